@@ -1,0 +1,48 @@
+#include "engine/audio/SoundSource.h"
+
+#include "engine/core/World.h"
+
+namespace tf {
+
+void SoundSource::reflect(TypeBuilder<SoundSource>& b) {
+  b.field("clip", &SoundSource::clip)
+      .field("volume", &SoundSource::volume)
+      .field("pitch", &SoundSource::pitch)
+      .field("mute", &SoundSource::mute)
+      .field("loop", &SoundSource::loop)
+      .field("play_on_awake", &SoundSource::play_on_awake)
+      .field("music", &SoundSource::music)
+      .state("playing", &SoundSource::playing_);
+}
+
+void SoundSource::awake() {
+  if (play_on_awake && clip) play();
+}
+
+void SoundSource::play() {
+  playing_ = true;
+  ++serial_;
+  world().log_event("sound", object().path() + ": " + (clip ? clip.path : "(no clip)"));
+  world().audio().on_play(*this, clip, false);
+}
+
+void SoundSource::play_once(const SoundRef& c) {
+  ++serial_;
+  last_one_shot_ = c;
+  world().log_event("sound", object().path() + ": " + (c ? c.path : "(no clip)") + " once");
+  world().audio().on_play(*this, c, true);
+}
+
+void SoundSource::stop() {
+  playing_ = false;
+  ++serial_;
+  world().audio().on_stop(*this);
+}
+
+void SoundSource::on_disable() {
+  if (playing_) stop();
+}
+
+void register_audio_types(Registry& r) { r.add<SoundSource>(); }
+
+}  // namespace tf

@@ -1,0 +1,719 @@
+#include "engine/content/Content.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Errors.h"
+#include "engine/core/World.h"
+
+namespace tf {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool read_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Parses JSON text; on failure returns "file: /: malformed JSON: ... line L, column C".
+bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
+  try {
+    out = json::parse(text);
+    return true;
+  } catch (const json::parse_error& e) {
+    // Work out the line and column of the byte offset ourselves: the message wording varies.
+    std::size_t pos = e.byte > 0 ? e.byte - 1 : 0;
+    int line = 1, col = 1;
+    for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    auto p = what.find("; last read");
+    if (p == std::string::npos) p = what.find(": ");
+    std::string detail = what;
+    auto colon = what.rfind(": ");
+    if (colon != std::string::npos) detail = what.substr(colon + 2);
+    err = file + ": /: malformed JSON at line " + std::to_string(line) + ", column " +
+          std::to_string(col) + ": " + detail;
+    return false;
+  }
+}
+
+const char* kind_dir(const std::string& kind) {
+  if (kind == "sprite") return "sprites/";
+  if (kind == "sound") return "sounds/";
+  if (kind == "clip") return "clips/";
+  if (kind == "font") return "fonts/";
+  if (kind == "template") return "templates/";
+  if (kind == "scene") return "scenes/";
+  return "";
+}
+
+bool has_ext(const std::string& p, std::initializer_list<const char*> exts) {
+  for (const char* e : exts) {
+    std::string s = e;
+    if (p.size() > s.size() && p.compare(p.size() - s.size(), s.size(), s) == 0) return true;
+  }
+  return false;
+}
+
+// Loader state for one file: the decode context and id bookkeeping.
+struct FileParse {
+  DecodeCtx ctx;
+  Content& content;
+  const Registry& reg;
+  std::set<std::string> ids;  // every id the file's refs may name (incl. "inst/inner")
+  FileParse(const std::string& file, Content& c) : ctx(file, &c), content(c), reg(c.registry()) {}
+
+  bool read_vec3(const json& j, const char* key, Vec3& out) {
+    ctx.push(key);
+    auto v = CodecFor<Vec3>::get().decode(j, ctx);
+    ctx.pop();
+    if (v) out = *static_cast<const Vec3*>(v.get());
+    return v != nullptr;
+  }
+  template <class V>
+  bool read_simple(const json& j, const char* key, V& out) {
+    ctx.push(key);
+    auto v = CodecFor<V>::get().decode(j, ctx);
+    ctx.pop();
+    if (v) out = *static_cast<const V*>(v.get());
+    return v != nullptr;
+  }
+
+  // Field values of one component entry: every key but "type" and "enabled".
+  void read_fields(const json& j, const TypeInfo& t, std::vector<FieldValueDef>& out,
+                   bool* enabled) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "type") continue;
+      ctx.push(k);
+      if (k == "enabled" && enabled) {
+        if (it->is_boolean())
+          *enabled = it->get<bool>();
+        else
+          ctx.error("expected a boolean, got another type");
+        ctx.pop();
+        continue;
+      }
+      const FieldInfo* f = t.field(k);
+      if (!f) {
+        ctx.error("unknown field '" + k + "' of " + t.name);
+      } else if (f->kind == FieldKind::State) {
+        ctx.error("field '" + k + "' of " + t.name + " is run state and cannot be set in content");
+      } else if (auto v = f->codec->decode(*it, ctx)) {
+        out.push_back({f, std::move(v), ctx.pointer()});
+      }
+      ctx.pop();
+    }
+  }
+
+  bool read_component(const json& j, ComponentDef& out) {
+    if (!j.is_object()) {
+      ctx.error("expected a component object");
+      return false;
+    }
+    auto t = j.find("type");
+    if (t == j.end() || !t->is_string()) {
+      ctx.error("a component needs a \"type\" string");
+      return false;
+    }
+    const TypeInfo* ti = reg.find(t->get<std::string>());
+    if (!ti) {
+      ctx.push("type");
+      ctx.error("unknown component type '" + t->get<std::string>() + "'");
+      ctx.pop();
+      return false;
+    }
+    out.type = ti;
+    read_fields(j, *ti, out.fields, &out.enabled);
+    return true;
+  }
+
+  // Collects the ids of a built definition tree under `prefix`.
+  static void collect_ids(const ObjectDef& d, const std::string& prefix, std::set<std::string>& ids) {
+    if (d.instance_of) {
+      std::set<std::string> inner;
+      collect_ids(*d.instance_of, "", inner);
+      if (!d.id.empty())
+        for (auto& i : inner) ids.insert(prefix + d.id + "/" + i);
+    }
+    if (!d.id.empty()) ids.insert(prefix + d.id);
+    for (auto& c : d.children) collect_ids(c, prefix, ids);
+  }
+
+  static const ObjectDef* find_def(const ObjectDef& d, const std::string& id) {
+    if (d.id == id) return &d;
+    for (auto& c : d.children)
+      if (auto* f = find_def(c, id)) return f;
+    if (d.instance_of) {
+      // "inner/deeper" ids of nested instances are not addressable by overrides.
+    }
+    return nullptr;
+  }
+
+  void read_override(const json& j, const ObjectDef& tmpl, OverrideDef& ov) {
+    if (!j.is_object()) {
+      ctx.error("expected an override object");
+      return;
+    }
+    const ObjectDef* target = ov.target.empty() ? &tmpl : find_def(tmpl, ov.target);
+    if (!target) {
+      ctx.error("the template has no object with id '" + ov.target + "'");
+      return;
+    }
+    if (target->instance_of) target = target->instance_of.get();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "name") {
+        std::string s;
+        if (read_simple(*it, "name", s)) ov.name = s;
+      } else if (k == "tag") {
+        std::string s;
+        if (read_simple(*it, "tag", s)) ov.tag = s;
+      } else if (k == "layer") {
+        int32_t l;
+        if (read_simple(*it, "layer", l)) ov.layer = l;
+      } else if (k == "active") {
+        bool b;
+        if (read_simple(*it, "active", b)) ov.active = b;
+      } else if (k == "position" || k == "rotation" || k == "scale") {
+        Vec3 v;
+        if (read_vec3(*it, k.c_str(), v))
+          (k == "position" ? ov.position : k == "rotation" ? ov.rotation : ov.scale) = v;
+      } else if (k == "components") {
+        ctx.push("components");
+        if (!it->is_object()) ctx.error("expected an object of component type -> fields");
+        for (auto c = it->begin(); it->is_object() && c != it->end(); ++c) {
+          ctx.push(c.key());
+          const TypeInfo* ti = reg.find(c.key());
+          bool present = false;
+          for (auto& tc : target->components) present = present || tc.type == ti;
+          if (!ti) {
+            ctx.error("unknown component type '" + c.key() + "'");
+          } else if (!present) {
+            ctx.error("the template object has no " + c.key() + " to override");
+          } else if (!c->is_object()) {
+            ctx.error("expected an object of field values");
+          } else {
+            ComponentDef cd;
+            cd.type = ti;
+            read_fields(*c, *ti, cd.fields, nullptr);
+            ov.components.push_back(std::move(cd));
+          }
+          ctx.pop();
+        }
+        ctx.pop();
+      } else {
+        ctx.push(k);
+        ctx.error("unknown override key '" + k + "'");
+        ctx.pop();
+      }
+    }
+  }
+
+  bool read_object(const json& j, ObjectDef& d) {
+    d.file = ctx.file();
+    d.pointer = ctx.pointer();
+    if (!j.is_object()) {
+      ctx.error("expected an object definition");
+      return false;
+    }
+    auto tmpl = j.find("template");
+    if (tmpl != j.end()) {
+      ctx.push("template");
+      auto v = CodecFor<TemplateRef>::get().decode(*tmpl, ctx);
+      ctx.pop();
+      if (!v) return false;
+      auto& t = *static_cast<const TemplateRef*>(v.get());
+      d.instance_of = t.def;
+      d.instance_path = t.path;
+      if (!d.instance_of) {
+        ctx.error("a template instance needs a template path");
+        return false;
+      }
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "template") continue;
+      if (k == "id") {
+        read_simple(*it, "id", d.id);
+        if (d.id.find('/') != std::string::npos) {
+          ctx.push("id");
+          ctx.error("an id may not contain '/'");
+          ctx.pop();
+        }
+      } else if (k == "name") {
+        d.has_name = read_simple(*it, "name", d.name);
+      } else if (k == "tag") {
+        d.has_tag = read_simple(*it, "tag", d.tag);
+      } else if (k == "layer") {
+        int32_t l = 0;
+        d.has_layer = read_simple(*it, "layer", l);
+        d.layer = l;
+        if (l < 0 || l > 31) {
+          ctx.push("layer");
+          ctx.error("layer must be 0..31");
+          ctx.pop();
+        }
+      } else if (k == "active") {
+        d.has_active = read_simple(*it, "active", d.active);
+      } else if (k == "position") {
+        d.has_position = read_vec3(*it, "position", d.position);
+      } else if (k == "rotation") {
+        d.has_rotation = read_vec3(*it, "rotation", d.rotation);
+      } else if (k == "scale") {
+        d.has_scale = read_vec3(*it, "scale", d.scale);
+      } else if (k == "components" && !d.instance_of) {
+        ctx.push("components");
+        if (!it->is_array()) ctx.error("expected an array of components");
+        for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
+          ctx.push(i);
+          ComponentDef c;
+          if (read_component((*it)[i], c)) d.components.push_back(std::move(c));
+          ctx.pop();
+        }
+        ctx.pop();
+      } else if (k == "children" && !d.instance_of) {
+        ctx.push("children");
+        if (!it->is_array()) ctx.error("expected an array of objects");
+        for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
+          ctx.push(i);
+          ObjectDef c;
+          if (read_object((*it)[i], c)) d.children.push_back(std::move(c));
+          ctx.pop();
+        }
+        ctx.pop();
+      } else if (k == "overrides" && d.instance_of) {
+        ctx.push("overrides");
+        if (!it->is_object()) ctx.error("expected an object of template id -> changes");
+        for (auto o = it->begin(); it->is_object() && o != it->end(); ++o) {
+          ctx.push(o.key());
+          OverrideDef ov;
+          ov.target = o.key();
+          ov.pointer = ctx.pointer();
+          read_override(*o, *d.instance_of, ov);
+          d.overrides.push_back(std::move(ov));
+          ctx.pop();
+        }
+        ctx.pop();
+      } else {
+        ctx.push(k);
+        ctx.error(d.instance_of && (k == "components" || k == "children")
+                      ? "a template instance takes \"overrides\", not \"" + k + "\""
+                      : "unknown key '" + k + "'");
+        ctx.pop();
+      }
+    }
+    if (!d.instance_of && !d.has_name) {
+      ctx.error("an object needs a \"name\"");
+      return false;
+    }
+    return true;
+  }
+
+  // Every id unique; every ref names an id of this file.
+  void check_ids(const std::vector<const ObjectDef*>& roots) {
+    std::map<std::string, std::string> seen;
+    std::function<void(const ObjectDef&)> walk = [&](const ObjectDef& d) {
+      if (!d.id.empty()) {
+        auto [it, fresh] = seen.emplace(d.id, d.pointer);
+        if (!fresh) ctx.error("duplicate id '" + d.id + "' (first at " + it->second + ")");
+      }
+      for (auto& c : d.children) walk(c);
+    };
+    for (auto* r : roots) walk(*r);
+    for (auto* r : roots) collect_ids(*r, "", ids);
+    for (auto& use : ctx.refs()) {
+      if (!ids.count(use.id))
+        ctx.error_at(use.pointer, "dangling reference: no object with id '" + use.id + "'");
+    }
+  }
+};
+
+}  // namespace
+
+// ---- Content ---------------------------------------------------------------------------------
+
+Content::Content(std::string root, const Registry& registry) : root_(std::move(root)), registry_(registry) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  std::string text;
+  const std::string file = "index.json";
+  if (!read_file(full_path(file), text)) {
+    index_error_ = full_path(file) + ": /: cannot read the content index";
+    return;
+  }
+  json j;
+  if (!parse_json(full_path(file), text, j, index_error_)) return;
+  auto sc = j.is_object() ? j.find("scenes") : j.end();
+  if (sc == j.end() || !sc->is_object()) {
+    index_error_ = full_path(file) + ": /scenes: expected an object of scene name -> file";
+    return;
+  }
+  for (auto it = sc->begin(); it != sc->end(); ++it) {
+    std::string why;
+    if (!it->is_string()) {
+      index_error_ = full_path(file) + ": /scenes/" + it.key() + ": expected a scene file path";
+      return;
+    }
+    if (!asset_ok(it->get<std::string>(), "scene", why)) {
+      index_error_ = full_path(file) + ": /scenes/" + it.key() + ": " + why;
+      return;
+    }
+    scenes_[it.key()] = it->get<std::string>();
+  }
+}
+
+std::string Content::scene_file(const std::string& name, std::string& file) const {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) return "scene '" + name + "' is not in the content index";
+  file = it->second;
+  return {};
+}
+
+bool Content::asset_ok(const std::string& path, const char* kind, std::string& why) const {
+  std::string k = kind;
+  if (path.empty()) {
+    why = "empty " + k + " path";
+    return false;
+  }
+  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) {
+    why = k + " path '" + path + "' must be relative to the content directory";
+    return false;
+  }
+  std::stringstream ss(path);
+  std::string part;
+  while (std::getline(ss, part, '/')) {
+    if (part == ".." || part == "." || part.empty()) {
+      why = k + " path '" + path + "' may not contain empty, '.' or '..' parts";
+      return false;
+    }
+  }
+  std::string dir = kind_dir(k);
+  if (!dir.empty() && path.rfind(dir, 0) != 0) {
+    why = k + " path '" + path + "' must lie under " + dir;
+    return false;
+  }
+  bool ext_ok = true;
+  if (k == "sprite") ext_ok = has_ext(path, {".png"});
+  if (k == "sound") ext_ok = has_ext(path, {".wav", ".ogg"});
+  if (k == "clip" || k == "template" || k == "scene") ext_ok = has_ext(path, {".json"});
+  if (k == "font") ext_ok = has_ext(path, {".ttf"});
+  if (!ext_ok) {
+    why = k + " path '" + path + "' has the wrong file type";
+    return false;
+  }
+  struct stat st;
+  if (::stat(full_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "unknown " + k + " '" + path + "' (no such file under the content directory)";
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Content::parse_scene(const std::string& file, const std::string& text,
+                                              std::shared_ptr<const SceneDef>& out) {
+  json j;
+  std::string err;
+  if (!parse_json(file, text, j, err)) return {err};
+  FileParse fp(file, *this);
+  auto def = std::make_shared<SceneDef>();
+  def->file = file;
+  if (!j.is_object()) {
+    fp.ctx.error("expected a scene object with \"objects\"");
+    return fp.ctx.errors();
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    if (k == "objects") {
+      fp.ctx.push("objects");
+      if (!it->is_array()) fp.ctx.error("expected an array of objects");
+      for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
+        fp.ctx.push(i);
+        ObjectDef d;
+        if (fp.read_object((*it)[i], d)) def->objects.push_back(std::move(d));
+        fp.ctx.pop();
+      }
+      fp.ctx.pop();
+    } else if (k == "settings") {
+      fp.ctx.push("settings");
+      SceneSettings& s = def->settings;
+      for (auto st = it->begin(); it->is_object() && st != it->end(); ++st) {
+        const std::string& sk = st.key();
+        if (sk == "ambient") fp.read_simple(*st, "ambient", s.ambient);
+        else if (sk == "clear_color") fp.read_simple(*st, "clear_color", s.clear_color);
+        else if (sk == "fog_color") fp.read_simple(*st, "fog_color", s.fog_color);
+        else if (sk == "fog_start") fp.read_simple(*st, "fog_start", s.fog_start);
+        else if (sk == "fog_end") fp.read_simple(*st, "fog_end", s.fog_end);
+        else if (sk == "light_direction") fp.read_simple(*st, "light_direction", s.light_direction);
+        else if (sk == "light_color") fp.read_simple(*st, "light_color", s.light_color);
+        else {
+          fp.ctx.push(sk);
+          fp.ctx.error("unknown setting '" + sk + "'");
+          fp.ctx.pop();
+        }
+      }
+      if (!it->is_object()) fp.ctx.error("expected an object of settings");
+      fp.ctx.pop();
+    } else {
+      fp.ctx.push(k);
+      fp.ctx.error("unknown key '" + k + "'");
+      fp.ctx.pop();
+    }
+  }
+  std::vector<const ObjectDef*> roots;
+  for (auto& o : def->objects) roots.push_back(&o);
+  fp.check_ids(roots);
+  if (!fp.ctx.ok()) return fp.ctx.errors();
+  out = def;
+  return {};
+}
+
+std::string Content::load_scene_def(const std::string& file, std::shared_ptr<const SceneDef>& out) {
+  auto c = scene_cache_.find(file);
+  if (c != scene_cache_.end()) {
+    out = c->second;
+    return {};
+  }
+  std::string why;
+  if (!asset_ok(file, "scene", why)) return file + ": /: " + why;
+  std::string text;
+  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  auto errs = parse_scene(file, text, out);
+  if (!errs.empty()) return errs.front();
+  scene_cache_[file] = out;
+  return {};
+}
+
+std::string Content::load_template(const std::string& file, std::shared_ptr<const ObjectDef>& out) {
+  auto c = template_cache_.find(file);
+  if (c != template_cache_.end()) {
+    out = c->second;
+    return {};
+  }
+  if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
+    return file + ": /: the template contains itself";
+  std::string text;
+  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  json j;
+  std::string err;
+  if (!parse_json(file, text, j, err)) return err;
+  loading_.push_back(file);
+  FileParse fp(file, *this);
+  auto def = std::make_shared<ObjectDef>();
+  fp.read_object(j, *def);
+  fp.check_ids({def.get()});
+  loading_.pop_back();
+  if (!fp.ctx.ok()) return fp.ctx.errors().front();
+  template_cache_[file] = def;
+  out = def;
+  return {};
+}
+
+std::string Content::decode_field(const FieldInfo& f, const std::string& json_text,
+                                  std::shared_ptr<const void>& out) {
+  json j;
+  std::string err;
+  if (!parse_json("value", json_text, j, err)) return err;
+  DecodeCtx ctx("value", this);
+  out = f.codec->decode(j, ctx);
+  return ctx.ok() ? std::string() : ctx.errors().front();
+}
+
+// ---- building objects ------------------------------------------------------------------------
+
+namespace {
+
+struct Scope : ApplyCtx {
+  std::unordered_map<std::string, Object*> ids;
+  std::function<void(const std::string&)> sink;
+  std::string where;
+  Object* resolve(const std::string& id) const override {
+    auto it = ids.find(id);
+    return it == ids.end() ? nullptr : it->second;
+  }
+  void error(const std::string& message) override { sink(where + ": " + message); }
+};
+
+struct Pending {
+  Component* component;
+  const FieldValueDef* field;
+  Scope* scope;
+  std::string file;
+};
+
+struct Builder {
+  World& world;
+  const Registry& reg;
+  std::vector<std::unique_ptr<Scope>> scopes;
+  std::vector<Pending> pending;
+  std::function<void(const std::string&)> sink;
+
+  Scope& new_scope() {
+    scopes.push_back(std::make_unique<Scope>());
+    scopes.back()->sink = sink;
+    return *scopes.back();
+  }
+
+  static void place(Object& o, const ObjectDef& d, bool all) {
+    if (all || d.has_position) o.set_local_position(d.position);
+    if (all || d.has_rotation) o.set_local_rotation(Quat::euler(d.rotation));
+    if (all || d.has_scale) o.set_local_scale(d.scale);
+  }
+
+  Object* build(const ObjectDef& d, Object* parent, Scope& scope) {
+    if (d.instance_of) {
+      Scope& inner = new_scope();
+      Object* root = build(*d.instance_of, parent, inner);
+      place(*root, d, false);
+      if (d.has_name) root->set_name(d.name);
+      if (d.has_tag) root->set_tag(d.tag);
+      if (d.has_layer) root->set_layer(d.layer);
+      if (d.has_active) root->set_active(d.active);
+      if (!d.id.empty()) {
+        scope.ids[d.id] = root;
+        for (auto& [k, v] : inner.ids) scope.ids[d.id + "/" + k] = v;
+      }
+      for (const OverrideDef& ov : d.overrides) {
+        Object* t = ov.target.empty() ? root : inner.resolve(ov.target);
+        if (!t) continue;  // checked at load
+        if (ov.name) t->set_name(*ov.name);
+        if (ov.tag) t->set_tag(*ov.tag);
+        if (ov.layer) t->set_layer(*ov.layer);
+        if (ov.position) t->set_local_position(*ov.position);
+        if (ov.rotation) t->set_local_rotation(Quat::euler(*ov.rotation));
+        if (ov.scale) t->set_local_scale(*ov.scale);
+        if (ov.active) t->set_active(*ov.active);
+        for (const ComponentDef& cd : ov.components) {
+          Component* c = nullptr;
+          for (auto& x : t->components())
+            if (x->type_info() == cd.type) {
+              c = x.get();
+              break;
+            }
+          if (!c) continue;
+          for (const FieldValueDef& f : cd.fields) pending.push_back({c, &f, &scope, d.file});
+        }
+      }
+      return root;
+    }
+    Object& o = world.create_object(d.name, parent);
+    o.set_tag(d.tag);
+    o.set_layer(d.layer);
+    place(o, d, true);
+    o.set_active(d.active);
+    for (const ComponentDef& cd : d.components) {
+      auto c = reg.create(*cd.type);
+      c->set_enabled(cd.enabled);
+      Component& ref = o.attach(std::move(c), cd.type->type);
+      for (const FieldValueDef& f : cd.fields) pending.push_back({&ref, &f, &scope, d.file});
+    }
+    if (!d.id.empty()) scope.ids[d.id] = &o;
+    for (const ObjectDef& ch : d.children) build(ch, &o, scope);
+    return &o;
+  }
+
+  void apply_all() {
+    for (Pending& p : pending) {
+      p.scope->where = p.file + ": " + p.field->pointer;
+      p.field->field->codec->apply(p.field->field->address(*p.component), p.field->value.get(),
+                                   *p.scope);
+    }
+  }
+};
+
+}  // namespace
+
+void Content::instantiate_scene(World& world, const SceneDef& def) {
+  world.set_scene_settings(def.settings);
+  world.hold_wakeups();
+  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
+  Scope& top = b.new_scope();
+  for (const ObjectDef& d : def.objects) b.build(d, nullptr, top);
+  b.apply_all();
+  world.release_wakeups();
+}
+
+Object* Content::instantiate_template(World& world, const TemplateRef& t, const Vec3& position,
+                                      const Quat& rotation, Object* parent) {
+  if (!t.def) throw ContentError("copy of an empty template");
+  world.hold_wakeups();
+  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
+  Scope& top = b.new_scope();
+  Object* root = b.build(*t.def, nullptr, top);
+  root->set_position(position);
+  root->set_rotation(rotation);
+  if (parent) root->set_parent(parent, true);
+  b.apply_all();
+  world.release_wakeups();
+  return root;
+}
+
+std::vector<std::string> Content::check_all() {
+  std::vector<std::string> errors;
+  if (!index_error_.empty()) errors.push_back(index_error_);
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::string rel = fs::relative(it->path(), root_, ec).generic_string();
+    if (has_ext(rel, {".json"})) files.push_back(rel);
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& rel : files) {
+    if (rel.rfind("scenes/", 0) == 0) {
+      std::shared_ptr<const SceneDef> def;
+      std::string text;
+      read_file(full_path(rel), text);
+      auto errs = parse_scene(rel, text, def);
+      errors.insert(errors.end(), errs.begin(), errs.end());
+      if (def) {
+        // A dry build: every reference resolves to an object carrying what the field needs.
+        World w;
+        w.set_content(this);
+        w.set_error_sink([](const std::string&) {});
+        w.hold_wakeups();
+        std::vector<std::string> build_errs;
+        Builder b{w, registry_, {}, {}, [&](const std::string& m) { build_errs.push_back(m); }};
+        Scope& top = b.new_scope();
+        for (const ObjectDef& d : def->objects) b.build(d, nullptr, top);
+        b.apply_all();
+        errors.insert(errors.end(), build_errs.begin(), build_errs.end());
+      }
+    } else if (rel.rfind("templates/", 0) == 0) {
+      std::shared_ptr<const ObjectDef> def;
+      std::string err = load_template(rel, def);
+      if (!err.empty()) errors.push_back(err);
+    } else if (rel != "index.json") {
+      std::string text, err;
+      json j;
+      read_file(full_path(rel), text);
+      if (!parse_json(rel, text, j, err)) errors.push_back(err);
+    }
+  }
+  return errors;
+}
+
+}  // namespace tf

@@ -1,0 +1,279 @@
+// The world: owns the scene's objects, time, physics, input, the event log, the random source,
+// the preference store and the platform services. One rendered frame is World::frame().
+//
+// Frame order:
+//   1. start(): every enabled component on an active object not yet started, creation order.
+//   2. physics steps: game time real_dt x time_scale joins an accumulator; per whole fixed step:
+//      fixed_update() of live components, one physics step, then that step's trigger and contact
+//      events. No step runs at time scale 0.
+//   3. input: this frame's presses (UI first, then a ray into the scene).
+//   4. update() of live components.
+//   5. timed routines whose wait has ended, in the order they were started.
+//   6. due delayed destructions, then destructions requested this frame; a requested scene load
+//      replaces the scene; the preference store commits.
+//   7. the attached renderer draws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneSettings.h"
+
+namespace tf {
+
+class Prefs;
+class PhysicsWorld;
+class Content;
+class Registry;
+struct ObjectDef;
+struct TemplateRef;
+class LinkOpener;
+class AdsClient;
+class AudioBackend;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- the frame -------------------------------------------------------------------------
+  void frame(double real_dt);
+  // Frames of exactly one fixed step each.
+  void run_steps(int n);
+  void run_frames(int n, double dt);
+  uint64_t frame_count() const { return frame_; }
+
+  // ---- time ------------------------------------------------------------------------------
+  double time_scale() const { return time_scale_; }
+  void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
+  double fixed_step() const { return static_cast<double>(fixed_step_ns_) * 1e-9; }
+  void set_fixed_step(double seconds);
+  double game_time() const { return static_cast<double>(game_time_ns_) * 1e-9; }
+  // Game time that the current frame added (real time x time scale), seconds.
+  double delta_time() const { return static_cast<double>(delta_ns_) * 1e-9; }
+  uint64_t physics_step_count() const { return steps_; }
+  // Fraction of a fixed step accumulated but not yet simulated (for drawing between steps).
+  double step_remainder() const {
+    return static_cast<double>(accumulator_ns_) / static_cast<double>(fixed_step_ns_);
+  }
+
+  // ---- engine-wide state that holds across scenes ------------------------------------------
+  const Vec3& gravity() const { return gravity_; }
+  void set_gravity(const Vec3& g) { gravity_ = g; }
+  int quality_level() const { return quality_level_; }
+  void set_quality_level(int level) { quality_level_ = level; }
+  bool audio_paused() const { return audio_paused_; }
+  void set_audio_paused(bool p) { audio_paused_ = p; }
+  // Set while the window has lost focus: frames do nothing.
+  bool suspended() const { return suspended_; }
+  void set_suspended(bool s) { suspended_ = s; }
+
+  // ---- objects ---------------------------------------------------------------------------
+  Object& create_object(std::string name, Object* parent = nullptr);
+  // Lookups see every object of the scene that is not being destroyed, active or not, in
+  // creation order.
+  Object* find(const std::string& name) const;
+  Object* find_with_tag(const std::string& tag) const;
+  std::vector<Object*> find_all_with_tag(const std::string& tag) const;
+  template <class T>
+  T* find_component() const {
+    for (auto& o : objects_)
+      if (!o->destroying_)
+        if (T* c = o->get<T>()) return c;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> find_components() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->destroying_)
+        for (auto& c : o->components_)
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  Object* resolve(ObjectHandle h) const;
+  // Objects in creation order (roots and children alike).
+  std::vector<Object*> objects() const;
+  std::vector<Object*> roots() const;
+
+  // Destruction takes effect at the end of the frame; the object and its children stop at once.
+  void destroy(Object& o);
+  // Destroys `o` after `seconds` of game time. An earlier request is not postponed by a later one.
+  void destroy(Object& o, double seconds);
+
+  // Copies a template: fresh objects with the template's designer values. Returns the root.
+  Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
+                      Object* parent = nullptr);
+
+  // ---- scenes ----------------------------------------------------------------------------
+  // Loads the scene named `name` (through the content index) at the end of this frame.
+  void load_scene(const std::string& name);
+  // Loads now, replacing the scene; returns an error text, empty on success. On failure the
+  // running scene is kept as it was.
+  std::string load_scene_now(const std::string& name);
+  // Loads a scene file (a path) now; same contract.
+  std::string load_scene_file(const std::string& path);
+  const std::string& scene_name() const { return scene_name_; }
+  const SceneSettings& scene_settings() const { return scene_settings_; }
+  void set_scene_settings(const SceneSettings& s) { scene_settings_ = s; }
+
+  // ---- services --------------------------------------------------------------------------
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  EventLog& events() { return events_; }
+  void log_event(std::string kind, std::string detail);
+  Random& random() { return random_; }
+  Prefs& prefs() { return *prefs_; }
+  void set_prefs(std::unique_ptr<Prefs> p);
+  PhysicsWorld& physics() { return *physics_; }
+  Content* content() const { return content_; }
+  void set_content(Content* c);
+  const Registry* registry() const;
+  LinkOpener& links() { return *links_; }
+  void set_links(std::unique_ptr<LinkOpener> l);
+  AudioBackend& audio() { return *audio_; }
+  void set_audio(std::unique_ptr<AudioBackend> a);
+  AdsClient& ads() { return *ads_; }
+  void set_ads(std::unique_ptr<AdsClient> a);
+
+  // Per-world shared state of a component type (what would be a static field): created on
+  // first use, survives scene loads, dies with the world.
+  template <class T>
+  T& shared() {
+    auto& slot = shared_[std::type_index(typeid(T))];
+    if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+    return *static_cast<T*>(slot.get());
+  }
+
+  // Renderer hook, called in phase 7 of every frame.
+  void set_draw_hook(std::function<void(World&)> fn) { draw_hook_ = std::move(fn); }
+
+  // ---- callbacks and content errors ------------------------------------------------------
+  // Runs `fn` as a callback of `c`: a ContentError (or any other exception) is caught, logged
+  // once per (object, component, message) and the game goes on.
+  template <class F>
+  void guarded(Component* c, const char* callback, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      report_callback_error(c, callback, e.what());
+    }
+  }
+  void report_callback_error(Component* c, const char* callback, const std::string& what);
+  // Warnings and errors also go to this sink (default: stderr).
+  void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
+
+  // ---- used by the loader and components ------------------------------------------------
+  // While held, components attached to objects are not woken; release() wakes them all in
+  // creation order (a scene or template is built completely before anyone's awake()).
+  void hold_wakeups();
+  void release_wakeups();
+  void start_routine(Component& owner, const char* name, const Routine& r);
+  void stop_routines(Component& owner);
+  bool has_routine(const Component& owner, const char* name) const;
+  const Registry* registry_or_null() const { return registry_; }
+  void set_registry(const Registry* r) { registry_ = r; }
+
+ private:
+  friend class Object;
+  friend class Component;
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  struct RunningRoutine {
+    Component* owner;
+    const char* name;
+    std::shared_ptr<const std::vector<Routine::Step>> steps;
+    std::size_t next = 0;
+    int64_t wake_ns = 0;
+    uint64_t set_frame = 0;
+    bool wait_frame = false;
+    bool dead = false;
+  };
+  struct DelayedDestroy {
+    ObjectHandle handle;
+    int64_t due_ns;
+  };
+
+  void register_component(Component& c, std::type_index type);
+  void on_component_live_changed(Component& c);
+  void set_live(Component& c, bool live);
+  void wake(Component& c);
+  void stop_object_routines(Object& o);
+  void run_routine(RunningRoutine& r);
+  void run_starts();
+  void run_physics(int64_t delta_ns);
+  void dispatch_presses();
+  void run_routines();
+  void end_of_frame();
+  void mark_destroying(Object& o);
+  void remove_destroyed();
+  void clear_scene();
+  std::string replace_scene(const std::string& name, const std::string& file);
+
+  // objects
+  std::vector<std::unique_ptr<Object>> objects_;  // creation order
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<Component*> components_;  // creation order
+  uint64_t next_order_ = 1;
+  bool any_destroying_ = false;
+  std::vector<ObjectHandle> destroy_requests_;
+  std::vector<DelayedDestroy> delayed_destroys_;
+  int hold_wakeups_ = 0;
+  std::vector<Component*> pending_wakeups_;
+
+  // routines
+  std::vector<std::unique_ptr<RunningRoutine>> routines_;
+
+  // time
+  double time_scale_ = 1.0;
+  int64_t fixed_step_ns_ = 20'000'000;
+  int64_t accumulator_ns_ = 0;
+  int64_t game_time_ns_ = 0;
+  int64_t delta_ns_ = 0;
+  uint64_t frame_ = 0;
+  uint64_t steps_ = 0;
+
+  Vec3 gravity_{0, -9.81f, 0};
+  int quality_level_ = 2;
+  bool audio_paused_ = false;
+  bool suspended_ = false;
+
+  // scenes
+  std::string scene_name_;
+  SceneSettings scene_settings_;
+  std::string pending_scene_;
+  bool scene_requested_ = false;
+
+  Input input_;
+  EventLog events_;
+  Random random_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<AdsClient> ads_;
+  std::unique_ptr<AudioBackend> audio_;
+  Content* content_ = nullptr;
+  const Registry* registry_ = nullptr;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+  std::vector<std::string> reported_errors_;
+  std::function<void(World&)> draw_hook_;
+  std::function<void(const std::string&)> error_sink_;
+};
+
+}  // namespace tf

@@ -1,0 +1,99 @@
+// Physics components: a rigid body and its colliders. An object with colliders and no rigid
+// body is static. Each collider may be a trigger.
+#pragma once
+
+#include <string>
+
+#include "engine/content/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace tf {
+
+class RigidBody : public Component {
+ public:
+  static constexpr const char* kTypeName = "RigidBody";
+  static void reflect(TypeBuilder<RigidBody>& b);
+
+  float mass = 1;           // kg
+  float drag = 0;           // linear damping per second
+  float angular_drag = 0.05f;
+  bool continuous = false;  // small fast bodies (balls): never tunnel through thin colliders
+
+  bool is_kinematic() const { return kinematic_; }
+  void set_kinematic(bool k);
+  bool use_gravity() const { return use_gravity_; }
+  void set_use_gravity(bool g);
+
+  Vec3 velocity() const;
+  void set_velocity(const Vec3& v);
+  void add_velocity(const Vec3& dv) { set_velocity(velocity() + dv); }
+  Vec3 angular_velocity() const;  // radians per second, world axes
+  void set_angular_velocity(const Vec3& w);
+
+  // Axes frozen: bit 0 x, 1 y, 2 z.
+  int32_t freeze_position() const { return freeze_position_; }
+  int32_t freeze_rotation() const { return freeze_rotation_; }
+  void set_constraints(int32_t freeze_position, int32_t freeze_rotation);
+  void clear_constraints() { set_constraints(0, 0); }
+
+  void on_enable() override;
+  void on_disable() override;
+
+  // Physics-side state (written by the physics world).
+  void* body_handle = nullptr;
+  Vec3 velocity_;
+  Vec3 angular_velocity_;
+  bool kinematic_ = false;
+  bool use_gravity_ = true;
+  int32_t freeze_position_ = 0;
+  int32_t freeze_rotation_ = 0;
+};
+
+// Colliders: three component types sharing the physics world's collider handling.
+// `is_trigger` colliders only report overlaps; solid ones collide.
+class BoxCollider : public Component {
+ public:
+  static constexpr const char* kTypeName = "BoxCollider";
+  static void reflect(TypeBuilder<BoxCollider>& b);
+  bool is_trigger = false;
+  float restitution = 0.3f;  // bounciness 0..1
+  float friction = 0.5f;
+  Vec3 center;
+  Vec3 size{1, 1, 1};  // local units, scaled by the object's scale
+  void on_enable() override;
+  void on_disable() override;
+  void* shape_handle = nullptr;  // physics-side state
+};
+
+class SphereCollider : public Component {
+ public:
+  static constexpr const char* kTypeName = "SphereCollider";
+  static void reflect(TypeBuilder<SphereCollider>& b);
+  bool is_trigger = false;
+  float restitution = 0.3f;
+  float friction = 0.5f;
+  Vec3 center;
+  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+  void on_enable() override;
+  void on_disable() override;
+  void* shape_handle = nullptr;
+};
+
+// Static triangle mesh of a primitive ("cube", "plane", "quad", "cylinder"); never dynamic.
+class MeshCollider : public Component {
+ public:
+  static constexpr const char* kTypeName = "MeshCollider";
+  static void reflect(TypeBuilder<MeshCollider>& b);
+  bool is_trigger = false;
+  float restitution = 0.3f;
+  float friction = 0.5f;
+  std::string mesh = "cube";
+  void on_enable() override;
+  void on_disable() override;
+  void* shape_handle = nullptr;
+};
+
+void register_physics_types(Registry& r);
+
+}  // namespace tf

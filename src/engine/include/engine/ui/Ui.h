@@ -1,0 +1,118 @@
+// UI: canvases scaled from a reference resolution, rectangles with anchors, images, texts and
+// designer-bound buttons. Layout and the press hit test share one computation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/content/Assets.h"
+#include "engine/content/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace tf {
+
+// Root of a UI tree. Its rectangle is the whole screen, measured in reference units.
+class Canvas : public Component {
+ public:
+  static constexpr const char* kTypeName = "Canvas";
+  static void reflect(TypeBuilder<Canvas>& b);
+
+  Vec2 reference_resolution{1080, 1920};
+  float match = 0.5f;   // 0 scales with the screen width, 1 with its height
+  int32_t sort_order = 0;  // higher draws on top
+
+  // Screen pixels per reference unit for a screen of w x h pixels.
+  float scale_factor(float w, float h) const;
+};
+
+// Screen-space rectangle, in reference units of the canvas. Point anchors (min == max) make
+// `size` the rectangle's size.
+class RectTransform : public Component {
+ public:
+  static constexpr const char* kTypeName = "RectTransform";
+  static void reflect(TypeBuilder<RectTransform>& b);
+
+  Vec2 anchor_min{0.5f, 0.5f};
+  Vec2 anchor_max{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 position;  // of the pivot, relative to the anchors
+  Vec2 size{100, 100};  // added to the anchors' span
+
+  float width() const;   // current width in reference units, from the last layout
+  float height() const;
+  void set_width(float w);   // keeps the height
+  void set_height(float h);  // keeps the width
+
+  struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  };
+  // Rectangle in screen pixels for a screen of w x h (y up), computed from the canvas down.
+  Rect screen_rect(float screen_w, float screen_h) const;
+  // Rectangle in the canvas's reference units.
+  Rect canvas_rect() const;
+};
+
+enum class FillMethod : int32_t { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
+
+class Image : public Component {
+ public:
+  static constexpr const char* kTypeName = "Image";
+  static void reflect(TypeBuilder<Image>& b);
+
+  Color color{1, 1, 1, 1};
+  SpriteRef sprite;
+  int32_t fill_method = 0;  // FillMethod
+  bool raycast_target = true;
+
+  float fill_amount() const { return fill_amount_; }
+  void set_fill_amount(float f);  // kept in 0..1
+  float alpha() const { return color.a; }
+  void set_alpha(float a) { color.a = a; }
+  bool takes_presses() const override { return false; }
+
+ private:
+  float fill_amount_ = 1;
+};
+
+class Text : public Component {
+ public:
+  static constexpr const char* kTypeName = "Text";
+  static void reflect(TypeBuilder<Text>& b);
+
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float font_size = 48;     // reference units
+  int32_t alignment = 1;    // 0 left, 1 centre, 2 right
+  bool bold = false;
+  bool raycast_target = false;
+};
+
+// Calls a bindable operation of a component when pressed:
+// target object, component type, operation name and, for operations taking one, an integer.
+class Button : public Component {
+ public:
+  static constexpr const char* kTypeName = "Button";
+  static void reflect(TypeBuilder<Button>& b);
+
+  ObjRef target;
+  std::string component;
+  std::string operation;
+  int32_t argument = 0;
+  bool interactable = true;
+
+  void on_press() override;
+  bool takes_presses() const override { return interactable; }
+};
+
+// The object whose UI element is topmost under screen point `p` (pixels, y up), or null.
+// Elements are images and texts with raycast_target on active objects; the press goes to the
+// nearest object from the hit upward with a component that takes presses (else to the hit).
+Object* ui_press_target(World& world, Vec2 p);
+// Every UI element of the world in drawing order (canvases by sort order, then depth first).
+std::vector<RectTransform*> ui_draw_order(World& world);
+
+void register_ui_types(Registry& r);
+
+}  // namespace tf

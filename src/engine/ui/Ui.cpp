@@ -1,0 +1,179 @@
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/World.h"
+
+namespace tf {
+
+void Canvas::reflect(TypeBuilder<Canvas>& b) {
+  b.field("reference_resolution", &Canvas::reference_resolution)
+      .field("match", &Canvas::match)
+      .field("sort_order", &Canvas::sort_order);
+}
+
+float Canvas::scale_factor(float w, float h) const {
+  if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || w <= 0 || h <= 0) return 1;
+  float lw = std::log2(w / reference_resolution.x);
+  float lh = std::log2(h / reference_resolution.y);
+  float m = std::clamp(match, 0.0f, 1.0f);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+void RectTransform::reflect(TypeBuilder<RectTransform>& b) {
+  b.field("anchor_min", &RectTransform::anchor_min)
+      .field("anchor_max", &RectTransform::anchor_max)
+      .field("pivot", &RectTransform::pivot)
+      .field("position", &RectTransform::position)
+      .field("size", &RectTransform::size);
+}
+
+namespace {
+
+const Canvas* canvas_of(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->get<Canvas>()) return c;
+  return nullptr;
+}
+
+// The parent's rectangle in reference units: the canvas spans the reference area as scaled
+// to the screen's aspect.
+RectTransform::Rect parent_rect(const Object& o, float screen_w, float screen_h) {
+  const Object* p = o.parent();
+  while (p && !p->get<RectTransform>() && !p->get<Canvas>()) p = p->parent();
+  if (p && !p->get<Canvas>()) return p->get<RectTransform>()->canvas_rect();
+  const Canvas* c = p ? p->get<Canvas>() : nullptr;
+  float s = c ? c->scale_factor(screen_w, screen_h) : 1;
+  return {0, 0, screen_w / s, screen_h / s};
+}
+
+}  // namespace
+
+RectTransform::Rect RectTransform::canvas_rect() const {
+  const Input& in = object().world().input();
+  float sw = in.screen_width(), sh = in.screen_height();
+  Rect pr = parent_rect(object(), sw, sh);
+  float amin_x = pr.x + pr.w * anchor_min.x, amin_y = pr.y + pr.h * anchor_min.y;
+  float amax_x = pr.x + pr.w * anchor_max.x, amax_y = pr.y + pr.h * anchor_max.y;
+  float w = (amax_x - amin_x) + size.x;
+  float h = (amax_y - amin_y) + size.y;
+  float px = amin_x + (amax_x - amin_x) * pivot.x + position.x;
+  float py = amin_y + (amax_y - amin_y) * pivot.y + position.y;
+  return {px - w * pivot.x, py - h * pivot.y, w, h};
+}
+
+RectTransform::Rect RectTransform::screen_rect(float screen_w, float screen_h) const {
+  Rect r = canvas_rect();
+  const Canvas* c = canvas_of(object());
+  float s = c ? c->scale_factor(screen_w, screen_h) : 1;
+  return {r.x * s, r.y * s, r.w * s, r.h * s};
+}
+
+float RectTransform::width() const {
+  const Input& in = object().world().input();
+  float pw = parent_rect(object(), in.screen_width(), in.screen_height()).w;
+  return pw * (anchor_max.x - anchor_min.x) + size.x;
+}
+
+float RectTransform::height() const {
+  const Input& in = object().world().input();
+  float ph = parent_rect(object(), in.screen_width(), in.screen_height()).h;
+  return ph * (anchor_max.y - anchor_min.y) + size.y;
+}
+
+void RectTransform::set_width(float w) { size.x += w - width(); }
+void RectTransform::set_height(float h) { size.y += h - height(); }
+
+void Image::reflect(TypeBuilder<Image>& b) {
+  b.field("color", &Image::color)
+      .field("sprite", &Image::sprite)
+      .field("fill_method", &Image::fill_method)
+      .field("fill_amount", &Image::fill_amount_)
+      .field("raycast_target", &Image::raycast_target);
+}
+
+void Image::set_fill_amount(float f) {
+  if (std::isnan(f)) f = 0;
+  fill_amount_ = std::clamp(f, 0.0f, 1.0f);
+}
+
+void Text::reflect(TypeBuilder<Text>& b) {
+  b.field("text", &Text::text)
+      .field("color", &Text::color)
+      .field("font_size", &Text::font_size)
+      .field("alignment", &Text::alignment)
+      .field("bold", &Text::bold)
+      .field("raycast_target", &Text::raycast_target);
+}
+
+void Button::reflect(TypeBuilder<Button>& b) {
+  b.field("target", &Button::target)
+      .field("component", &Button::component)
+      .field("operation", &Button::operation)
+      .field("argument", &Button::argument)
+      .field("interactable", &Button::interactable);
+}
+
+void Button::on_press() {
+  if (!interactable) return;
+  Object& t = *target;
+  Component* c = t.get(component);
+  if (!c) throw ContentError("Button: object '" + t.path() + "' has no " + component);
+  const TypeInfo* ti = c->type_info();
+  const OpInfo* op = ti ? ti->op(operation) : nullptr;
+  if (!op) throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
+  op->call(*c, argument);
+}
+
+std::vector<RectTransform*> ui_draw_order(World& world) {
+  std::vector<std::pair<const Canvas*, Object*>> canvases;
+  for (Object* o : world.objects())
+    if (const Canvas* c = o->get<Canvas>())
+      if (!o->parent() || !canvas_of(*o->parent())) canvases.push_back({c, o});
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](auto& a, auto& b) { return a.first->sort_order < b.first->sort_order; });
+  std::vector<RectTransform*> out;
+  for (auto& [c, root] : canvases) {
+    if (!root->active_in_hierarchy()) continue;
+    // Depth first, children in order: later siblings draw on top.
+    std::function<void(Object*)> walk = [&](Object* o) {
+      if (!o->active_in_hierarchy()) return;
+      if (RectTransform* r = o->get<RectTransform>()) out.push_back(r);
+      for (Object* ch : o->children()) walk(ch);
+    };
+    walk(root);
+  }
+  return out;
+}
+
+Object* ui_press_target(World& world, Vec2 p) {
+  const Input& in = world.input();
+  auto order = ui_draw_order(world);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    RectTransform* r = *it;
+    Object& o = r->object();
+    const Image* img = o.get<Image>();
+    const Text* txt = o.get<Text>();
+    bool target = (img && img->enabled() && img->raycast_target) ||
+                  (txt && txt->enabled() && txt->raycast_target);
+    if (!target) continue;
+    if (!r->screen_rect(in.screen_width(), in.screen_height()).contains(p)) continue;
+    for (Object* h = &o; h; h = h->parent())
+      for (auto& c : h->components())
+        if (c->takes_presses()) return h;
+    return &o;
+  }
+  return nullptr;
+}
+
+void register_ui_types(Registry& r) {
+  r.add<Canvas>();
+  r.add<RectTransform>();
+  r.add<Image>();
+  r.add<Text>();
+  r.add<Button>();
+}
+
+}  // namespace tf

@@ -1,0 +1,529 @@
+#include "engine/platform/PrefStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+namespace {
+
+// A fresh directory, removed with its contents at scope exit.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (fs::temp_directory_path() / "prefstore-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Collects warnings instead of printing them.
+struct Warnings {
+  std::vector<std::string> lines;
+  std::function<void(const std::string&)> sink() {
+    return [this](const std::string& line) { lines.push_back(line); };
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The five operations, for every Prefs implementation.
+
+template <typename T>
+struct Store;
+
+template <>
+struct Store<tf::MemoryPrefs> {
+  std::unique_ptr<tf::Prefs> make() { return std::make_unique<tf::MemoryPrefs>(); }
+};
+
+template <>
+struct Store<tf::FilePrefs> {
+  ScratchDir dir;
+  std::unique_ptr<tf::Prefs> make() { return std::make_unique<tf::FilePrefs>(dir.file("prefs.json")); }
+};
+
+template <typename T>
+class PrefsOperations : public ::testing::Test {
+ protected:
+  Store<T> store_;
+  std::unique_ptr<tf::Prefs> prefs_ = store_.make();
+};
+
+using Implementations = ::testing::Types<tf::MemoryPrefs, tf::FilePrefs>;
+TYPED_TEST_SUITE(PrefsOperations, Implementations);
+
+TYPED_TEST(PrefsOperations, MissingKeyReadsZeroOrFallback) {
+  tf::Prefs& p = *this->prefs_;
+  EXPECT_FALSE(p.has_key("SoundActive"));
+  EXPECT_EQ(p.get_int("SoundActive"), 0);
+  EXPECT_EQ(p.get_int("SoundActive", 7), 7);
+  EXPECT_TRUE(p.entries().empty());
+}
+
+TYPED_TEST(PrefsOperations, SetOverwriteAndStoredZeroBeatsFallback) {
+  tf::Prefs& p = *this->prefs_;
+  p.set_int("AssembleL", 2);
+  EXPECT_TRUE(p.has_key("AssembleL"));
+  EXPECT_EQ(p.get_int("AssembleL"), 2);
+  EXPECT_EQ(p.get_int("AssembleL", 99), 2);
+  p.set_int("AssembleL", -5);
+  EXPECT_EQ(p.get_int("AssembleL"), -5);
+  p.set_int("Zero", 0);
+  EXPECT_TRUE(p.has_key("Zero"));
+  EXPECT_EQ(p.get_int("Zero", 42), 0);
+  EXPECT_FALSE(p.has_key("assemblel")) << "keys are case-sensitive";
+}
+
+TYPED_TEST(PrefsOperations, DeleteRemovesKeyAndFallbackAppliesAgain) {
+  tf::Prefs& p = *this->prefs_;
+  p.set_int("a", 1);
+  p.set_int("b", 2);
+  p.delete_key("a");
+  EXPECT_FALSE(p.has_key("a"));
+  EXPECT_EQ(p.get_int("a"), 0);
+  EXPECT_EQ(p.get_int("a", 13), 13);
+  EXPECT_EQ(p.get_int("b"), 2);
+  p.delete_key("never-set");  // no effect, no error
+  EXPECT_EQ(p.entries(), (Entries{{"b", 2}}));
+  p.set_int("a", 3);  // re-adding after delete works
+  EXPECT_EQ(p.get_int("a"), 3);
+}
+
+TYPED_TEST(PrefsOperations, EntriesAreSortedByteWise) {
+  tf::Prefs& p = *this->prefs_;
+  p.set_int("b", 2);
+  p.set_int("\xc3\xa9", 5);  // bytes >= 0x80 sort after ASCII
+  p.set_int("B", 1);
+  p.set_int("", 0);
+  p.set_int("ab", 3);
+  EXPECT_EQ(p.entries(), (Entries{{"", 0}, {"B", 1}, {"ab", 3}, {"b", 2}, {"\xc3\xa9", 5}}));
+}
+
+// ---------------------------------------------------------------------------
+// FilePrefs persistence.
+
+class FilePrefsTest : public ::testing::Test {
+ protected:
+  ScratchDir dir_;
+  std::string path_ = dir_.file("prefs.json");
+  Warnings warnings_;
+
+  Entries reload() {
+    Warnings w;
+    tf::FilePrefs p(path_, w.sink());
+    EXPECT_TRUE(w.lines.empty()) << w.lines.front();
+    return p.entries();
+  }
+};
+
+TEST_F(FilePrefsTest, WritesDocumentedFormat) {
+  {
+    tf::FilePrefs p(path_);
+    p.set_int("SoundActive", 1);
+    p.set_int("AssembleL", 2);
+    p.commit();
+  }
+  EXPECT_EQ(read_bytes(path_), "{\n  \"AssembleL\": 2,\n  \"SoundActive\": 1\n}\n");
+}
+
+TEST_F(FilePrefsTest, RoundTripsOddKeysAndExtremeValues) {
+  const Entries written = {
+      {"", 1},
+      {"quote\"inside", INT32_MIN},
+      {"back\\slash\\", INT32_MAX},
+      {"tab\tnew\nline\rcr", -1},
+      {std::string("nul\0mid", 7), 0},
+      {"\x01\x1f\x7f\b\f", 123456789},
+      {"\xc3\xbcnic\xc3\xb6" "de \xe2\x9c\x88 \xf0\x9f\x9b\xa9", -2147483647},
+      {"{\"a\": 1}", 5},
+      {" padded , : ", 6},
+      {"slash/\\u0041", 7},  // a literal backslash-u must not be decoded
+      {std::string(5000, 'x'), 8},
+  };
+  {
+    tf::FilePrefs p(path_, warnings_.sink());
+    for (const auto& [k, v] : written) p.set_int(k, v);
+    p.commit();
+  }
+  EXPECT_TRUE(warnings_.lines.empty());
+  Entries expected = written;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reload(), expected);
+}
+
+TEST_F(FilePrefsTest, ReadsValidHandWrittenVariants) {
+  struct Case {
+    const char* text;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {"{}", {}},
+      {" \r\n\t{ \t}\r\n\r\n", {}},
+      {"{\"a\":1,\"b\":-2}", {{"a", 1}, {"b", -2}}},
+      {"{\r\n\t\"b\" :\t-0 ,\r\n\"a\"\n:\n2147483647\r\n}", {{"a", INT32_MAX}, {"b", 0}}},
+      {"{\"z\": 1, \"a\": 2}", {{"a", 2}, {"z", 1}}},  // unsorted input is fine
+      {"{\"\\u0041\\u00e9\\u2708\": 1}", {{"A\xc3\xa9\xe2\x9c\x88", 1}}},
+      {"{\"\\ud83d\\udee9\": 1}", {{"\xf0\x9f\x9b\xa9", 1}}},  // surrogate pair
+      {"{\"\\/\\\"\\\\\\b\\f\\n\\r\\t\\u0000\": 1}", {{std::string("/\"\\\b\f\n\r\t\0", 9), 1}}},
+      {"{\"\xff\xfe\": -2147483648}", {{"\xff\xfe", INT32_MIN}}},  // raw bytes kept as-is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_bytes(path_, c.text);
+    EXPECT_EQ(reload(), c.expected);
+  }
+}
+
+TEST_F(FilePrefsTest, ChangesReachDiskOnlyOnCommitAndDestruction) {
+  {
+    tf::FilePrefs p(path_);
+    p.set_int("a", 1);
+    EXPECT_FALSE(fs::exists(path_));
+    p.commit();
+    EXPECT_EQ(reload(), (Entries{{"a", 1}}));
+    p.set_int("a", 2);
+    p.set_int("b", 3);
+    p.delete_key("a");
+    EXPECT_EQ(reload(), (Entries{{"a", 1}}));
+  }  // destructor commits
+  EXPECT_EQ(reload(), (Entries{{"b", 3}}));
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
+
+TEST_F(FilePrefsTest, CommitWritesNothingUnlessSomethingChanged) {
+  tf::FilePrefs p(path_);
+  p.set_int("a", 1);
+  p.commit();
+  EXPECT_FALSE(p.dirty());
+  // If a clean commit wrote anything, the deleted file would reappear.
+  fs::remove(path_);
+  p.commit();
+  p.set_int("a", 1);  // same value
+  p.delete_key("missing");
+  EXPECT_FALSE(p.dirty());
+  p.commit();
+  EXPECT_FALSE(fs::exists(path_));
+
+  p.set_int("a", 2);
+  EXPECT_TRUE(p.dirty());
+  p.commit();
+  EXPECT_EQ(reload(), (Entries{{"a", 2}}));
+}
+
+TEST_F(FilePrefsTest, LoadedValuesAreCleanUntilChanged) {
+  write_bytes(path_, "{\"a\": 1}");
+  tf::FilePrefs p(path_);
+  EXPECT_FALSE(p.dirty());
+  p.set_int("a", 1);
+  EXPECT_FALSE(p.dirty());
+  p.delete_key("a");
+  EXPECT_TRUE(p.dirty());
+}
+
+TEST_F(FilePrefsTest, CreatesMissingParentDirectories) {
+  const std::string nested = dir_.file("a/b/c/prefs.json");
+  {
+    tf::FilePrefs p(nested, warnings_.sink());
+    p.set_int("k", 4);
+    p.commit();
+    EXPECT_FALSE(p.dirty());
+  }
+  EXPECT_TRUE(warnings_.lines.empty());
+  tf::FilePrefs again(nested);
+  EXPECT_EQ(again.get_int("k"), 4);
+}
+
+TEST_F(FilePrefsTest, WriteErrorsAreReportedOncePerErrorAndRetried) {
+  const std::string blocker = dir_.file("sub");
+  const std::string path = dir_.file("sub/prefs.json");
+  write_bytes(blocker, "a regular file where the directory should be");
+
+  tf::FilePrefs p(path, warnings_.sink());
+  p.set_int("k", 1);
+  for (int i = 0; i < 3; ++i) p.commit();
+  ASSERT_EQ(warnings_.lines.size(), 1u) << "same error must be reported once";
+  EXPECT_TRUE(p.dirty());
+  EXPECT_EQ(p.get_int("k"), 1) << "memory keeps the value";
+
+  // A different failure: the target is a non-empty directory, so the final rename fails.
+  fs::remove(blocker);
+  fs::create_directories(fs::path(path) / "occupied");
+  p.commit();
+  p.commit();
+  ASSERT_EQ(warnings_.lines.size(), 2u) << "a distinct error is reported again";
+  EXPECT_NE(warnings_.lines[0], warnings_.lines[1]);
+  EXPECT_TRUE(p.dirty());
+  EXPECT_FALSE(fs::exists(path + ".tmp")) << "failed commit leaves no temp file";
+
+  fs::remove_all(path);
+  p.commit();
+  EXPECT_FALSE(p.dirty());
+  EXPECT_EQ(warnings_.lines.size(), 2u);
+  tf::FilePrefs check(path);
+  EXPECT_EQ(check.entries(), (Entries{{"k", 1}}));
+}
+
+// ---------------------------------------------------------------------------
+// Corrupt files.
+
+struct CorruptCase {
+  const char* name;
+  std::string bytes;
+};
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
+class CorruptFile : public FilePrefsTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFile, IsSetAsideWithWarningAndReplacedByNextCommit) {
+  const std::string& bytes = GetParam().bytes;
+  write_bytes(path_, bytes);
+  {
+    tf::FilePrefs p(path_, warnings_.sink());
+    ASSERT_EQ(warnings_.lines.size(), 1u);
+    EXPECT_NE(warnings_.lines[0].find(path_ + ".corrupt-1"), std::string::npos) << warnings_.lines[0];
+    EXPECT_TRUE(p.entries().empty());
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(read_bytes(path_ + ".corrupt-1"), bytes) << "original bytes preserved";
+
+    p.commit();  // puts a valid (empty) file back even without changes
+    EXPECT_EQ(read_bytes(path_), "{}\n");
+    EXPECT_EQ(reload(), Entries{});
+    p.set_int("k", 9);
+  }
+  EXPECT_EQ(reload(), (Entries{{"k", 9}}));
+  EXPECT_EQ(warnings_.lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptFile,
+    ::testing::Values(
+        CorruptCase{"Empty", ""},
+        CorruptCase{"WhitespaceOnly", " \n"},
+        CorruptCase{"TruncatedAfterValue", "{\n  \"a\": 1,\n  \"b\": 2"},
+        CorruptCase{"TruncatedAfterComma", "{\n  \"a\": 1,\n"},
+        CorruptCase{"TruncatedInKey", "{\n  \"AssembleL\": 2,\n  \"Sou"},
+        CorruptCase{"TruncatedInEscape", "{\"a\\u00"},
+        CorruptCase{"TruncatedAfterColon", "{\"a\":"},
+        CorruptCase{"TruncatedAfterMinus", "{\"a\": -"},
+        CorruptCase{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        CorruptCase{"PlainText", "SoundActive=1\n"},
+        CorruptCase{"TopLevelArray", "[1, 2]"},
+        CorruptCase{"Fraction", "{\"a\": 1.5}"},
+        CorruptCase{"Exponent", "{\"a\": 1e3}"},
+        CorruptCase{"StringValue", "{\"a\": \"1\"}"},
+        CorruptCase{"BoolValue", "{\"a\": true}"},
+        CorruptCase{"NullValue", "{\"a\": null}"},
+        CorruptCase{"NestedValue", "{\"a\": {\"b\": 1}}"},
+        CorruptCase{"PlusSign", "{\"a\": +1}"},
+        CorruptCase{"LeadingZero", "{\"a\": 01}"},
+        CorruptCase{"AboveInt32Max", "{\"a\": 2147483648}"},
+        CorruptCase{"BelowInt32Min", "{\"a\": -2147483649}"},
+        CorruptCase{"HugeNumber", "{\"a\": 99999999999999999999999999}"},
+        CorruptCase{"DuplicateKey", "{\n  \"a\": 1,\n  \"a\": 1\n}\n"},
+        CorruptCase{"DuplicateKeyViaEscape", "{\"a\": 1, \"\\u0061\": 2}"},
+        CorruptCase{"TrailingGarbage", "{\"a\": 1}\nx"},
+        CorruptCase{"SecondObject", "{}{}"},
+        CorruptCase{"TrailingComma", "{\"a\": 1,}"},
+        CorruptCase{"MissingComma", "{\"a\": 1 \"b\": 2}"},
+        CorruptCase{"MissingColon", "{\"a\" 1}"},
+        CorruptCase{"UnquotedKey", "{a: 1}"},
+        CorruptCase{"SingleQuotedKey", "{'a': 1}"},
+        CorruptCase{"InvalidEscape", "{\"a\\x\": 1}"},
+        CorruptCase{"RawControlCharInKey", "{\"a\tb\": 1}"},
+        CorruptCase{"LoneHighSurrogate", "{\"\\ud83d\": 1}"},
+        CorruptCase{"LoneLowSurrogate", "{\"\\udee9\": 1}"},
+        CorruptCase{"BadHexDigit", "{\"\\u00g1\": 1}"},
+        CorruptCase{"NulAfterObject", std::string("{}\0", 3)}),
+    [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
+
+TEST_F(FilePrefsTest, CorruptFileGoesToFirstFreeNumber) {
+  write_bytes(path_ + ".corrupt-1", "older 1");
+  write_bytes(path_ + ".corrupt-2", "older 2");
+  write_bytes(path_ + ".corrupt-4", "older 4");
+  write_bytes(path_, "{bad");
+  tf::FilePrefs p(path_, warnings_.sink());
+  EXPECT_EQ(warnings_.lines.size(), 1u);
+  EXPECT_EQ(read_bytes(path_ + ".corrupt-3"), "{bad");
+  EXPECT_EQ(read_bytes(path_ + ".corrupt-1"), "older 1");
+  EXPECT_EQ(read_bytes(path_ + ".corrupt-2"), "older 2");
+  EXPECT_EQ(read_bytes(path_ + ".corrupt-4"), "older 4");
+}
+
+TEST_F(FilePrefsTest, OversizedFileIsSetAside) {
+  const auto size = static_cast<std::uintmax_t>(tf::FilePrefs::kMaxFileBytes) + 1;
+  write_bytes(path_, "{}");
+  fs::resize_file(path_, size);  // sparse; content never read
+  tf::FilePrefs p(path_, warnings_.sink());
+  EXPECT_EQ(warnings_.lines.size(), 1u);
+  EXPECT_TRUE(p.entries().empty());
+  EXPECT_EQ(fs::file_size(path_ + ".corrupt-1"), size);
+}
+
+TEST_F(FilePrefsTest, MissingFileIsNotAWarning) {
+  tf::FilePrefs p(path_, warnings_.sink());
+  EXPECT_TRUE(warnings_.lines.empty());
+  EXPECT_FALSE(p.dirty());
+  EXPECT_EQ(p.path(), path_);
+}
+
+// ---------------------------------------------------------------------------
+// Default location.
+
+class DefaultPrefsPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    save("XDG_DATA_HOME");
+    save("HOME");
+    ::setenv("HOME", "/home/pilot", 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  void save(const char* name) {
+    const char* v = std::getenv(name);
+    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(DefaultPrefsPath, FollowsXdgDataHomeWhenAbsolute) {
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/xdg/data", "/xdg/data/tapflight/prefs.json"},
+      {"/xdg/data/", "/xdg/data/tapflight/prefs.json"},
+      {nullptr, "/home/pilot/.local/share/tapflight/prefs.json"},
+      {"", "/home/pilot/.local/share/tapflight/prefs.json"},
+      {"relative/data", "/home/pilot/.local/share/tapflight/prefs.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(tf::default_prefs_path(), c.expected);
+  }
+}
+
+TEST_F(DefaultPrefsPath, FallsBackToUserHomeWithoutHome) {
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", "", 1);
+  const std::string path = tf::default_prefs_path();
+  const std::string suffix = ".local/share/tapflight/prefs.json";
+  ASSERT_GE(path.size(), suffix.size());
+  EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
+  EXPECT_EQ(path.find("/home/pilot"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Crash safety: a writer killed at random moments never leaves a torn or
+// missing file behind, and never loses a committed generation.
+
+TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
+#ifndef PREFS_WRITER_PATH
+  FAIL() << "built without PREFS_WRITER_PATH (path of the prefs_writer helper)";
+#else
+  ScratchDir dir;
+  const std::string path = dir.file("prefs.json");
+  std::mt19937 rng(20240611u);
+
+  bool seen = false;
+  int32_t last_generation = 0;
+  int present = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string exe = PREFS_WRITER_PATH;
+    std::string arg = path;
+    char* argv[] = {exe.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0) << exe;
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 21));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "writer exited on its own, status " << status;
+
+    if (!fs::exists(path)) {
+      ASSERT_FALSE(seen) << "file vanished after a successful commit";
+      continue;
+    }
+    seen = true;
+    ++present;
+    Warnings w;
+    tf::FilePrefs p(path, w.sink());
+    ASSERT_TRUE(w.lines.empty()) << w.lines.front();
+    const Entries e = p.entries();
+    ASSERT_EQ(e.size(), 50u);
+    const int32_t generation = p.get_int("k0");
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_EQ(p.get_int("k" + std::to_string(i), -1), generation) << "torn write at k" << i;
+    }
+    ASSERT_GE(generation, last_generation);
+    ASSERT_GE(generation, 1);
+    last_generation = generation;
+  }
+  EXPECT_TRUE(seen);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+  }
+  std::cout << "[          ] file present after " << present << "/300 kills, final generation "
+            << last_generation << "\n";
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "game/GameTypes.h"
+
+namespace tf::test {
+
+Content& test_content() {
+  static Content c(TF_TEST_CONTENT_DIR, all_types());
+  return c;
+}
+
+Content& game_content() {
+  static Content c(TF_CONTENT_DIR, all_types());
+  return c;
+}
+
+TestWorld::TestWorld(Content& c) {
+  world.set_content(&c);
+  world.set_error_sink([this](const std::string& e) { errors.push_back(e); });
+}
+
+void TestWorld::load(const std::string& scene) {
+  std::string err = world.load_scene_now(scene);
+  ASSERT_EQ(err, "") << "loading " << scene;
+}
+
+void TestWorld::load_text(const std::string& text, const std::string& name) {
+  std::shared_ptr<const SceneDef> def;
+  auto errs = world.content()->parse_scene(name, text, def);
+  ASSERT_TRUE(errs.empty()) << errs.front();
+  world.content()->instantiate_scene(world, *def);
+}
+
+Object& TestWorld::obj(const std::string& name) {
+  Object* o = world.find(name);
+  if (!o) throw std::runtime_error("no object named " + name);
+  return *o;
+}
+
+}  // namespace tf::test
