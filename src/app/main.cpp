@@ -1,3 +1,80 @@
+// The tapflight executable: headless commands (sim, check) and, later, the window.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-int main() { return 0; }
+#include "app/Check.h"
+#include "app/Options.h"
+#include "app/Sim.h"
+
+namespace {
+
+using namespace tf::app;
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "tapflight: %s\n\n%s", what.c_str(), usage_text());
+  return kExitUsage;
+}
+
+bool wants_help(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+int cmd_sim(const std::vector<std::string>& args) {
+  SimOptions opts;
+  std::string e = parse_sim_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_sim(opts, stdout, stderr);
+}
+
+int cmd_check(const std::vector<std::string>& args) {
+  CheckOptions opts;
+  std::string e = parse_check_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_check(opts, stdout, stderr);
+}
+
+// ---- window commands ------------------------------------------------------------------------
+// `play` opens the window on a scene; `autoplay` plays a level by itself through the runner.
+// Both plug in here once the renderer exists: give each a cmd_ function and a row in kCommands.
+
+int cmd_play(const std::vector<std::string>& args) {
+  SimOptions opts;
+  std::string e = parse_sim_options(args, opts, "Demo");
+  if (!e.empty()) return usage_error(e);
+  std::fprintf(stderr, "tapflight: the window is not built yet; running sim of %s instead\n",
+               opts.scene.c_str());
+  return run_sim(opts, stdout, stderr);
+}
+
+// ---- command table --------------------------------------------------------------------------
+
+struct Command {
+  const char* name;
+  int (*run)(const std::vector<std::string>& args);
+};
+
+const Command kCommands[] = {
+    {"sim", cmd_sim},
+    {"check", cmd_check},
+    {"play", cmd_play},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage_error("no command given");
+  if (wants_help(args)) {
+    std::fputs(usage_text(), stdout);
+    return kExitOk;
+  }
+  const std::string cmd = args.front();
+  args.erase(args.begin());
+  for (const Command& c : kCommands)
+    if (cmd == c.name) return c.run(args);
+  return usage_error("unknown command '" + cmd + "'");
+}

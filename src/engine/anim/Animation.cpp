@@ -27,11 +27,8 @@ std::string load_anim_clip(const std::string& full_path, const std::string& name
   std::stringstream ss;
   ss << in.rdbuf();
   json j;
-  try {
-    j = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    return full_path + ": /: malformed JSON: " + e.what();
-  }
+  std::string err;
+  if (!parse_json_text(full_path, ss.str(), j, err)) return err;
   if (!j.is_object()) return full_path + ": /: expected a clip object";
   out = AnimClip{};
   out.name = name;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 
@@ -31,7 +32,6 @@ bool read_file(const std::string& path, std::string& out) {
   return true;
 }
 
-// Parses JSON text; on failure returns "file: /: malformed JSON: ... line L, column C".
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
   try {
     out = json::parse(text);
@@ -48,11 +48,11 @@ bool parse_json(const std::string& file, const std::string& text, json& out, std
         ++col;
       }
     }
+    // nlohmann's text: "[json.exception.parse_error.101] parse error at line L, column C: what".
     std::string what = e.what();
-    auto p = what.find("; last read");
-    if (p == std::string::npos) p = what.find(": ");
     std::string detail = what;
-    auto colon = what.rfind(": ");
+    auto column = what.find("column ");
+    auto colon = what.find(": ", column == std::string::npos ? 0 : column);
     if (colon != std::string::npos) detail = what.substr(colon + 2);
     err = file + ": /: malformed JSON at line " + std::to_string(line) + ", column " +
           std::to_string(col) + ": " + detail;
@@ -68,6 +68,20 @@ const char* kind_dir(const std::string& kind) {
   if (kind == "template") return "templates/";
   if (kind == "scene") return "scenes/";
   return "";
+}
+
+// A JSON pointer token: '~' and '/' escaped.
+std::string escape_token(const std::string& t) {
+  std::string o;
+  for (char c : t) {
+    if (c == '~')
+      o += "~0";
+    else if (c == '/')
+      o += "~1";
+    else
+      o += c;
+  }
+  return o;
 }
 
 bool has_ext(const std::string& p, std::initializer_list<const char*> exts) {
@@ -110,10 +124,8 @@ struct FileParse {
       if (k == "type") continue;
       ctx.push(k);
       if (k == "enabled" && enabled) {
-        if (it->is_boolean())
-          *enabled = it->get<bool>();
-        else
-          ctx.error("expected a boolean, got another type");
+        if (auto v = CodecFor<bool>::get().decode(*it, ctx))
+          *enabled = *static_cast<const bool*>(v.get());
         ctx.pop();
         continue;
       }
@@ -338,8 +350,9 @@ struct FileParse {
     std::map<std::string, std::string> seen;
     std::function<void(const ObjectDef&)> walk = [&](const ObjectDef& d) {
       if (!d.id.empty()) {
-        auto [it, fresh] = seen.emplace(d.id, d.pointer);
-        if (!fresh) ctx.error("duplicate id '" + d.id + "' (first at " + it->second + ")");
+        std::string at = d.pointer + "/id";
+        auto [it, fresh] = seen.emplace(d.id, at);
+        if (!fresh) ctx.error_at(at, "duplicate id '" + d.id + "' (first at " + it->second + ")");
       }
       for (auto& c : d.children) walk(c);
     };
@@ -356,8 +369,15 @@ struct FileParse {
 
 // ---- Content ---------------------------------------------------------------------------------
 
+bool parse_json_text(const std::string& file, const std::string& text, json& out,
+                     std::string& err) {
+  return parse_json(file, text, out, err);
+}
+
 Content::Content(std::string root, const Registry& registry) : root_(std::move(root)), registry_(registry) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  // Messages name files relative to the content directory, as every other content error does;
+  // a directory that cannot be read at all is named in full.
   std::string text;
   const std::string file = "index.json";
   if (!read_file(full_path(file), text)) {
@@ -365,24 +385,27 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
     return;
   }
   json j;
-  if (!parse_json(full_path(file), text, j, index_error_)) return;
+  if (!parse_json(file, text, j, index_error_)) return;
   auto sc = j.is_object() ? j.find("scenes") : j.end();
   if (sc == j.end() || !sc->is_object()) {
-    index_error_ = full_path(file) + ": /scenes: expected an object of scene name -> file";
+    index_error_ = file + ": /scenes: expected an object of scene name -> file";
     return;
   }
+  // A bad entry is reported and left out; the other scenes stay loadable.
   for (auto it = sc->begin(); it != sc->end(); ++it) {
     std::string why;
+    std::string at = file + ": /scenes/" + escape_token(it.key()) + ": ";
     if (!it->is_string()) {
-      index_error_ = full_path(file) + ": /scenes/" + it.key() + ": expected a scene file path";
-      return;
+      index_errors_.push_back(at + "expected a scene file path");
+      continue;
     }
     if (!asset_ok(it->get<std::string>(), "scene", why)) {
-      index_error_ = full_path(file) + ": /scenes/" + it.key() + ": " + why;
-      return;
+      index_errors_.push_back(at + why);
+      continue;
     }
     scenes_[it.key()] = it->get<std::string>();
   }
+  if (!index_errors_.empty()) index_error_ = index_errors_.front();
 }
 
 std::string Content::scene_file(const std::string& name, std::string& file) const {
@@ -672,7 +695,8 @@ Object* Content::instantiate_template(World& world, const TemplateRef& t, const 
 
 std::vector<std::string> Content::check_all() {
   std::vector<std::string> errors;
-  if (!index_error_.empty()) errors.push_back(index_error_);
+  if (index_errors_.empty() && !index_error_.empty()) errors.push_back(index_error_);
+  errors.insert(errors.end(), index_errors_.begin(), index_errors_.end());
   std::error_code ec;
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
@@ -705,6 +729,13 @@ std::vector<std::string> Content::check_all() {
     } else if (rel.rfind("templates/", 0) == 0) {
       std::shared_ptr<const ObjectDef> def;
       std::string err = load_template(rel, def);
+      if (!err.empty()) errors.push_back(err);
+    } else if (rel.rfind("clips/", 0) == 0) {
+      // Clips load when first played; check finds their errors before the game runs.
+      AnimClip clip;
+      std::string full = full_path(rel);
+      std::string err = load_anim_clip(full, AnimClipRef{{rel}}.name(), clip);
+      if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
     } else if (rel != "index.json") {
       std::string text, err;

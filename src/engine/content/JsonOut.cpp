@@ -92,27 +92,49 @@ JsonOut& JsonOut::raw(const std::string& json) {
   return *this;
 }
 
+namespace {
+
+// `v` with the fewest significant digits for which `reads_back` holds (max_digits always do).
+// Whole numbers below 10^fixed_limit are written out in full ("100", "34956510"), others as %g
+// writes them ("0.1", "1.5e-07", "1e+10").
+template <class ReadsBack>
+std::string shortest(double v, int max_digits, int fixed_limit, ReadsBack reads_back) {
+  char buf[512];  // room for any precision the compiler may assume
+  int prec = 1;
+  for (; prec < max_digits; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+    if (reads_back(buf)) break;
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", prec - 1, v);  // "-d.ddde+XX"
+  std::string e = buf;
+  auto epos = e.find('e');
+  int exp10 = std::atoi(e.c_str() + epos + 1);
+  if (exp10 >= prec && exp10 < fixed_limit) {
+    std::string out = v < 0 ? "-" : "";
+    for (std::size_t i = 0; i < epos; ++i)
+      if (e[i] >= '0' && e[i] <= '9') out += e[i];
+    out.append(static_cast<std::size_t>(exp10 + 1 - prec), '0');
+    return out;
+  }
+  std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+  return buf;
+}
+
+}  // namespace
+
 std::string JsonOut::format_float(float f) {
   if (std::isnan(f)) return "\"nan\"";
   if (std::isinf(f)) return f > 0 ? "\"inf\"" : "\"-inf\"";
   if (f == 0) return std::signbit(f) ? "-0" : "0";
-  char buf[32];
-  for (int prec = 6; prec <= 9; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(f));
-    if (std::strtof(buf, nullptr) == f) break;
-  }
-  return buf;
+  return shortest(static_cast<double>(f), 9, 9,
+                  [f](const char* s) { return std::strtof(s, nullptr) == f; });
 }
 
 std::string JsonOut::format_double(double d) {
   if (std::isnan(d)) return "\"nan\"";
   if (std::isinf(d)) return d > 0 ? "\"inf\"" : "\"-inf\"";
-  char buf[40];
-  for (int prec = 6; prec <= 17; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, d);
-    if (std::strtod(buf, nullptr) == d) break;
-  }
-  return buf;
+  if (d == 0) return std::signbit(d) ? "-0" : "0";
+  return shortest(d, 17, 17, [d](const char* s) { return std::strtod(s, nullptr) == d; });
 }
 
 std::string JsonOut::quote(const std::string& s) {

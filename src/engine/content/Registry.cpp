@@ -80,7 +80,14 @@ bool read_floats(const json& j, std::size_t n, float* out, DecodeCtx& ctx, const
       ctx.pop();
       return false;
     }
-    out[i] = j[i].get<float>();
+    double d = j[i].get<double>();
+    if (!std::isfinite(static_cast<float>(d))) {
+      ctx.push(i);
+      ctx.error("number out of the 32-bit float range");
+      ctx.pop();
+      return false;
+    }
+    out[i] = static_cast<float>(d);
   }
   return true;
 }

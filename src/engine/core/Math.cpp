@@ -79,9 +79,11 @@ Quat Quat::look_rotation(const Vec3& forward, const Vec3& up_hint) {
 }
 
 float angle_between(const Quat& a, const Quat& b) {
-  float d = std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);
-  d = std::min(d, 1.0f);
-  return 2.0f * std::acos(d) * kRadToDeg;
+  // The half angle from the relative rotation's vector and scalar parts: unlike acos of the dot
+  // product it stays exact for small angles (acos resolves nothing below about 0.04 degrees).
+  Quat r = a.inverse() * b;
+  float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(s, std::fabs(r.w)) * kRadToDeg;
 }
 
 }  // namespace tf

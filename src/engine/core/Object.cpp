@@ -37,13 +37,18 @@ void Object::refresh_active(bool parent_active) {
   active_in_hierarchy_ = now;
   if (!now) world_->stop_object_routines(*this);
   if (now && !destroying_) wake_components();
-  for (auto& c : components_) world_->on_component_live_changed(*c);
-  for (Object* ch : children_) ch->refresh_active(now);
+  // Callbacks may add components or children: walk by index, and stop early if a callback
+  // switched this object back.
+  for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_ == now; ++i)
+    world_->on_component_live_changed(*components_[i]);
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->refresh_active(active_in_hierarchy_);
 }
 
 void Object::wake_components() {
   if (world_->hold_wakeups_ > 0) return;  // the loader wakes everything once built
-  for (auto& c : components_) world_->wake(*c);
+  for (std::size_t i = 0; i < components_.size() && active_in_hierarchy_; ++i)
+    world_->wake(*components_[i]);
 }
 
 Component& Object::attach(std::unique_ptr<Component> c, std::type_index type) {

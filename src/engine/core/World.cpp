@@ -16,7 +16,16 @@
 namespace tf {
 
 namespace {
-int64_t seconds_to_ns(double s) { return static_cast<int64_t>(std::llround(s * 1e9)); }
+// Seconds to integer nanoseconds. NaN is 0; values beyond about 290 years saturate, so an
+// endless wait stays endless instead of wrapping into the past.
+int64_t seconds_to_ns(double s) {
+  constexpr double kMax = 9.0e18;
+  double ns = s * 1e9;
+  if (std::isnan(ns)) return 0;
+  if (ns >= kMax) return static_cast<int64_t>(kMax);
+  if (ns <= -kMax) return -static_cast<int64_t>(kMax);
+  return static_cast<int64_t>(std::llround(ns));
+}
 }  // namespace
 
 World::World()
@@ -30,13 +39,17 @@ World::World()
 }
 
 World::~World() {
-  // Tear down objects before the services they may reach in on_disable().
-  for (auto& o : objects_) o->destroying_ = true;
-  for (Component* c : components_)
+  // Tear down objects before the services they may reach in on_disable(). An on_disable() may
+  // still create objects: walk by index and stop those too.
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->destroying_ = true;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    c->object_->destroying_ = true;
     if (c->live_) {
       c->live_ = false;
-      c->on_disable();
+      guarded(c, "on_disable", [&] { c->on_disable(); });
     }
+  }
   routines_.clear();
   components_.clear();
   objects_.clear();
@@ -126,7 +139,13 @@ std::vector<Object*> World::roots() const {
 
 void World::register_component(Component& c, std::type_index type) {
   c.order_ = next_order_++;
-  if (!c.type_ && registry_) c.type_ = registry_->find(type);
+  if (!c.type_ && registry_) {
+    c.type_ = registry_->find(type);
+    // Components built in code (add<T>()) name their handles as loaded ones do.
+    if (c.type_)
+      for (const FieldInfo& f : c.type_->fields)
+        if (f.name_handle) f.name_handle(c);
+  }
   components_.push_back(&c);
 }
 
@@ -139,6 +158,7 @@ void World::wake(Component& c) {
 void World::set_live(Component& c, bool live) {
   if (c.live_ == live) return;
   c.live_ = live;
+  if (live && !c.started_) starts_pending_ = true;
   if (live)
     guarded(&c, "on_enable", [&] { c.on_enable(); });
   else
@@ -147,7 +167,9 @@ void World::set_live(Component& c, bool live) {
 
 void World::on_component_live_changed(Component& c) {
   Object& o = *c.object_;
-  bool live = c.enabled_ && o.active_in_hierarchy_ && !o.destroying_;
+  // A component not yet woken (its wake-up held back while a scene or template is built) goes
+  // live when it is woken: on_enable() never precedes awake().
+  bool live = c.enabled_ && c.awoken_ && o.active_in_hierarchy_ && !o.destroying_;
   set_live(c, live);
 }
 
@@ -180,7 +202,11 @@ void World::destroy(Object& o, double seconds) {
     destroy(o);
     return;
   }
-  delayed_destroys_.push_back({o.handle_, game_time_ns_ + seconds_to_ns(seconds)});
+  int64_t due = game_time_ns_ + seconds_to_ns(seconds);
+  // A pending request that is due no later already covers this one.
+  for (const DelayedDestroy& d : delayed_destroys_)
+    if (d.handle == o.handle_ && d.due_ns <= due) return;
+  delayed_destroys_.push_back({o.handle_, due});
 }
 
 void World::mark_destroying(Object& o) {
@@ -200,12 +226,26 @@ void World::mark_destroying(Object& o) {
     x->destroying_ = true;
     any_destroying_ = true;
     stop_object_routines(*x);
-    for (auto& c : x->components_) set_live(*c, false);
+    for (std::size_t i = 0; i < x->components_.size(); ++i) set_live(*x->components_[i], false);
   }
 }
 
 void World::remove_destroyed() {
   if (!any_destroying_) return;
+  // While callbacks of this frame run (a scene loaded at once from inside one), objects stay in
+  // place; the end of the frame removes them.
+  if (in_callbacks_) return;
+  // Objects created under, or moved under, a doomed object after its destruction was requested
+  // go with it.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
+    if (o->destroying_) continue;
+    for (Object* p = o->parent_; p; p = p->parent_)
+      if (p->destroying_) {
+        mark_destroying(*o);
+        break;
+      }
+  }
   any_destroying_ = false;
   // Detach destroyed subtrees from surviving parents.
   for (auto& o : objects_)
@@ -324,6 +364,9 @@ void World::run_routines() {
 // ---- the frame -------------------------------------------------------------------------------
 
 void World::run_starts() {
+  // Only a component that went live since the last pass can be waiting: skip the walk otherwise.
+  if (!starts_pending_) return;
+  starts_pending_ = false;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c->started_ || !c->live_) continue;
@@ -358,6 +401,7 @@ void World::run_physics(int64_t delta_ns) {
         }
       }
     }
+    if (step_hook_) step_hook_(*this);
   }
 }
 
@@ -414,10 +458,14 @@ void World::end_of_frame() {
 void World::frame(double real_dt) {
   if (suspended_) return;
   ++frame_;
-  run_starts();
-  int64_t delta = seconds_to_ns(std::max(0.0, real_dt) * time_scale_);
+  // The frame's game time holds from its first callback on: start() and update() of one frame
+  // see the same game_time() and delta_time().
+  double dt = std::isfinite(real_dt) && real_dt > 0 ? real_dt : 0.0;
+  int64_t delta = seconds_to_ns(dt * time_scale_);
   delta_ns_ = delta;
   game_time_ns_ += delta;
+  in_callbacks_ = true;
+  run_starts();
   run_physics(delta);
   dispatch_presses();
   std::size_t n = components_.size();
@@ -426,6 +474,7 @@ void World::frame(double real_dt) {
     if (c->live_ && c->started_) guarded(c, "update", [&] { c->update(); });
   }
   run_routines();
+  in_callbacks_ = false;
   end_of_frame();
   audio_->sync(*this);
   if (draw_hook_) draw_hook_(*this);
@@ -447,8 +496,10 @@ void World::load_scene(const std::string& name) {
 }
 
 void World::clear_scene() {
-  for (auto& o : objects_)
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
     if (!o->destroying_ && !o->parent_ && !o->survive_) mark_destroying(*o);
+  }
   // Pending delayed destructions of removed objects simply find nothing later.
   remove_destroyed();
 }

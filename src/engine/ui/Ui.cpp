@@ -49,11 +49,22 @@ RectTransform::Rect parent_rect(const Object& o, float screen_w, float screen_h)
   return {0, 0, screen_w / s, screen_h / s};
 }
 
+// The whole canvas, in reference units, when `o` is a canvas's own object.
+bool canvas_area(const Object& o, float screen_w, float screen_h, RectTransform::Rect& out) {
+  const Canvas* c = o.get<Canvas>();
+  if (!c) return false;
+  float s = c->scale_factor(screen_w, screen_h);
+  out = {0, 0, screen_w / s, screen_h / s};
+  return true;
+}
+
 }  // namespace
 
 RectTransform::Rect RectTransform::canvas_rect() const {
   const Input& in = object().world().input();
   float sw = in.screen_width(), sh = in.screen_height();
+  Rect whole;
+  if (canvas_area(object(), sw, sh, whole)) return whole;  // a canvas's rectangle is the canvas
   Rect pr = parent_rect(object(), sw, sh);
   float amin_x = pr.x + pr.w * anchor_min.x, amin_y = pr.y + pr.h * anchor_min.y;
   float amax_x = pr.x + pr.w * anchor_max.x, amax_y = pr.y + pr.h * anchor_max.y;
@@ -71,17 +82,9 @@ RectTransform::Rect RectTransform::screen_rect(float screen_w, float screen_h) c
   return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 
-float RectTransform::width() const {
-  const Input& in = object().world().input();
-  float pw = parent_rect(object(), in.screen_width(), in.screen_height()).w;
-  return pw * (anchor_max.x - anchor_min.x) + size.x;
-}
+float RectTransform::width() const { return canvas_rect().w; }
 
-float RectTransform::height() const {
-  const Input& in = object().world().input();
-  float ph = parent_rect(object(), in.screen_width(), in.screen_height()).h;
-  return ph * (anchor_max.y - anchor_min.y) + size.y;
-}
+float RectTransform::height() const { return canvas_rect().h; }
 
 void RectTransform::set_width(float w) { size.x += w - width(); }
 void RectTransform::set_height(float h) { size.y += h - height(); }

@@ -17,6 +17,11 @@ namespace tf {
 class World;
 class Object;
 
+// Parses the JSON text of `file`; on failure `err` reads
+// "file: /: malformed JSON at line L, column C: what".
+bool parse_json_text(const std::string& file, const std::string& text, nlohmann::json& out,
+                     std::string& err);
+
 class Content {
  public:
   // `root` is the content directory; its index.json maps scene names to scene files.
@@ -24,8 +29,10 @@ class Content {
 
   const Registry& registry() const { return registry_; }
   const std::string& root() const { return root_; }
-  // Error text of index.json, empty when it loaded.
+  // Error text of index.json (its first error), empty when it loaded. Entries in error are
+  // left out of the index; the others load.
   const std::string& index_error() const { return index_error_; }
+  const std::vector<std::string>& index_errors() const { return index_errors_; }
   const std::map<std::string, std::string>& scenes() const { return scenes_; }
 
   // Scene name -> file path relative to root. Names resolve only through the index.
@@ -62,6 +69,7 @@ class Content {
   std::string root_;
   const Registry& registry_;
   std::string index_error_;
+  std::vector<std::string> index_errors_;  // per bad entry
   std::map<std::string, std::string> scenes_;
   std::map<std::string, std::shared_ptr<const SceneDef>> scene_cache_;
   std::map<std::string, std::shared_ptr<const ObjectDef>> template_cache_;

@@ -173,7 +173,12 @@ class ArrayCodec : public ArrayCodecBase {
     auto& arr = *static_cast<Array<E>*>(member);
     const auto& vals = *static_cast<const Values*>(value);
     arr.items().assign(vals.size(), E{});
-    for (std::size_t i = 0; i < vals.size(); ++i) elem_.apply(&arr.items()[i], vals[i].get(), ctx);
+    for (std::size_t i = 0; i < vals.size(); ++i) {
+      // Elements that are handles name the array's field in their errors.
+      if constexpr (requires(E e, const char* s) { e.set_field_name(s); })
+        arr.items()[i].set_field_name(arr.field_name());
+      elem_.apply(&arr.items()[i], vals[i].get(), ctx);
+    }
   }
   void dump(const void* member, JsonOut& out) const override;
 };

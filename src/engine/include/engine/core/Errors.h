@@ -50,6 +50,7 @@ class Array {
   auto end() const { return items_.end(); }
 
   void set_field_name(const char* name) { field_ = name; }
+  const char* field_name() const { return field_; }
 
  private:
   [[noreturn]] void throw_index(std::size_t i) const {

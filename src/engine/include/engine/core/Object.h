@@ -127,6 +127,14 @@ class ObjRef {
  public:
   ObjRef() = default;
   ObjRef(Object* o);  // NOLINT(google-explicit-constructor): refs are assigned from objects
+  ObjRef(const ObjRef&) = default;
+  // Assigning to a named handle (a component's field) keeps the field's name for its errors.
+  ObjRef& operator=(const ObjRef& o) {
+    world_ = o.world_;
+    handle_ = o.handle_;
+    if (!field_) field_ = o.field_;
+    return *this;
+  }
   Object* get() const;
   Object& operator*() const { return deref(); }
   Object* operator->() const { return &deref(); }

@@ -29,7 +29,7 @@ class Random {
     uint32_t limit = UINT32_MAX - UINT32_MAX % span;
     uint32_t r;
     do r = next_u32(); while (r >= limit);
-    return lo + static_cast<int>(r % span);
+    return static_cast<int>(static_cast<int64_t>(lo) + (r % span));
   }
   // Uniform float in [0, 1).
   float value() { return static_cast<float>(next_u32() >> 8) * (1.0f / 16777216.0f); }

@@ -58,7 +58,8 @@ class World {
 
   // ---- time ------------------------------------------------------------------------------
   double time_scale() const { return time_scale_; }
-  void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
+  // Negative and NaN scales count as 0, scales above 100 as 100.
+  void set_time_scale(double s) { time_scale_ = s > 0 ? (s < 100 ? s : 100) : 0; }
   double fixed_step() const { return static_cast<double>(fixed_step_ns_) * 1e-9; }
   void set_fixed_step(double seconds);
   double game_time() const { return static_cast<double>(game_time_ns_) * 1e-9; }
@@ -160,6 +161,9 @@ class World {
 
   // Renderer hook, called in phase 7 of every frame.
   void set_draw_hook(std::function<void(World&)> fn) { draw_hook_ = std::move(fn); }
+  // Called after every physics step (after its events): lets a renderer keep the poses of the
+  // last two steps to draw between them.
+  void set_step_hook(std::function<void(World&)> fn) { step_hook_ = std::move(fn); }
 
   // ---- callbacks and content errors ------------------------------------------------------
   // Runs `fn` as a callback of `c`: a ContentError (or any other exception) is caught, logged
@@ -232,6 +236,8 @@ class World {
   std::vector<Component*> components_;  // creation order
   uint64_t next_order_ = 1;
   bool any_destroying_ = false;
+  bool starts_pending_ = false;  // a live component may not have had start() yet
+  bool in_callbacks_ = false;  // phases 1-5 of a frame are running
   std::vector<ObjectHandle> destroy_requests_;
   std::vector<DelayedDestroy> delayed_destroys_;
   int hold_wakeups_ = 0;
@@ -273,6 +279,7 @@ class World {
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
   std::vector<std::string> reported_errors_;
   std::function<void(World&)> draw_hook_;
+  std::function<void(World&)> step_hook_;
   std::function<void(const std::string&)> error_sink_;
 };
 

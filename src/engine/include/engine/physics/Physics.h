@@ -1,5 +1,10 @@
 // Physics components: a rigid body and its colliders. An object with colliders and no rigid
-// body is static. Each collider may be a trigger.
+// body is static. A collider belongs to the rigid body on its own object or, failing that, to
+// the nearest ancestor's rigid body (one compound body); with none up the chain it is static.
+// Each collider may be a trigger.
+//
+// Every setting below may be written at any time, by the setters or directly (content, the
+// runner): the physics world compares it with what it last applied before each step.
 #pragma once
 
 #include <string>
@@ -15,23 +20,28 @@ class RigidBody : public Component {
   static constexpr const char* kTypeName = "RigidBody";
   static void reflect(TypeBuilder<RigidBody>& b);
 
-  float mass = 1;           // kg
-  float drag = 0;           // linear damping per second
-  float angular_drag = 0.05f;
-  bool continuous = false;  // small fast bodies (balls): never tunnel through thin colliders
+  float mass = 1;              // kg; values below 1e-4 count as 1e-4
+  float drag = 0;              // linear damping: speed decays as exp(-drag x seconds)
+  float angular_drag = 0.05f;  // angular damping, same law
+  bool continuous = false;     // small fast bodies (balls): never tunnel through thin colliders
 
   bool is_kinematic() const { return kinematic_; }
   void set_kinematic(bool k);
   bool use_gravity() const { return use_gravity_; }
   void set_use_gravity(bool g);
 
+  // World units per second. Mirrors the simulation after each step; a value set here reaches
+  // the simulation before the next step (frozen axes excepted). A kinematic body reports the
+  // velocity of the motion game code gave it during the last step.
   Vec3 velocity() const;
   void set_velocity(const Vec3& v);
   void add_velocity(const Vec3& dv) { set_velocity(velocity() + dv); }
   Vec3 angular_velocity() const;  // radians per second, world axes
   void set_angular_velocity(const Vec3& w);
+  void add_angular_velocity(const Vec3& dw) { set_angular_velocity(angular_velocity() + dw); }
 
-  // Axes frozen: bit 0 x, 1 y, 2 z.
+  // Axes frozen (world axes): bit 0 x, 1 y, 2 z. A frozen axis neither moves nor turns under
+  // gravity, contacts or set velocities; game code may still place the object.
   int32_t freeze_position() const { return freeze_position_; }
   int32_t freeze_rotation() const { return freeze_rotation_; }
   void set_constraints(int32_t freeze_position, int32_t freeze_rotation);
@@ -51,7 +61,9 @@ class RigidBody : public Component {
 };
 
 // Colliders: three component types sharing the physics world's collider handling.
-// `is_trigger` colliders only report overlaps; solid ones collide.
+// `is_trigger` colliders only report overlaps; solid ones collide. Restitution and friction of
+// a touching pair combine as the product of the two colliders' values; a body with several
+// solid colliders uses the first one's values.
 class BoxCollider : public Component {
  public:
   static constexpr const char* kTypeName = "BoxCollider";
@@ -80,7 +92,9 @@ class SphereCollider : public Component {
   void* shape_handle = nullptr;
 };
 
-// Static triangle mesh of a primitive ("cube", "plane", "quad", "cylinder"); never dynamic.
+// Mesh of a unit primitive ("cube", "plane", "quad", "cylinder", "sphere"), scaled by the
+// object's scale. Without a rigid body and not a trigger it is a static triangle mesh; as a
+// trigger or on a rigid body it is the primitive's convex hull.
 class MeshCollider : public Component {
  public:
   static constexpr const char* kTypeName = "MeshCollider";

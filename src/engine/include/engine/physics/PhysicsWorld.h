@@ -2,6 +2,17 @@
 // written by game code move bodies before the next step; dynamic bodies write their pose back
 // after it. Trigger-enter and contact-enter events are collected during the step and handed to
 // the World, which dispatches them after the step.
+//
+// Who meets whom: dynamic bodies meet everything; kinematic bodies meet dynamic bodies and
+// triggers; static colliders (no rigid body) meet dynamic bodies and the triggers of bodies.
+// Static never meets static, and a body never meets its own colliders.
+// - Trigger-enter: a pair of objects starts to overlap and at least one collider is a trigger.
+// - Contact-enter: a pair of objects first touches, neither collider a trigger, at least one
+//   body dynamic.
+// An overlap or touch that persists does not fire again; one that ends and starts again does.
+// A kinematic body's colliders are swept along the motion game code gave it in the step, so
+// it sets off every trigger it passes however thin; a move longer than max_sweep() in one step
+// is a jump (a teleport, a world shift) and sets off only what it lands in.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +55,8 @@ class PhysicsWorld {
   // One fixed step of `dt` seconds: syncs moved transforms into bodies, simulates, writes
   // dynamic poses back, collects this step's enter events.
   void step(double dt);
-  // Events of the last step, in a deterministic order; clears them.
+  // Events of the last step, ordered by the creation order of the objects (a is the older of
+  // the two); clears them.
   std::vector<PhysicsEvent> take_events();
   // Nearest collider hit by the ray (triggers included) within max_distance, skipping objects
   // whose layer bit is set in ignore_layers.
@@ -57,8 +69,17 @@ class PhysicsWorld {
   void remove_collider(Component& c);
   void add_body(RigidBody& b);
   void remove_body(RigidBody& b);
-  // A body's settings changed (kinematic flag, gravity, constraints, mass).
+  // A body's settings changed (kinematic flag, gravity, constraints, mass, velocity). Settings
+  // are compared before every step anyway; this only wakes a sleeping body.
   void body_changed(RigidBody& b);
+
+  // Simulation substeps per fixed step (default 4): more give stiffer stacks and truer bounces
+  // at a proportional cost.
+  int substeps() const;
+  void set_substeps(int n);
+  // Longest move of a kinematic body in one step that is swept (world units, default 50).
+  float max_sweep() const;
+  void set_max_sweep(float units);
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -1,0 +1,127 @@
+// Cost of loading a 2,000-object scene (Content::parse_scene + instantiate_scene), beside parsing
+// the same JSON text alone with nlohmann::json. Target: the load costs at most 3 times the parse.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kRooms = 200;
+constexpr int kPerRoom = 9;  // children of each room: 200 x (1 + 9) = 2,000 objects
+
+// A corridor of rooms: every object has a transform and a mesh; walls have colliders, some are
+// triggers, some bodies; switches reference their room.
+std::string make_scene() {
+  json objects = json::array();
+  for (int r = 0; r < kRooms; ++r) {
+    json room = {{"name", "Room" + std::to_string(r)},
+                 {"id", "room" + std::to_string(r)},
+                 {"tag", "Mesh"},
+                 {"position", {0, 0, r * 20.0}},
+                 {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"color", "#807060"}}})}};
+    json children = json::array();
+    for (int k = 0; k < kPerRoom; ++k) {
+      json comps = json::array();
+      comps.push_back({{"type", "MeshRenderer"}, {"mesh", k % 2 ? "cube" : "sphere"}, {"color", {0.5, 0.4, 0.3, 1}}});
+      if (k % 5 == 4) {
+        comps.push_back({{"type", "SphereCollider"}, {"radius", 0.4}, {"restitution", 0.5}});
+        comps.push_back({{"type", "RigidBody"}, {"mass", 2}, {"drag", 0.1}});
+      } else {
+        comps.push_back({{"type", "BoxCollider"}, {"size", {1, 2, 0.1}}, {"is_trigger", k % 3 == 0}});
+      }
+      if (k == 7)
+        comps.push_back({{"type", "Button"},
+                         {"target", "room" + std::to_string(r)},
+                         {"component", "MeshRenderer"},
+                         {"operation", "none"}});
+      children.push_back({{"name", "Wall" + std::to_string(k)},
+                          {"id", "wall" + std::to_string(r) + "_" + std::to_string(k)},
+                          {"layer", k % 4},
+                          {"position", {k - 4.0, 1.0, 0.5 * k}},
+                          {"rotation", {0, 10.0 * k, 0}},
+                          {"scale", {1, 1 + 0.1 * k, 1}},
+                          {"components", comps}});
+    }
+    room["children"] = children;
+    objects.push_back(room);
+  }
+  return json{{"objects", objects}}.dump(1);
+}
+
+const std::string& scene_text() {
+  static const std::string text = make_scene();
+  return text;
+}
+
+tf::Content& content() {
+  static tf::Content c(TF_CONTENT_DIR, tf::all_types());
+  return c;
+}
+
+void load_once(tf::World& w) {
+  std::shared_ptr<const tf::SceneDef> def;
+  auto errs = content().parse_scene("scenes/bench.json", scene_text(), def);
+  if (!errs.empty() || !def) throw std::runtime_error(errs.empty() ? "no scene" : errs.front());
+  content().instantiate_scene(w, *def);
+}
+
+void BM_JsonParse(benchmark::State& st) {
+  const std::string& text = scene_text();
+  for (auto _ : st) {
+    json j = json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+  st.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScene(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto w = std::make_unique<tf::World>();
+    w->set_content(&content());
+    st.ResumeTiming();
+    load_once(*w);
+    st.PauseTiming();
+    if (w->objects().size() != kRooms * (1 + kPerRoom)) st.SkipWithError("wrong object count");
+    w.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+// Both in the same iterations; "ratio" is load time over parse time (target <= 3).
+void BM_LoadOverParse(benchmark::State& st) {
+  using clock = std::chrono::steady_clock;
+  double load_ns = 0, parse_ns = 0;
+  for (auto _ : st) {
+    auto w = std::make_unique<tf::World>();
+    w->set_content(&content());
+    auto t0 = clock::now();
+    load_once(*w);
+    auto t1 = clock::now();
+    json j = json::parse(scene_text());
+    benchmark::DoNotOptimize(j);
+    auto t2 = clock::now();
+    load_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    parse_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+  }
+  st.counters["ratio"] = parse_ns > 0 ? load_ns / parse_ns : 0;
+  st.counters["load_ms"] = load_ns / 1e6 / static_cast<double>(st.iterations());
+  st.counters["parse_ms"] = parse_ns / 1e6 / static_cast<double>(st.iterations());
+}
+BENCHMARK(BM_LoadOverParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,258 @@
+// A room of 300 dynamic bodies (balls and box shards) falling and bouncing against static
+// walls and floor, stepped through the engine's physics layer (objects, components, the World
+// frame) and, in the same run, the same bodies with the same settings stepped by Bullet alone.
+// Each iteration simulates one episode of kSteps fixed steps from the same start; the
+// reported time is per fixed step. The last lines print our layer's time over raw Bullet's.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+
+using namespace tf;
+
+constexpr int kBodies = 300;
+constexpr int kSteps = 150;  // 3 seconds: the pile is still falling and bouncing
+constexpr float kStep = 0.02f;
+constexpr int kSubsteps = 4;  // the layer's default
+constexpr float kBallRadius = 0.15f;
+const Vec3 kShardSize{0.3f, 0.08f, 0.2f};
+
+struct Wall {
+  Vec3 center, size;
+};
+const Wall kWalls[] = {
+    {{0, -0.5f, 0}, {12, 1, 12}},  // floor: top at y = 0
+    {{-6.25f, 4, 0}, {0.5f, 8, 12}},
+    {{6.25f, 4, 0}, {0.5f, 8, 12}},
+    {{0, 4, -6.25f}, {12, 8, 0.5f}},
+    {{0, 4, 6.25f}, {12, 8, 0.5f}},
+};
+
+struct Start {
+  bool ball;
+  Vec3 position, velocity;
+};
+
+// Deterministic start: a 10 x 10 grid of columns, three layers, scattered speeds.
+std::vector<Start> starts() {
+  std::vector<Start> out;
+  uint32_t seed = 12345;
+  auto rnd = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
+  };
+  for (int i = 0; i < kBodies; ++i) {
+    int gx = i % 10, gz = (i / 10) % 10, layer = i / 100;
+    Start s;
+    s.ball = i % 2 == 0;
+    s.position = {-4.5f + gx + 0.2f * rnd(), 1.5f + 1.8f * layer + 0.3f * rnd(),
+                  -4.5f + gz + 0.2f * rnd()};
+    s.velocity = {3 * rnd(), 2 * rnd(), 3 * rnd()};
+    out.push_back(s);
+  }
+  return out;
+}
+
+// ---- the engine's layer ----------------------------------------------------------------------
+
+struct LayerRoom {
+  World world;
+  std::vector<Object*> bodies;
+
+  LayerRoom() {
+    world.physics().set_substeps(kSubsteps);
+    Object& room = world.create_object("Room");
+    for (const Wall& w : kWalls) {
+      Object& o = world.create_object("Wall", &room);
+      o.set_position(w.center);
+      auto& c = o.add<BoxCollider>();
+      c.size = w.size;
+      c.restitution = 1;
+    }
+    for (const Start& s : starts()) {
+      Object& o = world.create_object(s.ball ? "Ball" : "Shard", &room);
+      o.set_position(s.position);
+      if (s.ball) {
+        auto& c = o.add<SphereCollider>();
+        c.radius = kBallRadius;
+        c.restitution = 0.6f;
+      } else {
+        auto& c = o.add<BoxCollider>();
+        c.size = kShardSize;
+      }
+      auto& rb = o.add<RigidBody>();
+      rb.continuous = s.ball;
+      rb.set_velocity(s.velocity);
+      bodies.push_back(&o);
+    }
+    world.run_frames(1, 0);  // start-up, no step
+  }
+
+  double mean_height() const {
+    double sum = 0;
+    for (Object* o : bodies) sum += o->position().y;
+    return sum / static_cast<double>(bodies.size());
+  }
+};
+
+// ---- Bullet alone, same bodies, same settings --------------------------------------------------
+
+struct RawRoom {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  RawRoom() {
+    world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    btVector3 g(0, -9.81f, 0);
+    world.setGravity(g);
+    for (const Wall& w : kWalls) {
+      shapes.push_back(std::make_unique<btBoxShape>(
+          btVector3(w.size.x * 0.5f, w.size.y * 0.5f, w.size.z * 0.5f)));
+      auto co = std::make_unique<btCollisionObject>();
+      co->setCollisionShape(shapes.back().get());
+      co->setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), btVector3(w.center.x, w.center.y, w.center.z)));
+      co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      co->setActivationState(ISLAND_SLEEPING);
+      co->setRestitution(1);
+      co->setFriction(0.5f);
+      world.addCollisionObject(co.get(), btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      statics.push_back(std::move(co));
+    }
+    btSphereShape* ball = new btSphereShape(kBallRadius);
+    btBoxShape* shard = new btBoxShape(
+        btVector3(kShardSize.x * 0.5f, kShardSize.y * 0.5f, kShardSize.z * 0.5f));
+    shapes.emplace_back(ball);
+    shapes.emplace_back(shard);
+    for (const Start& s : starts()) {
+      btCollisionShape* shape = s.ball ? static_cast<btCollisionShape*>(ball) : shard;
+      btVector3 inertia;
+      shape->calculateLocalInertia(1, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
+      info.m_startWorldTransform.setOrigin(btVector3(s.position.x, s.position.y, s.position.z));
+      info.m_friction = 0.5f;
+      info.m_restitution = s.ball ? 0.6f : 0.3f;
+      info.m_linearDamping = 0;
+      info.m_angularDamping = 1 - std::exp(-0.05f);
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
+      world.addRigidBody(body.get());
+      body->setGravity(g);
+      bodies.push_back(std::move(body));
+    }
+  }
+  ~RawRoom() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& s : statics) world.removeCollisionObject(s.get());
+  }
+
+  void step() {
+    for (int i = 0; i < kSubsteps; ++i) world.stepSimulation(kStep / kSubsteps, 0);
+  }
+
+  double mean_height() const {
+    double sum = 0;
+    for (auto& b : bodies) sum += b->getWorldTransform().getOrigin().y();
+    return sum / static_cast<double>(bodies.size());
+  }
+};
+
+template <class Room, class Step>
+void run_episodes(benchmark::State& state, Step step) {
+  double height = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto room = std::make_unique<Room>();
+    state.ResumeTiming();
+    for (int i = 0; i < kSteps; ++i) step(*room);
+    state.PauseTiming();
+    height = room->mean_height();
+    room.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+  state.counters["step_us"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kSteps) * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["mean_y"] = height;  // where the pile ends: the same simulation both ways
+}
+
+void BM_LayerFrames(benchmark::State& state) {
+  run_episodes<LayerRoom>(state, [](LayerRoom& r) { r.world.run_steps(1); });
+}
+void BM_LayerPhysicsStep(benchmark::State& state) {
+  run_episodes<LayerRoom>(state, [](LayerRoom& r) {
+    r.world.physics().step(kStep);
+    benchmark::DoNotOptimize(r.world.physics().take_events());
+  });
+}
+void BM_RawBullet(benchmark::State& state) {
+  run_episodes<RawRoom>(state, [](RawRoom& r) { r.step(); });
+}
+
+BENCHMARK(BM_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_LayerFrames)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_LayerPhysicsStep)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->Name("BM_RawBullet_again");
+
+// Prints each layer benchmark's time per step over raw Bullet's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        per_step_[r.benchmark_name()] = r.GetAdjustedRealTime() / kSteps;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    double raw = 0;
+    int n = 0;
+    for (auto& [name, t] : per_step_)
+      if (name.rfind("BM_RawBullet", 0) == 0) {
+        raw += t;
+        ++n;
+      }
+    if (n == 0) return;
+    raw /= n;
+    std::printf("raw Bullet: %.3f ms per step (mean of %d runs)\n", raw, n);
+    for (auto& [name, t] : per_step_)
+      if (name.rfind("BM_Layer", 0) == 0)
+        std::printf("%s: %.3f ms per step, %.3f x raw Bullet\n", name.c_str(), t, t / raw);
+  }
+
+ private:
+  std::map<std::string, double> per_step_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,141 @@
+// Renderer cost of one frame: 500 meshes, 200 particles, 30 UI elements on a 540 x 960 screen.
+// BM_SubmitFrame times draw() alone, without waiting for the GPU (target: at most 1 ms of CPU);
+// BM_FrameFinished adds glFinish, for the whole picture on this machine's GL.
+// Needs a display server: run under `xvfb-run -a` when DISPLAY is unset.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Gl.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+
+namespace {
+
+using namespace tf;
+
+constexpr int kW = 540, kH = 960;
+
+void build_scene(World& w) {
+  Object& cam = w.create_object("Camera");
+  cam.set_local_position({0, 4, -12});
+  cam.set_local_rotation(Quat::euler({12, 0, 0}));
+  cam.add<Camera>().far_plane = 300;
+  const char* kinds[] = {"cube", "cube", "cube", "sphere", "cylinder"};
+  for (int i = 0; i < 500; ++i) {
+    Object& o = w.create_object("Mesh");
+    float row = static_cast<float>(i / 10), col = static_cast<float>(i % 10);
+    o.set_local_position({(col - 4.5f) * 2.2f, 0.6f + static_cast<float>(i % 3) * 0.7f, row * 2.5f});
+    o.set_local_rotation(Quat::euler({0, static_cast<float>(i * 17 % 90), 0}));
+    auto& m = o.add<MeshRenderer>();
+    m.mesh = i % 25 == 0 ? "quad" : kinds[i % 5];
+    m.color = {0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f, 0.9f - static_cast<float>(i % 5) * 0.1f,
+               i % 25 == 0 ? 0.4f : 1.0f};
+  }
+  for (int e = 0; e < 2; ++e) {
+    Object& o = w.create_object("Emitter");
+    o.set_local_position({e == 0 ? -3.0f : 3.0f, 1, 6});
+    o.set_local_rotation(Quat::euler({-80, 0, 0}));
+    auto& pe = o.add<ParticleEmitter>();
+    pe.rate = 100;
+    pe.max_particles = 100;
+    pe.start_lifetime = 2;
+    pe.additive = e == 0;
+  }
+  Object& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  for (int i = 0; i < 30; ++i) {
+    Object& o = w.create_object("Ui", &canvas);
+    auto& r = o.add<RectTransform>();
+    r.anchor_min = r.anchor_max = {0.5f, 1};
+    r.position = {static_cast<float>(i % 3 - 1) * 330, -100 - static_cast<float>(i / 3) * 150};
+    r.size = {300, 120};
+    if (i % 3 == 2) {
+      auto& t = o.add<Text>();
+      t.text = "Score " + std::to_string(i * 125);
+      t.font_size = 56;
+    } else {
+      auto& img = o.add<Image>();
+      img.color = {0.1f, 0.8f, 0.4f, 0.8f};
+      img.fill_method = i % 4;
+      img.set_fill_amount(0.7f);
+    }
+  }
+}
+
+struct Fixture {
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<Renderer> renderer;
+  World world;
+  std::string error;
+  Fixture() {
+    context = GlContext::create_hidden(error);
+    if (!context) return;
+    renderer = std::make_unique<Renderer>(true);
+    build_scene(world);
+    world.input().set_screen_size(kW, kH);
+    world.frame(0);
+    for (int i = 0; i < 120; ++i) renderer->advance(world, 1.0 / 60);
+    renderer->draw(world, kW, kH);  // first use: glyphs, targets
+    glFinish();
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void report(benchmark::State& state, const RenderStats& s) {
+  state.counters["draw_calls"] = s.draw_calls;
+  state.counters["meshes"] = s.meshes + s.culled;
+  state.counters["particles"] = s.particles;
+  state.counters["ui"] = s.ui_elements;
+}
+
+void BM_SubmitFrame(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.renderer) {
+    state.SkipWithError(("no GL context: " + f.error).c_str());
+    return;
+  }
+  f.world.set_quality_level(static_cast<int>(state.range(0)));
+  f.renderer->draw(f.world, kW, kH);
+  glFinish();
+  int n = 0;
+  for (auto _ : state) {
+    f.renderer->draw(f.world, kW, kH);
+    if (++n % 8 == 0) {  // keep the driver's queue short, outside the measurement
+      state.PauseTiming();
+      glFinish();
+      state.ResumeTiming();
+    }
+  }
+  glFinish();
+  report(state, f.renderer->stats());
+}
+BENCHMARK(BM_SubmitFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameFinished(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.renderer) {
+    state.SkipWithError(("no GL context: " + f.error).c_str());
+    return;
+  }
+  f.world.set_quality_level(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.renderer->draw(f.world, kW, kH);
+    glFinish();
+  }
+  report(state, f.renderer->stats());
+}
+BENCHMARK(BM_FrameFinished)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+// `tapflight autoplay LEVEL`: plays a level headless by itself. Every frame it looks for whole
+// glass targets and hazards ahead of the camera and, at most a few times a second, presses on
+// the screen point that sends a ball into the nearest one (the ball's launch and its fall under
+// gravity are solved for). Prints a progress line every few seconds of game time and a final
+// result line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tf {
+class World;
+}
+
+namespace tf::app {
+
+struct AutoplayOptions {
+  std::string level = "Level1";  // a scene name of the content index
+  std::string content_dir;
+  std::string prefs_path;     // empty: in-memory store
+  uint64_t seed = 1;
+  double frame_dt = 1.0 / 60.0;  // seconds per frame
+  double report_every = 5;       // seconds of game time between progress lines
+  double max_time = 240;         // give up after this much game time
+  bool shoot = true;             // false: never press (a run without throws)
+};
+
+struct AutoplayResult {
+  bool finished = false;   // reached the finish line
+  bool game_over = false;  // ran out of reserve
+  int distance = 0;        // camera z in the level's unshifted coordinates
+  int stars = -1;          // rating at the finish, -1 when not finished
+  int star_hits = 0;       // Stars.Hits at the end
+  int presses = 0;
+  double time = 0;         // game time
+};
+
+// Plays `world`'s current scene until the run ends; prints lines to `out` when not null.
+AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out);
+
+std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out);
+int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err);
+
+}  // namespace tf::app

@@ -1,0 +1,44 @@
+// Command line of the tapflight executable: the command and its options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf::app {
+
+// Exit codes shared by every command.
+constexpr int kExitOk = 0;
+constexpr int kExitContent = 1;  // content or scene failed to load, `check` found errors
+constexpr int kExitUsage = 2;    // bad command line or script
+
+struct SimOptions {
+  std::string scene;        // a scene name of the content index, or a path ending in .json
+  std::string content_dir;  // content directory
+  std::string prefs_path;   // empty: an in-memory store, empty at start
+  std::optional<uint64_t> seed;
+  std::string script_path;  // empty with script_json empty: no script
+  std::string script_json;  // inline script text
+  bool has_script_json = false;
+  std::optional<int> width, height;  // screen size in pixels
+};
+
+struct CheckOptions {
+  std::string content_dir;
+};
+
+// The content directory used when none is given: the build's content/ when it exists, else
+// ./content.
+std::string default_content_dir();
+
+// Parses the arguments that follow `sim` (or `play`). `default_scene` is used when no SCENE
+// is given; empty makes SCENE required. Returns an error text, empty on success.
+std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& out,
+                              const std::string& default_scene = "");
+std::string parse_check_options(const std::vector<std::string>& args, CheckOptions& out);
+
+// The text of `tapflight --help`.
+const char* usage_text();
+
+}  // namespace tf::app

@@ -1,0 +1,225 @@
+#include "app/Script.h"
+
+#include <climits>
+#include <cmath>
+
+namespace tf::app {
+
+using json = nlohmann::json;
+
+namespace {
+
+const char* const kCommands[] = {"frames", "steps",      "press",   "press_on", "pointer",
+                                 "set",    "set_active", "time_scale", "gravity", "quality",
+                                 "dump",   "load",       "call"};
+
+bool is_command(const std::string& k) {
+  for (const char* c : kCommands)
+    if (k == c) return true;
+  return false;
+}
+
+bool finite_number(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+
+bool read_point(const json& j, Vec2& out) {
+  if (!j.is_array() || j.size() != 2 || !finite_number(j[0]) || !finite_number(j[1])) return false;
+  out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+
+bool read_count(const json& j, long long& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned()) {
+    if (j.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) return false;
+    out = static_cast<long long>(j.get<unsigned long long>());
+  } else {
+    out = j.get<long long>();
+  }
+  return out >= 0;
+}
+
+// Reads the string member `key` of `j` into `out`; returns an error text.
+bool read_int32(const json& j, int& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned()) {
+    if (j.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) return false;
+  } else if (j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX) {
+    return false;
+  }
+  out = static_cast<int>(j.get<long long>());
+  return true;
+}
+
+std::string need_string(const json& j, const char* key, std::string& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return std::string("needs \"") + key + "\"";
+  if (!it->is_string() || it->get<std::string>().empty())
+    return std::string("\"") + key + "\" must be a non-empty string";
+  out = it->get<std::string>();
+  return {};
+}
+
+std::string only_keys(const json& j, std::initializer_list<const char*> keys) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* k : keys) ok = ok || it.key() == k;
+    if (!ok) return "unknown key \"" + it.key() + "\"";
+  }
+  return {};
+}
+
+std::string read_object_list(const json& j, Step& s) {
+  if (j.is_string() && j.get<std::string>() == "all") {
+    s.all_objects = true;
+    return {};
+  }
+  if (!j.is_array()) return "expected \"all\" or an array of object names";
+  s.all_objects = false;
+  for (auto& e : j) {
+    if (!e.is_string() || e.get<std::string>().empty())
+      return "expected \"all\" or an array of object names";
+    s.objects.push_back(e.get<std::string>());
+  }
+  return {};
+}
+
+// Fills `s` from the command's value `v`; returns an error text.
+std::string read_command(const json& step, const json& v, Step& s) {
+  const std::string& c = s.command;
+  if (c == "frames") {
+    s.kind = Step::Kind::Frames;
+    if (!read_count(v, s.count)) return "\"frames\" must be a non-negative integer";
+    auto dt = step.find("dt");
+    if (dt != step.end()) {
+      if (!finite_number(*dt) || dt->get<double>() < 0)
+        return "\"dt\" must be a non-negative number of seconds";
+      s.dt = dt->get<double>();
+    }
+  } else if (c == "steps") {
+    s.kind = Step::Kind::Steps;
+    if (!read_count(v, s.count)) return "\"steps\" must be a non-negative integer";
+  } else if (c == "press" || c == "pointer") {
+    s.kind = c == "press" ? Step::Kind::Press : Step::Kind::Pointer;
+    if (!read_point(v, s.point)) return "expected a screen point [x, y] in pixels";
+  } else if (c == "press_on" || c == "load") {
+    s.kind = c == "load" ? Step::Kind::Load : Step::Kind::PressOn;
+    if (!v.is_string() || v.get<std::string>().empty())
+      return c == "load" ? "expected a scene name" : "expected an object name or path";
+    (c == "load" ? s.name : s.object) = v.get<std::string>();
+  } else if (c == "set") {
+    s.kind = Step::Kind::Set;
+    if (!v.is_object()) return "expected {\"object\", \"component\", \"field\", \"value\"}";
+    if (auto e = only_keys(v, {"object", "component", "field", "value"}); !e.empty()) return e;
+    if (auto e = need_string(v, "object", s.object); !e.empty()) return e;
+    if (auto e = need_string(v, "component", s.component); !e.empty()) return e;
+    if (auto e = need_string(v, "field", s.name); !e.empty()) return e;
+    if (!v.contains("value")) return "needs \"value\"";
+    s.value = v["value"];
+  } else if (c == "set_active") {
+    s.kind = Step::Kind::SetActive;
+    if (!v.is_object()) return "expected {\"object\", \"active\"}";
+    if (auto e = only_keys(v, {"object", "active"}); !e.empty()) return e;
+    if (auto e = need_string(v, "object", s.object); !e.empty()) return e;
+    if (!v.contains("active") || !v["active"].is_boolean()) return "\"active\" must be a boolean";
+    s.flag = v["active"].get<bool>();
+  } else if (c == "time_scale") {
+    s.kind = Step::Kind::TimeScale;
+    if (!finite_number(v) || v.get<double>() < 0) return "expected a non-negative number";
+    s.number = v.get<double>();
+  } else if (c == "gravity") {
+    s.kind = Step::Kind::Gravity;
+    if (!v.is_array() || v.size() != 3 || !finite_number(v[0]) || !finite_number(v[1]) ||
+        !finite_number(v[2]))
+      return "expected a vector [x, y, z]";
+    s.vector = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  } else if (c == "quality") {
+    s.kind = Step::Kind::Quality;
+    int q = 0;
+    if (!read_int32(v, q)) return "expected an integer quality level";
+    s.count = q;
+  } else if (c == "dump") {
+    s.kind = Step::Kind::Dump;
+    if (v.is_object()) {
+      if (auto e = only_keys(v, {"objects", "fields"}); !e.empty()) return e;
+      if (v.contains("objects"))
+        if (auto e = read_object_list(v["objects"], s); !e.empty()) return e;
+      if (v.contains("fields")) {
+        if (!v["fields"].is_boolean()) return "\"fields\" must be a boolean";
+        s.fields = v["fields"].get<bool>();
+      }
+    } else if (auto e = read_object_list(v, s); !e.empty()) {
+      return e + ", or {\"objects\": ..., \"fields\": false}";
+    }
+  } else if (c == "call") {
+    s.kind = Step::Kind::Call;
+    if (!v.is_object()) return "expected {\"object\", \"component\", \"op\", \"arg\"}";
+    if (auto e = only_keys(v, {"object", "component", "op", "arg"}); !e.empty()) return e;
+    if (auto e = need_string(v, "object", s.object); !e.empty()) return e;
+    if (auto e = need_string(v, "component", s.component); !e.empty()) return e;
+    if (auto e = need_string(v, "op", s.name); !e.empty()) return e;
+    if (v.contains("arg")) {
+      if (!read_int32(v["arg"], s.arg)) return "\"arg\" must be an integer";
+      s.has_arg = true;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string step_label(const Step& s) {
+  return "script step " + std::to_string(s.index) + " (" + s.command + ")";
+}
+
+std::string parse_script(const std::string& source, const std::string& text,
+                         std::vector<Step>& out) {
+  out.clear();
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    std::size_t pos = e.byte > 0 ? e.byte - 1 : 0;
+    int line = 1, col = 1;
+    for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    return source + ": malformed JSON at line " + std::to_string(line) + ", column " +
+           std::to_string(col);
+  }
+  if (!j.is_array()) return source + ": a script is a JSON array of steps";
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const json& step = j[i];
+    std::string at = source + ": script step " + std::to_string(i);
+    if (!step.is_object()) return at + ": expected an object with one command";
+    Step s;
+    s.index = i;
+    for (auto it = step.begin(); it != step.end(); ++it) {
+      const std::string& k = it.key();
+      if (is_command(k)) {
+        if (!s.command.empty())
+          return at + ": two commands (\"" + s.command + "\" and \"" + k + "\") in one step";
+        s.command = k;
+      } else if (k == "comment") {
+        // Free text for the reader of the script.
+      } else if (k == "dt") {
+        // Belongs to "frames"; checked below.
+      } else {
+        return at + ": unknown command \"" + k + "\"";
+      }
+    }
+    if (s.command.empty()) return at + ": no command in the step";
+    if (step.contains("dt") && s.command != "frames")
+      return at + " (" + s.command + "): \"dt\" belongs to \"frames\"";
+    std::string err = read_command(step, step[s.command], s);
+    if (!err.empty()) return at + " (" + s.command + "): " + err;
+    out.push_back(std::move(s));
+  }
+  return {};
+}
+
+}  // namespace tf::app

@@ -1,0 +1,340 @@
+#include "app/Sim.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Dump.h"
+#include "app/Script.h"
+#include "engine/content/Content.h"
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/Ui.h"
+#include "game/GameTypes.h"
+
+namespace tf::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool read_text(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+bool ends_with(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Loads a scene of the index; when the name is missing because the index (or its entry for the
+// name) is broken, the index's own message says why.
+std::string load_by_name(World& world, Content& content, const std::string& name) {
+  if (!content.has_scene(name) && !content.index_error().empty()) {
+    for (const std::string& e : content.index_errors())
+      if (e.find("/scenes/" + name + ": ") != std::string::npos) return e;
+    if (content.scenes().empty()) return content.index_error();
+  }
+  return world.load_scene_now(name);
+}
+
+// Loads the starting scene: a name of the content index, or a scene file. A file is looked for
+// relative to the working directory, then relative to the content directory. Inside the content
+// directory it loads through the content (by its index name when it has one); outside, it is
+// parsed from its text. `label` receives the scene's name for dumps. Returns the loader's
+// message, empty on success.
+std::string load_start_scene(World& world, Content& content, const std::string& scene,
+                             std::string& label) {
+  label = scene;
+  if (!ends_with(scene, ".json")) return load_by_name(world, content, scene);
+
+  std::error_code ec;
+  fs::path p(scene);
+  fs::path full = p.is_absolute() ? p : fs::current_path(ec) / p;
+  if (!fs::is_regular_file(full, ec) && p.is_relative()) full = fs::path(content.root()) / p;
+  if (!fs::is_regular_file(full, ec)) return scene + ": /: cannot read the scene file";
+
+  fs::path root = fs::weakly_canonical(content.root(), ec);
+  fs::path canon = fs::weakly_canonical(full, ec);
+  fs::path rel = canon.lexically_relative(root);
+  std::string file = scene;  // the name the scene's errors and dumps use
+  if (!root.empty() && !rel.empty() && *rel.begin() != "..") {
+    file = rel.generic_string();
+    for (auto& [name, indexed] : content.scenes())
+      if (indexed == file) {
+        label = name;
+        return world.load_scene_now(name);
+      }
+    std::string why;
+    if (content.asset_ok(file, "scene", why)) {
+      label = file;
+      return world.load_scene_file(file);
+    }
+  }
+  std::string text;
+  if (!read_text(canon.string(), text)) return scene + ": /: cannot read the scene file";
+  std::shared_ptr<const SceneDef> def;
+  std::vector<std::string> errs = content.parse_scene(file, text, def);
+  if (!errs.empty()) {
+    std::string all;
+    for (std::size_t i = 0; i < errs.size(); ++i) all += (i ? "\n" : "") + errs[i];
+    return all;
+  }
+  content.instantiate_scene(world, *def);
+  world.log_event("scene", file);
+  label = file;
+  return {};
+}
+
+// Resolves object references of a field set by the runner: an id is an object's name or path.
+class RunnerRefs : public ApplyCtx {
+ public:
+  explicit RunnerRefs(const World& w) : world_(w) {}
+  Object* resolve(const std::string& id) const override { return find_object(world_, id); }
+  void error(const std::string& message) override { errors.push_back(message); }
+  std::vector<std::string> errors;
+
+ private:
+  const World& world_;
+};
+
+// Strips the "value: /: " prefix of a decode error of the whole value.
+std::string decode_message(std::string m) {
+  if (m.rfind("value: ", 0) == 0) m.erase(0, 7);
+  if (m.rfind("/: ", 0) == 0) m.erase(0, 3);
+  return m;
+}
+
+class Runner {
+ public:
+  Runner(World& w, Content& c, std::string label, std::FILE* out, std::FILE* err)
+      : world_(w), content_(c), label_(std::move(label)), out_(out), err_(err) {}
+
+  // Runs one step; returns an exit code, kExitOk to go on.
+  int run(const Step& s) {
+    switch (s.kind) {
+      case Step::Kind::Frames: {
+        double dt = s.dt < 0 ? world_.fixed_step() : s.dt;
+        for (long long i = 0; i < s.count; ++i) world_.frame(dt);
+        return kExitOk;
+      }
+      case Step::Kind::Steps:
+        for (long long i = 0; i < s.count; ++i) world_.frame(world_.fixed_step());
+        return kExitOk;
+      case Step::Kind::Press:
+        world_.input().queue_press(s.point);
+        return kExitOk;
+      case Step::Kind::Pointer:
+        world_.input().move_pointer(s.point);
+        return kExitOk;
+      case Step::Kind::PressOn:
+        return press_on(s);
+      case Step::Kind::Set:
+        return set_field(s);
+      case Step::Kind::SetActive: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        o->set_active(s.flag);
+        return kExitOk;
+      }
+      case Step::Kind::TimeScale:
+        world_.set_time_scale(s.number);
+        return kExitOk;
+      case Step::Kind::Gravity:
+        world_.set_gravity(s.vector);
+        return kExitOk;
+      case Step::Kind::Quality:
+        world_.set_quality_level(static_cast<int>(s.count));
+        return kExitOk;
+      case Step::Kind::Dump: {
+        DumpRequest req{s.all_objects, s.objects, s.fields};
+        std::string line = dump_line(world_, req, label_);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out_);
+        return kExitOk;
+      }
+      case Step::Kind::Load: {
+        std::string e = load_by_name(world_, content_, s.name);
+        if (!e.empty()) {
+          std::fprintf(err_, "tapflight: %s: %s\n", step_label(s).c_str(), e.c_str());
+          return kExitContent;
+        }
+        return kExitOk;
+      }
+      case Step::Kind::Call:
+        return call(s);
+    }
+    return kExitOk;
+  }
+
+  const std::string& label() const { return label_; }
+
+ private:
+  int fail(const Step& s, const std::string& what) {
+    std::fprintf(err_, "tapflight: %s: %s\n", step_label(s).c_str(), what.c_str());
+    return kExitUsage;
+  }
+
+  Object* object(const Step& s) {
+    Object* o = find_object(world_, s.object);
+    if (!o) fail(s, "no object named '" + s.object + "'");
+    return o;
+  }
+
+  Component* component(const Step& s, Object& o) {
+    if (Component* c = o.get(s.component)) return c;
+    if (!content_.registry().find(s.component))
+      fail(s, "unknown component type '" + s.component + "'");
+    else
+      fail(s, "object '" + o.path() + "' has no " + s.component);
+    return nullptr;
+  }
+
+  int press_on(const Step& s) {
+    Object* o = object(s);
+    if (!o) return kExitUsage;
+    const Input& in = world_.input();
+    float w = in.screen_width(), h = in.screen_height();
+    if (const RectTransform* r = o->get<RectTransform>()) {
+      RectTransform::Rect rect = r->screen_rect(w, h);
+      world_.input().queue_press({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
+      return kExitOk;
+    }
+    const Camera* cam = nullptr;
+    for (Camera* c : world_.find_components<Camera>())
+      if (c->is_live()) {
+        cam = c;
+        break;
+      }
+    if (!cam) return fail(s, "no live camera to press '" + o->path() + "' through");
+    Vec3 p = cam->world_to_screen(o->position(), w, h);
+    if (p.z <= 0) return fail(s, "'" + o->path() + "' is behind the camera");
+    world_.input().queue_press({p.x, p.y});
+    return kExitOk;
+  }
+
+  int set_field(const Step& s) {
+    Object* o = object(s);
+    if (!o) return kExitUsage;
+    Component* c = component(s, *o);
+    if (!c) return kExitUsage;
+    const TypeInfo* t = c->type_info();
+    const FieldInfo* f = t ? t->field(s.name) : nullptr;
+    if (!f) return fail(s, s.component + " has no field '" + s.name + "'");
+    std::shared_ptr<const void> value;
+    std::string e = content_.decode_field(*f, s.value.dump(), value);
+    if (!e.empty() || !value)
+      return fail(s, s.component + "." + s.name + ": " + decode_message(e));
+    RunnerRefs refs(world_);
+    f->codec->apply(f->address(*c), value.get(), refs);
+    if (!refs.errors.empty()) return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
+    notify_physics(*c);
+    return kExitOk;
+  }
+
+  // A field written behind a physics component's back: tell the physics world.
+  void notify_physics(Component& c) {
+    if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
+      if (rb->body_handle) world_.physics().body_changed(*rb);
+      return;
+    }
+    bool collider = dynamic_cast<BoxCollider*>(&c) || dynamic_cast<SphereCollider*>(&c) ||
+                    dynamic_cast<MeshCollider*>(&c);
+    if (collider && c.is_live()) {
+      world_.physics().remove_collider(c);
+      world_.physics().add_collider(c);
+    }
+  }
+
+  int call(const Step& s) {
+    Object* o = object(s);
+    if (!o) return kExitUsage;
+    Component* c = component(s, *o);
+    if (!c) return kExitUsage;
+    const TypeInfo* t = c->type_info();
+    const OpInfo* op = t ? t->op(s.name) : nullptr;
+    if (!op) return fail(s, s.component + " has no bindable operation '" + s.name + "'");
+    int arg = s.arg;
+    // Like a designer-bound button: a content error inside the operation is logged.
+    world_.guarded(c, op->name.c_str(), [&] { op->call(*c, arg); });
+    return kExitOk;
+  }
+
+  World& world_;
+  Content& content_;
+  std::string label_;
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+}  // namespace
+
+int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
+  std::vector<Step> steps;
+  if (!opts.script_path.empty()) {
+    std::string text;
+    if (!read_text(opts.script_path, text)) {
+      std::fprintf(err, "tapflight: %s: cannot read the script\n", opts.script_path.c_str());
+      return kExitUsage;
+    }
+    std::string e = parse_script(opts.script_path, text, steps);
+    if (!e.empty()) {
+      std::fprintf(err, "tapflight: %s\n", e.c_str());
+      return kExitUsage;
+    }
+  } else if (opts.has_script_json) {
+    std::string e = parse_script("--script-json", opts.script_json, steps);
+    if (!e.empty()) {
+      std::fprintf(err, "tapflight: %s\n", e.c_str());
+      return kExitUsage;
+    }
+  } else {
+    // Without a script: one dump of everything right after the load.
+    Step dump;
+    dump.kind = Step::Kind::Dump;
+    dump.command = "dump";
+    steps.push_back(dump);
+  }
+
+  Content content(opts.content_dir, all_types());
+  World world;
+  world.set_content(&content);
+  if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
+  if (opts.seed) world.random().reseed(*opts.seed);
+  if (opts.width && opts.height) {
+    world.input().set_screen_size(static_cast<float>(*opts.width), static_cast<float>(*opts.height));
+    world.input().move_pointer({*opts.width * 0.5f, *opts.height * 0.5f});
+  }
+
+  std::string label;
+  std::string e = load_start_scene(world, content, opts.scene, label);
+  if (!e.empty()) {
+    std::fprintf(err, "tapflight: %s\n", e.c_str());
+    return kExitContent;
+  }
+
+  Runner runner(world, content, label, out, err);
+  for (const Step& s : steps) {
+    int code = runner.run(s);
+    if (code != kExitOk) {
+      std::fflush(out);
+      return code;
+    }
+  }
+  std::string end = end_line(world, runner.label()) + "\n";
+  std::fwrite(end.data(), 1, end.size(), out);
+  std::fflush(out);
+  return kExitOk;
+}
+
+}  // namespace tf::app

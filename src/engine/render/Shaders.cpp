@@ -1,0 +1,255 @@
+#include "Shaders.h"
+
+namespace tf::render::shaders {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+layout(location = 6) in vec4 i_color;
+layout(location = 7) in vec4 i_emissive;
+uniform mat4 u_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_emissive;
+void main() {
+  vec4 p = vec4(a_pos, 1.0);
+  vec3 w = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
+  // Model = T * R * S: the inverse transpose of R * S is R * S^-1, i.e. each column divided
+  // by its squared length.
+  mat3 m = transpose(mat3(i_row0.xyz, i_row1.xyz, i_row2.xyz));
+  vec3 s = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+  v_normal = m * (a_normal / s);
+  v_world = w;
+  v_uv = a_uv;
+  v_color = i_color;
+  v_emissive = i_emissive.rgb;
+  gl_Position = u_view_proj * vec4(w, 1.0);
+}
+)";
+
+const char* const kMeshFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_tex;
+uniform vec3 u_cam_pos;
+uniform vec3 u_to_light;     // unit vector toward the light
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_sky;          // reflected on glancing transparent surfaces
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;          // start, end (world units); end <= start: no fog
+uniform float u_specular;    // 0 or 1
+uniform float u_transparent; // 0 or 1
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_emissive;
+out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 to_eye = u_cam_pos - v_world;
+  float dist = length(to_eye);
+  vec3 v = to_eye / max(dist, 1e-6);
+  vec4 base = v_color * texture(u_tex, v_uv);
+  float ndl = dot(n, u_to_light);
+  // Half-wrapped diffuse keeps faces turned from the light readable; hemispheric ambient.
+  float diff = max(ndl, 0.0) * 0.78 + max(ndl * 0.5 + 0.5, 0.0) * 0.12;
+  vec3 amb = u_ambient * mix(0.55, 1.05, n.y * 0.5 + 0.5);
+  vec3 col = base.rgb * (amb + u_light_color * diff);
+  float alpha = clamp(base.a, 0.0, 1.0);
+  vec3 h = normalize(u_to_light + v);
+  float spec = pow(max(dot(n, h), 0.0), 48.0) * step(0.0, ndl);
+  col += u_light_color * spec * 0.35 * u_specular;
+  if (u_transparent > 0.5) {
+    float fr = pow(1.0 - abs(dot(n, v)), 3.0);
+    float glint = pow(max(dot(n, h), 0.0), 96.0) * step(0.0, ndl);
+    col = mix(col, u_sky * 1.1, fr * 0.65) + u_light_color * glint * (0.4 + 0.6 * u_specular);
+    alpha = clamp(alpha + fr * 0.55 + glint * 0.5, 0.0, 1.0);
+  }
+  // Soft shoulder: bright lit surfaces roll off instead of clipping to white.
+  vec3 over = max(col - vec3(0.8), vec3(0.0));
+  col = min(col, vec3(0.8)) + 0.25 * (vec3(1.0) - exp(-over * 4.0));
+  col += v_emissive;
+  float f = u_fog.y > u_fog.x ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
+  col = mix(col, u_fog_color, f);
+  o_color = vec4(col, alpha);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 u_forward;   // camera forward (world)
+uniform vec3 u_right;     // right of the picture (world)
+uniform vec3 u_up;
+uniform vec2 u_tan;       // tan(fov/2) * aspect, tan(fov/2)
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+in vec2 v_ndc;
+out vec4 o_color;
+void main() {
+  vec3 d = normalize(u_forward + u_right * (v_ndc.x * u_tan.x) + u_up * (v_ndc.y * u_tan.y));
+  float y = d.y;
+  vec3 col = y >= 0.0 ? mix(u_horizon, u_zenith, pow(smoothstep(0.0, 1.0, y), 0.6))
+                      : mix(u_horizon, u_ground, smoothstep(0.0, 0.35, -y));
+  float s = max(dot(d, u_to_sun), 0.0);
+  col += u_sun_color * (pow(s, 400.0) * 0.8 + pow(s, 12.0) * 0.12);
+  o_color = vec4(col, 1.0);
+}
+)";
+
+const char* const kBillboardVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_center_size;
+layout(location = 2) in vec4 i_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_cam_pos;
+uniform vec2 u_fog;
+uniform bool u_fog_on;
+out vec2 v_corner;
+out vec4 v_color;
+out float v_fog;
+void main() {
+  float half_size = i_center_size.w * 0.5;
+  vec3 w = i_center_size.xyz + (u_right * a_corner.x + u_up * a_corner.y) * half_size;
+  float dist = length(u_cam_pos - i_center_size.xyz);
+  // Lens flares are glare in the eye, not in the air: no fog.
+  v_fog = u_fog.y > u_fog.x && u_fog_on ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
+  v_corner = a_corner;
+  v_color = i_color;
+  gl_Position = u_view_proj * vec4(w, 1.0);
+}
+)";
+
+const char* const kBillboardFragment = R"(#version 300 es
+precision highp float;
+uniform int u_shape;        // 0 soft particle, 1 lens flare
+uniform float u_additive;   // 1: colour is added (premultiplied by alpha and shape)
+uniform vec3 u_fog_color;
+in vec2 v_corner;
+in vec4 v_color;
+in float v_fog;
+out vec4 o_color;
+void main() {
+  float r2 = dot(v_corner, v_corner);
+  float a;
+  if (u_shape == 0) {
+    float k = clamp(1.0 - r2, 0.0, 1.0);
+    a = k * k;
+  } else {
+    float core = exp(-r2 * 22.0);
+    float halo = exp(-r2 * 4.0) * 0.35;
+    float ring = exp(-pow((sqrt(r2) - 0.72) * 14.0, 2.0)) * 0.08;
+    float streak = exp(-abs(v_corner.y) * 45.0) * max(1.0 - abs(v_corner.x), 0.0) * 0.35;
+    a = (core + halo + ring + streak) * (1.0 - smoothstep(0.85, 1.0, sqrt(r2)));
+  }
+  float alpha = clamp(v_color.a, 0.0, 1.0) * a;
+  if (u_additive > 0.5)
+    o_color = vec4(v_color.rgb * alpha * (1.0 - v_fog), 1.0);
+  else
+    o_color = vec4(mix(v_color.rgb, u_fog_color, v_fog), alpha);
+}
+)";
+
+const char* const kLineVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_cam_pos;
+uniform vec2 u_fog;
+out vec4 v_color;
+out float v_fog;
+void main() {
+  float dist = length(u_cam_pos - a_pos);
+  v_fog = u_fog.y > u_fog.x ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
+  v_color = a_color;
+  gl_Position = u_view_proj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 u_fog_color;
+in vec4 v_color;
+in float v_fog;
+out vec4 o_color;
+void main() {
+  o_color = vec4(mix(v_color.rgb, u_fog_color, v_fog), clamp(v_color.a, 0.0, 1.0));
+}
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_kind;
+uniform mat4 u_proj;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_kind;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_kind = a_kind;
+  gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_tex;
+uniform sampler2D u_font;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_kind;
+out vec4 o_color;
+void main() {
+  vec4 c = clamp(v_color, 0.0, 1.0);
+  if (v_kind < 0.5) {
+    o_color = texture(u_tex, v_uv) * c;
+  } else {
+    float d = texture(u_font, v_uv).r;
+    float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
+    o_color = vec4(c.rgb, c.a * smoothstep(0.5 - w, 0.5 + w, d));
+  }
+}
+)";
+
+const char* const kPresentVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_scene;
+in vec2 v_uv;
+out vec4 o_color;
+void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
+)";
+
+}  // namespace tf::render::shaders

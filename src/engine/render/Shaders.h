@@ -1,0 +1,27 @@
+// Shader sources, all in the OpenGL ES 3.0 (WebGL 2) subset.
+#pragma once
+
+namespace tf::render::shaders {
+
+// Lit, fogged, instanced primitive meshes. Attributes: 0 position, 1 normal, 2 uv,
+// 3..5 rows of the instance's model matrix, 6 colour, 7 emissive.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Full-screen sky gradient drawn behind everything.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+// Camera-facing billboards (particles, lens flares). Attributes: 0 corner, 1 centre+size,
+// 2 colour.
+extern const char* const kBillboardVertex;
+extern const char* const kBillboardFragment;
+// Unlit, fogged world-space triangles with a vertex colour (line strips).
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+// Screen-space UI: pixel positions, uv, colour, kind (0 image, 1 distance-field text).
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+// Copies the scene picture onto the target framebuffer (scaling with linear filtering).
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
+
+}  // namespace tf::render::shaders

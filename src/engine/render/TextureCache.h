@@ -1,0 +1,32 @@
+// GL textures loaded from PNG files (stb_image), once per path.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "Gl.h"
+
+namespace tf::render {
+
+class TextureCache {
+ public:
+  TextureCache() = default;
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  ~TextureCache();
+
+  // The texture of the image file at `full_path`; 0 when it cannot be read (said once on
+  // stderr). Row 0 of the file is the top of the picture (v = 1).
+  GLuint get(const std::string& full_path);
+  // A 1 x 1 white texture.
+  GLuint white();
+  void release();
+
+ private:
+  std::map<std::string, GLuint> textures_;
+  std::set<std::string> failed_;
+  GLuint white_ = 0;
+};
+
+}  // namespace tf::render

@@ -1,0 +1,117 @@
+#include "UiBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Font.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
+
+namespace tf::render {
+
+namespace {
+
+const Canvas* canvas_of(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->get<Canvas>()) return c;
+  return nullptr;
+}
+
+struct Emitter {
+  UiList& list;
+  void begin(uint32_t texture, bool image) {
+    // Text quads sample the font atlas on its own unit, so they join any batch.
+    if (list.draws.empty() || (image && list.draws.back().texture != texture)) {
+      UiDraw d;
+      d.texture = image ? texture : (list.draws.empty() ? 0 : list.draws.back().texture);
+      d.first = static_cast<int>(list.vertices.size());
+      list.draws.push_back(d);
+    }
+  }
+  void vertex(float x, float y, float u, float v, const Color& c, float kind) {
+    list.vertices.push_back({x, y, u, v, c.r, c.g, c.b, c.a, kind});
+    list.draws.back().count++;
+  }
+  void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+            const Color& c, float kind) {
+    vertex(x0, y0, u0, v0, c, kind);
+    vertex(x1, y0, u1, v0, c, kind);
+    vertex(x1, y1, u1, v1, c, kind);
+    vertex(x0, y0, u0, v0, c, kind);
+    vertex(x1, y1, u1, v1, c, kind);
+    vertex(x0, y1, u0, v1, c, kind);
+  }
+};
+
+}  // namespace
+
+std::vector<Vec2> radial_fill_fan(float amount) {
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  std::vector<Vec2> fan;
+  if (amount <= 0) return fan;
+  fan.push_back({0.5f, 0.5f});
+  auto point = [](float deg) {
+    float r = deg * kDegToRad;
+    float dx = std::sin(r), dy = std::cos(r);
+    float m = std::max(std::fabs(dx), std::fabs(dy));
+    return Vec2{0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m};
+  };
+  float end = amount * 360;
+  fan.push_back(point(0));
+  for (float corner : {45.0f, 135.0f, 225.0f, 315.0f})
+    if (corner < end) fan.push_back(point(corner));
+  fan.push_back(point(end));
+  return fan;
+}
+
+void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLookup& sprite,
+              UiList& out) {
+  out.clear();
+  Emitter em{out};
+  for (RectTransform* rt : ui_draw_order(world)) {
+    Object& o = rt->object();
+    const Image* img = o.get<Image>();
+    const Text* txt = o.get<Text>();
+    if (!(img && img->enabled()) && !(txt && txt->enabled())) continue;
+    RectTransform::Rect r = rt->screen_rect(w, h);
+    if (img && img->enabled()) {
+      uint32_t tex = img->sprite && sprite ? sprite(img->sprite) : 0;
+      em.begin(tex, true);
+      const Color& c = img->color;
+      float f = img->fill_amount();
+      switch (static_cast<FillMethod>(img->fill_method)) {
+        case FillMethod::Horizontal:
+          if (f > 0) em.quad(r.x, r.y, r.x + r.w * f, r.y + r.h, 0, 0, f, 1, c, 0);
+          break;
+        case FillMethod::Vertical:
+          if (f > 0) em.quad(r.x, r.y, r.x + r.w, r.y + r.h * f, 0, 0, 1, f, c, 0);
+          break;
+        case FillMethod::Radial: {
+          std::vector<Vec2> fan = radial_fill_fan(f);
+          for (std::size_t i = 1; i + 1 < fan.size(); ++i)
+            for (const Vec2& p : {fan[0], fan[i], fan[i + 1]})
+              em.vertex(r.x + p.x * r.w, r.y + p.y * r.h, p.x, p.y, c, 0);
+          break;
+        }
+        default: em.quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c, 0); break;
+      }
+      ++out.elements;
+    }
+    if (txt && txt->enabled() && font && !txt->text.empty()) {
+      const Canvas* cv = canvas_of(o);
+      float s = cv ? cv->scale_factor(w, h) : 1;
+      std::vector<TextQuad> qs = layout_text(*font, txt->text, txt->bold ? 1 : 0,
+                                             txt->font_size * s, txt->alignment, r.x, r.y, r.w, r.h);
+      em.begin(0, false);
+      for (const TextQuad& q : qs)
+        em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, txt->color, 1);
+      ++out.elements;
+    }
+  }
+  // Drop empty batches.
+  out.draws.erase(std::remove_if(out.draws.begin(), out.draws.end(),
+                                 [](const UiDraw& d) { return d.count == 0; }),
+                  out.draws.end());
+}
+
+}  // namespace tf::render

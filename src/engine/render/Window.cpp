@@ -1,0 +1,217 @@
+#include "engine/render/Window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <vector>
+
+#include "GlfwLibrary.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/World.h"
+#include "engine/render/OpenAlAudio.h"
+#include "engine/render/Renderer.h"
+
+namespace tf {
+
+Vec2 window_to_screen(double x, double y, int win_w, int win_h, int fb_w, int fb_h) {
+  double sx = win_w > 0 ? static_cast<double>(fb_w) / win_w : 1;
+  double sy = win_h > 0 ? static_cast<double>(fb_h) / win_h : 1;
+  return {static_cast<float>(x * sx), static_cast<float>((win_h - y) * sy)};
+}
+
+std::string parse_window_options(const std::vector<std::string>& args, WindowOptions& out,
+                                 std::vector<std::string>& rest) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--size") {
+      if (!value(v)) return "--size needs WxH";
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+          w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return "--size: '" + v + "' is not WxH (e.g. 540x960)";
+      out.width = w;
+      out.height = h;
+    } else if (a == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (a == "--vsync") {
+      out.vsync = true;
+    } else if (a == "--no-vsync") {
+      out.vsync = false;
+    } else if (a == "--hidden") {
+      out.hidden = true;
+    } else if (a == "--mute") {
+      out.audio = false;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return "--screenshot needs a file name";
+      out.screenshot = v;
+    } else if (a == "--frames") {
+      if (!value(v)) return "--frames needs a count";
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < 0 || n > 100000000) return "--frames: '" + v + "' is not a count";
+      out.frames = static_cast<int>(n);
+    } else {
+      rest.push_back(a);
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// The left mouse button as the primary pointer.
+class MousePointer : public PointerBackend {
+ public:
+  explicit MousePointer(GLFWwindow* w) : window_(w) {}
+  void button(int button, int action) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
+    double x, y;
+    glfwGetCursorPos(window_, &x, &y);
+    events_.push_back({true, to_screen(x, y)});
+  }
+  void moved(double x, double y) { events_.push_back({false, to_screen(x, y)}); }
+  void deliver(World& world) override {
+    for (const Event& e : events_) {
+      world.input().move_pointer(e.p);
+      if (e.press) world.input().queue_press(e.p);
+    }
+    events_.clear();
+  }
+
+ private:
+  struct Event {
+    bool press;
+    Vec2 p;
+  };
+  Vec2 to_screen(double x, double y) const {
+    int ww, wh, fw, fh;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    return window_to_screen(x, y, ww, wh, fw, fh);
+  }
+  GLFWwindow* window_;
+  std::vector<Event> events_;
+};
+
+struct WindowState {
+  MousePointer* mouse = nullptr;
+  bool focused = true;
+  bool iconified = false;
+  bool changed = false;
+};
+
+WindowState& state(GLFWwindow* w) { return *static_cast<WindowState*>(glfwGetWindowUserPointer(w)); }
+
+}  // namespace
+
+int run_window(World& world, const WindowOptions& o) {
+  std::string err;
+  if (!render::glfw_acquire(err)) {
+    std::fprintf(stderr, "tapflight: %s\n", err.c_str());
+    return 1;
+  }
+  GLFWmonitor* monitor = o.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+  int ww = o.width, wh = o.height;
+  if (monitor)
+    if (const GLFWvidmode* m = glfwGetVideoMode(monitor)) {
+      ww = m->width;
+      wh = m->height;
+    }
+  GLFWwindow* win = render::create_gl_window(ww, wh, "Tapflight", !o.hidden, true, monitor, err);
+  if (!win) {
+    std::fprintf(stderr, "tapflight: %s\n", err.c_str());
+    render::glfw_release();
+    return 1;
+  }
+  glfwSwapInterval(o.vsync ? 1 : 0);
+  int rc = 0;
+  try {
+    Renderer renderer(false);
+    renderer.attach(world);
+    if (o.audio) world.set_audio(make_audio_backend());
+    MousePointer mouse(win);
+    WindowState st;
+    st.mouse = &mouse;
+    glfwSetWindowUserPointer(win, &st);
+    glfwSetMouseButtonCallback(win, [](GLFWwindow* w, int b, int action, int) { state(w).mouse->button(b, action); });
+    glfwSetCursorPosCallback(win, [](GLFWwindow* w, double x, double y) { state(w).mouse->moved(x, y); });
+    glfwSetWindowFocusCallback(win, [](GLFWwindow* w, int f) {
+      state(w).focused = f != 0;
+      state(w).changed = true;
+    });
+    glfwSetWindowIconifyCallback(win, [](GLFWwindow* w, int i) {
+      state(w).iconified = i != 0;
+      state(w).changed = true;
+    });
+
+    // With a screenshot, frames advance by exactly 1/60 s so the picture depends only on the
+    // frame count.
+    const bool fixed_dt = !o.screenshot.empty();
+    const int shot_frame = o.frames > 0 ? o.frames : 1;
+    double last = glfwGetTime();
+    int frame = 0;
+    while (!glfwWindowShouldClose(win)) {
+      glfwPollEvents();
+      if (st.changed) {
+        st.changed = false;
+        bool suspend = !st.focused || st.iconified;
+        if (suspend != world.suspended()) {
+          world.set_suspended(suspend);
+          world.audio().sync(world);  // frames do nothing while suspended: pause the sound now
+          last = glfwGetTime();
+        }
+      }
+      int fw = 0, fh = 0;
+      glfwGetFramebufferSize(win, &fw, &fh);
+      if (fw <= 0 || fh <= 0) {
+        glfwWaitEventsTimeout(0.1);
+        continue;
+      }
+      world.input().set_screen_size(static_cast<float>(fw), static_cast<float>(fh));
+      mouse.deliver(world);
+      double now = glfwGetTime();
+      double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, 0.1);
+      last = now;
+      if (!world.suspended()) {
+        world.frame(dt);
+        renderer.advance(world, dt);
+      }
+      renderer.draw(world, fw, fh);
+      ++frame;
+      if (!o.screenshot.empty() && frame == shot_frame) {
+        Pixels p = renderer.read_pixels();
+        if (p.write_png(o.screenshot)) {
+          std::printf("screenshot: %s (%dx%d, frame %d)\n", o.screenshot.c_str(), p.width, p.height, frame);
+        } else {
+          std::fprintf(stderr, "tapflight: cannot write %s\n", o.screenshot.c_str());
+          rc = 1;
+        }
+        break;
+      }
+      glfwSwapBuffers(win);
+      if (o.frames > 0 && frame >= o.frames) break;
+      if (world.suspended()) glfwWaitEventsTimeout(0.25);
+    }
+    renderer.detach(world);
+    if (o.audio) world.set_audio(nullptr);
+    world.set_suspended(false);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tapflight: %s\n", e.what());
+    rc = 1;
+  }
+  glfwDestroyWindow(win);
+  render::glfw_release();
+  return rc;
+}
+
+}  // namespace tf

@@ -1,0 +1,53 @@
+// Sound through OpenAL Soft: clips (WAV, Ogg Vorbis) loaded once per path, one voice per sound
+// source for its clip, a small pool of voices for overlapping one-shots, the global pause.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SoundSource.h"
+
+namespace tf {
+
+class OpenAlAudio : public AudioBackend {
+ public:
+  static constexpr int kOneShotVoices = 16;
+
+  // Opens `device` (null: the system default); null with `error` set when it cannot.
+  static std::unique_ptr<OpenAlAudio> open(const char* device, std::string& error);
+  ~OpenAlAudio() override;
+  OpenAlAudio(const OpenAlAudio&) = delete;
+  OpenAlAudio& operator=(const OpenAlAudio&) = delete;
+
+  void on_play(SoundSource& s, const SoundRef& clip, bool one_shot) override;
+  void on_stop(SoundSource& s) override;
+  // Follows every source's volume, pitch (0 or less is silence: the voice holds still), mute
+  // and loop, the world's audio pause and its suspension; releases voices of sources gone;
+  // starts sources found playing that were never heard (a backend attached to a running world).
+  void sync(World& w) override;
+
+  // What is heard, for tests and tools.
+  struct VoiceState {
+    bool exists = false;
+    bool playing = false;  // audible: started, not paused, not ended
+    bool paused = false;   // held (global pause, suspension or pitch 0)
+    bool looping = false;
+    float gain = 0;
+    std::string clip;
+  };
+  VoiceState voice(const SoundSource& s) const;
+  // Pool voices of one-shots: those sounding now, and those held.
+  std::vector<VoiceState> one_shots() const;
+  std::size_t cached_clips() const;
+
+ private:
+  OpenAlAudio();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The OpenAL backend, or the silent null backend when no device opens (said once on stderr).
+std::unique_ptr<AudioBackend> make_audio_backend(const char* device = nullptr);
+
+}  // namespace tf

@@ -1,0 +1,48 @@
+// The game window (GLFW): runs a world's frames, draws them, feeds the pointer into the
+// world's input, suspends the world while the window is out of focus, takes screenshots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace tf {
+
+class World;
+
+struct WindowOptions {
+  int width = 540;   // window size, screen coordinates (portrait)
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string screenshot;  // PNG written after frame `frames` (frame 1 when frames is 0)
+  int frames = 0;          // 0 = run until the window is closed
+  bool hidden = false;     // no visible window (screenshots on a display server)
+  bool audio = true;       // attach the OpenAL device (the null backend when there is none)
+};
+
+// Reads the window options from `args`: --size WxH, --fullscreen, --vsync, --no-vsync,
+// --screenshot FILE, --frames N, --hidden, --mute. Other arguments are kept in `rest`, in
+// order. Returns an error text, empty on success.
+std::string parse_window_options(const std::vector<std::string>& args, WindowOptions& out,
+                                 std::vector<std::string>& rest);
+
+// Opens the window and runs the world until the window closes (or `frames` frames have run);
+// returns 0, or 1 when no window could be opened (the reason goes to stderr).
+int run_window(World& world, const WindowOptions& options);
+
+// Screen point (pixels of the framebuffer, origin bottom left) of a window position (screen
+// coordinates, origin top left) for a win_w x win_h window with a fb_w x fb_h framebuffer.
+Vec2 window_to_screen(double x, double y, int win_w, int win_h, int fb_w, int fb_h);
+
+// Where pointer input comes from: the mouse today, touch later. A backend turns its device's
+// events into presses and pointer moves on world.input().
+class PointerBackend {
+ public:
+  virtual ~PointerBackend() = default;
+  // Hands the events gathered since the last call to the world's input.
+  virtual void deliver(World& world) = 0;
+};
+
+}  // namespace tf

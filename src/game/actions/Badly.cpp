@@ -1,0 +1,47 @@
+#include "game/actions/Badly.h"
+
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
+#include "engine/ui/Ui.h"
+#include "game/actions/ActionsSupport.h"
+#include "game/run/SystemKilling.h"
+
+namespace tf {
+
+void Badly::reflect(TypeBuilder<Badly>& b) {
+  b.field("RedFonGO", &Badly::RedFonGO)
+      .field("SoundBadly", &Badly::SoundBadly)
+      .field("BadlyNaw", &Badly::BadlyNaw);
+}
+
+void Badly::on_trigger_enter(Object& other) {
+  if (!other.compare_tag("Badly") || BadlyNaw != 0) return;
+  Object& self = object();
+  need<SoundSource>(self).play_once(SoundBadly);
+  need<SystemKilling>(self).BadlySet();
+  Image& overlay = need<Image>(*RedFonGO);
+  overlay.set_alpha(1);
+  Routine shake;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const float deg = kShake[i];
+    shake.then([this, deg] { object().rotate_about({0, 0, 1}, deg); });
+    if (i + 1 < 16) shake.wait(kShakeWait);
+  }
+  start_routine("Shaking", shake);
+  RedFonGO->set_active(true);
+  BadlyNaw = 1;
+}
+
+void Badly::fixed_update() {
+  if (BadlyNaw != 1) return;
+  Image& overlay = need<Image>(*RedFonGO);
+  if (overlay.alpha() > 0) {
+    overlay.set_alpha(overlay.alpha() - kFadeStep);
+  } else {
+    BadlyNaw = 0;
+    RedFonGO->set_active(false);
+  }
+}
+
+}  // namespace tf

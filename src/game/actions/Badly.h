@@ -1,0 +1,35 @@
+// The camera's hazard reaction: when the flying camera enters a hazard ("Badly") it pays the
+// penalty through the run controller, flashes a red overlay that fades out, and shakes.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/content/Assets.h"
+#include "engine/content/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace tf {
+
+class Badly : public Component {
+ public:
+  static constexpr const char* kTypeName = "Badly";
+  static void reflect(TypeBuilder<Badly>& b);
+
+  ObjRef RedFonGO;       // the red overlay (a UI image); enabled by a penalty, disabled when faded
+  SoundRef SoundBadly;   // played once per penalty on the camera's sound source
+  int32_t BadlyNaw = 0;  // 0 ready, 1 flash running, 2 run over (written at game over)
+
+  // Overlay alpha lost per physics step while the flash runs.
+  static constexpr float kFadeStep = 0.02f;
+  // Roll turns of the shake in degrees, about the camera's own z axis; they sum to zero.
+  static constexpr float kShake[16] = {1.2f,  -1.2f, 1.4f, -1.4f, 1.2f, -1.2f, 1.0f,  -1.0f,
+                                       -0.8f, 0.8f,  0.6f, -0.6f, -0.4f, 0.4f, 0.2f,  -0.2f};
+  // Game-time seconds between two turns.
+  static constexpr double kShakeWait = 0.05;
+
+  void fixed_update() override;
+  void on_trigger_enter(Object& other) override;
+};
+
+}  // namespace tf

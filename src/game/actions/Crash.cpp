@@ -1,0 +1,41 @@
+#include "game/actions/Crash.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/actions/ActionsSupport.h"
+
+namespace tf {
+
+void Crash::reflect(TypeBuilder<Crash>& b) {
+  b.field("Add", &Crash::Add)
+      .field("Effect_to", &Crash::Effect_to)
+      .field("Effect_after", &Crash::Effect_after)
+      .field("PrefabShards", &Crash::PrefabShards)
+      .field("AudioSound", &Crash::AudioSound)
+      .field("AudioSoundNoGravity", &Crash::AudioSoundNoGravity)
+      .state("LoopNon", &Crash::LoopNon)
+      .op("Doing", &Crash::Doing);
+}
+
+void Crash::start() {
+  const int k = world().random().range(0, 3);
+  object().rotate_about({0, 0, 1}, static_cast<float>(k) * 90.0f);
+}
+
+void Crash::Doing() {
+  if (!LoopNon) return;
+  Object& self = object();
+  play_break_sound(self, AudioSound, AudioSoundNoGravity);
+  Add->set_active(true);
+  Effect_to->set_active(false);
+  Effect_after->set_active(true);
+  need<RigidBody>(self).set_kinematic(false);
+  need<BoxCollider>(self).set_enabled(true);
+  need<MeshRenderer>(self).set_enabled(false);
+  Object* shards = world().instantiate(PrefabShards, self.position(), Quat{});
+  shards->set_parent(&self, true);
+  LoopNon = false;
+}
+
+}  // namespace tf

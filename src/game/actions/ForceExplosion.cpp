@@ -1,0 +1,32 @@
+#include "game/actions/ForceExplosion.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/actions/ActionsSupport.h"
+
+namespace tf {
+
+void ForceExplosion::reflect(TypeBuilder<ForceExplosion>& b) {
+  b.field("Explosion", &ForceExplosion::Explosion)
+      .field("Effector", &ForceExplosion::Effector)
+      .field("AudioList", &ForceExplosion::AudioList)
+      .state("Stop", &ForceExplosion::Stop)
+      .op("OnTouchDown", &ForceExplosion::OnTouchDown);
+}
+
+void ForceExplosion::on_press() { OnTouchDown(); }
+
+void ForceExplosion::OnTouchDown() {
+  if (Stop) return;
+  Object& self = object();
+  Effector->set_active(false);
+  need<RigidBody>(self).set_kinematic(false);
+  Explosion->set_active(true);
+  if (Animation* a = self.get<Animation>()) a->set_enabled(false);
+  need<SoundSource>(self).play_once(AudioList);
+  Stop = true;
+}
+
+}  // namespace tf

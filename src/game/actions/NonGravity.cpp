@@ -1,0 +1,45 @@
+#include "game/actions/NonGravity.h"
+
+#include "engine/audio/SoundSource.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/actions/ActionsSupport.h"
+
+namespace tf {
+
+void NonGravity::reflect(TypeBuilder<NonGravity>& b) {
+  b.field("ForceAdd", &NonGravity::ForceAdd)
+      .field("ForceVel", &NonGravity::ForceVel)
+      .field("ForceRot", &NonGravity::ForceRot)
+      .field("Sound", &NonGravity::Sound)
+      .field("ForceVelDoing", &NonGravity::ForceVelDoing)
+      .field("ForceRotDoing", &NonGravity::ForceRotDoing)
+      .state("OneDoing", &NonGravity::OneDoing)
+      .op("Doing", &NonGravity::Doing)
+      .op("OnTouchDown", &NonGravity::OnTouchDown);
+}
+
+void NonGravity::start() {
+  if (!ForceAdd) return;
+  RigidBody& body = need<RigidBody>(object());
+  body.set_kinematic(false);
+  body.set_velocity(ForceVel);
+  body.set_angular_velocity(ForceRot);
+  ForceAdd = false;
+}
+
+void NonGravity::on_press() { Doing(); }
+
+void NonGravity::OnTouchDown() { Doing(); }
+
+void NonGravity::Doing() {
+  if (OneDoing) return;
+  OneDoing = true;
+  RigidBody& body = need<RigidBody>(object());
+  body.set_kinematic(false);
+  body.add_velocity(ForceVelDoing);
+  body.set_angular_velocity(body.angular_velocity() + ForceRotDoing);
+  if (Sound) need<SoundSource>(object()).play_once(Sound);
+}
+
+}  // namespace tf

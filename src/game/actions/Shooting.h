@@ -1,0 +1,27 @@
+// Turns taps on the playing field into thrown balls; stops shooting for good once the end
+// screen of the run ("EndFon") is showing. One per level scene.
+#pragma once
+
+#include "engine/content/Assets.h"
+#include "engine/content/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace tf {
+
+class Shooting : public Component {
+ public:
+  static constexpr const char* kTypeName = "Shooting";
+  static void reflect(TypeBuilder<Shooting>& b);
+
+  TemplateRef bullet;   // the ball template (carries Bullet, Projectile, a body, a collider)
+  ObjRef endfon;        // last result of the per-frame lookup of the object named "EndFon"
+  ObjRef shotPos;       // its world position and rotation are the spawn pose of every ball
+  ObjRef bu;            // parent of every new ball
+  bool canShot = true;  // presses make balls only while set; set at start-up, cleared by pause
+
+  void start() override;
+  void update() override;
+};
+
+}  // namespace tf

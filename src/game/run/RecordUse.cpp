@@ -1,0 +1,31 @@
+#include "game/run/RecordUse.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+#include "game/common/Lookup.h"
+#include "game/run/Finish.h"
+
+namespace tf {
+
+void RecordUse::reflect(TypeBuilder<RecordUse>& b) {
+  b.field("FinishObj", &RecordUse::FinishObj)
+      .state("Distance", &RecordUse::Distance)
+      .field("Sprite", &RecordUse::Sprite);
+}
+
+void RecordUse::awake() {
+  const Finish& finish = component_of<Finish>(FinishObj);
+  Prefs& prefs = world().prefs();
+  Distance = prefs.get_int(finish.AssembleName);
+  Vec3 p = object().position();
+  p.z = static_cast<float>(Distance);
+  object().set_position(p);
+  // A level finished before shows no marker (and the marker never starts).
+  if (prefs.get_int("AssembleL") >= finish.NewAssembleL) object().set_active(false);
+}
+
+void RecordUse::start() {
+  start_routine("iStart", Routine().wait(7).then([this] { Sprite->set_active(true); }));
+}
+
+}  // namespace tf

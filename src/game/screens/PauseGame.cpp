@@ -1,0 +1,158 @@
+#include "game/screens/PauseGame.h"
+
+#include "engine/core/World.h"
+#include "game/actions/Shooting.h"
+#include "game/common/Fade.h"
+#include "game/common/Lookup.h"
+
+namespace tf {
+
+namespace {
+
+constexpr float kFadeStep = 0.1f;    // alpha and fill amount per physics step
+constexpr float kMusicStep = 0.01f;  // music volume per frame
+constexpr float kPressFill = 0.1f;   // the pause press needs the table's fill amount below this
+
+}  // namespace
+
+void PauseGame::reflect(TypeBuilder<PauseGame>& b) {
+  b.field("FonRend", &PauseGame::FonRend)
+      .field("Pause", &PauseGame::Pause)
+      .field("Continie", &PauseGame::Continie)
+      .field("DefaultGo", &PauseGame::DefaultGo)
+      .field("TableRT", &PauseGame::TableRT)
+      .field("TableAll", &PauseGame::TableAll)
+      .field("PauseRT", &PauseGame::PauseRT)
+      .field("ReloadFon1GO", &PauseGame::ReloadFon1GO)
+      .field("ReloadFon2GO", &PauseGame::ReloadFon2GO)
+      .field("NameLevel", &PauseGame::NameLevel)
+      .field("PauseLoad", &PauseGame::PauseLoad)
+      .state("PitchAudio", &PauseGame::PitchAudio)
+      .state("NoLoop", &PauseGame::NoLoop)
+      .field("ColliderNoTap", &PauseGame::ColliderNoTap)
+      .state("shot", &PauseGame::shot)
+      .field("Music", &PauseGame::Music)
+      .field("Vol", &PauseGame::Vol)
+      .state("NoLoopMus", &PauseGame::NoLoopMus);
+}
+
+void PauseGame::start() {
+  const char* name = shot.field_name();
+  shot = Ref<Shooting>(world().find_component<Shooting>());
+  shot.set_field_name(name);
+  PitchAudio = Music->pitch;
+}
+
+void PauseGame::play_click() { component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad); }
+
+void PauseGame::on_press() {
+  // Each test reads the phase as the one before left it: one role per press at most.
+  if (Pause) {
+    shot->canShot = false;
+    // A new pause only once the table has closed: its root is disabled in the same step that
+    // ends the closing, while the fill amount already drops below 0.1 a few steps earlier.
+    if (TableRT->fill_amount() < kPressFill && NoLoop == 0 && !TableAll->active_self()) {
+      NoLoop = 1;
+      TableAll->set_active(true);
+      play_click();
+      ColliderNoTap->set_active(true);
+    }
+  }
+  // Continue only once the table is fully shown and the game frozen, so that the closing never
+  // runs against an opening that is still going on.
+  if (Continie && NoLoop == 0 && world().time_scale() == 0 && TableRT->alpha() >= 1) {
+    world().set_time_scale(1);
+    NoLoop = -1;
+    play_click();
+    ColliderNoTap->set_active(false);
+    shot->canShot = true;
+  }
+  if (DefaultGo && NoLoop == 0) {
+    world().set_time_scale(1);
+    NoLoop = 2;
+    play_click();
+  }
+}
+
+void PauseGame::update() {
+  if (!Pause || !NoLoopMus) return;
+  SoundSource& music = *Music;
+  if (music.volume < Vol)
+    music.volume += kMusicStep;
+  else
+    NoLoopMus = false;
+}
+
+void PauseGame::fixed_update() {
+  if (FonRend) {
+    // The second curtain covered last and is uncovered first.
+    Image& second = image_of(ReloadFon2GO);
+    if (second.alpha() > 0) {
+      add_alpha(second, -kFadeStep);
+    } else {
+      Image& first = image_of(ReloadFon1GO);
+      if (first.alpha() > 0) {
+        add_alpha(first, -kFadeStep);
+      } else {
+        FonRend = false;
+        ReloadFon1GO->set_active(false);
+        ReloadFon2GO->set_active(false);
+      }
+    }
+  }
+
+  if (NoLoop == 1) {
+    Image& table = *TableRT;
+    if (table.alpha() < 1) {
+      add_alpha(*PauseRT, -kFadeStep);
+      add_alpha(table, kFadeStep);
+      add_fill(table, kFadeStep);
+    } else {
+      NoLoop = 0;
+      Music->pitch = 0;
+      world().set_time_scale(0);
+    }
+  }
+
+  if (NoLoop == -1) {
+    Image& table = *TableRT;
+    if (table.alpha() > 0) {
+      add_alpha(*PauseRT, kFadeStep);
+      add_alpha(table, -kFadeStep);
+      add_fill(table, -kFadeStep);
+    } else {
+      NoLoop = 0;
+      TableAll->set_active(false);
+      Music->pitch = PitchAudio;
+    }
+  }
+
+  if (NoLoop == 2) {
+    ReloadFon1GO->set_active(true);
+    ReloadFon2GO->set_active(true);
+    NoLoop = -2;
+  }
+
+  if (NoLoop == -2) {
+    Image& table = *TableRT;
+    if (table.alpha() > 0) {
+      add_alpha(table, -kFadeStep);
+      add_fill(table, -kFadeStep);
+    }
+    // The curtains cover one after the other; the load comes in a step of its own.
+    Image& first = image_of(ReloadFon1GO);
+    if (first.alpha() < 1) {
+      add_alpha(first, kFadeStep);
+    } else {
+      Image& second = image_of(ReloadFon2GO);
+      if (second.alpha() < 1) {
+        add_alpha(second, kFadeStep);
+      } else {
+        NoLoop = 0;
+        world().load_scene(NameLevel);
+      }
+    }
+  }
+}
+
+}  // namespace tf

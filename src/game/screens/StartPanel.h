@@ -1,0 +1,35 @@
+// The start panel of a level: half a second of game time after the scene opens, and only when
+// the preference store holds exactly 1 under "SaveFlight", the panel and its three buttons are
+// enabled and faded in (0.05 of alpha per physics step); once fully shown the game freezes
+// (time scale 0). What the buttons do belongs to the PauseGame instances on them.
+#pragma once
+
+#include "engine/content/Registry.h"
+#include "engine/core/Component.h"
+#include "engine/ui/Ui.h"
+
+namespace tf {
+
+class StartPanel : public Component {
+ public:
+  static constexpr const char* kTypeName = "StartPanel";
+  static void reflect(TypeBuilder<StartPanel>& b);
+
+  ObjRef Table;           // the panel's root
+  Ref<Image> TableRT;     // the panel's background; starts transparent, its alpha is faded in
+  ObjRef Continie;        // continue button
+  Ref<Image> ContinieRT;  // its image: takes the background's colour every fade step
+  ObjRef New;             // new-run button
+  Ref<Image> NewRT;
+  ObjRef Menu;            // menu button
+  Ref<Image> MenuRT;
+  ObjRef Cam;             // the flying camera: moved to layer 2 when the panel is to be shown
+
+  void start() override;
+  void fixed_update() override;
+
+ private:
+  bool Stat = false;  // the fade-in is running
+};
+
+}  // namespace tf

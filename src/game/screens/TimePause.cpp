@@ -1,0 +1,13 @@
+#include "game/screens/TimePause.h"
+
+namespace tf {
+
+void TimePause::reflect(TypeBuilder<TimePause>& b) {
+  b.field("TimeActive", &TimePause::TimeActive).field("ObjectActive", &TimePause::ObjectActive);
+}
+
+void TimePause::start() {
+  start_routine("iStart", Routine().wait(TimeActive).then([this] { ObjectActive->set_active(true); }));
+}
+
+}  // namespace tf

@@ -1,0 +1,72 @@
+// Content::check_all: finds the bad file of a directory and nothing in a good one.
+#include <gtest/gtest.h>
+
+#include "../core/Recorder.h"
+#include "TempContent.h"
+#include "engine/content/Content.h"
+#include "game/GameTypes.h"
+#include "support/TestWorld.h"
+
+namespace tf::test {
+namespace {
+
+std::string join(const std::vector<std::string>& v) {
+  std::string s;
+  for (auto& e : v) s += e + "\n";
+  return s;
+}
+
+// The engine's fixture files of tests/content: scenes, templates (instances, nesting,
+// overrides), assets of every kind.
+const std::vector<std::string> kFixtures = {
+    "scenes/basic.json",   "scenes/second.json", "scenes/instances.json", "templates/label.json",
+    "templates/card.json", "sprites/dot.png",    "sounds/beep.wav",       "clips/wave.json"};
+const char* kIndex = R"({"scenes": {"basic": "scenes/basic.json", "second": "scenes/second.json",
+                                    "instances": "scenes/instances.json"}})";
+
+TEST(CheckAll, GoodContentGivesNoErrors) {
+  TempContent dir({{"index.json", std::string(kIndex)}});
+  dir.copy_fixtures(kFixtures);
+  Content content(dir.root(), all_types());
+  EXPECT_EQ(content.index_error(), "");
+  EXPECT_EQ(join(content.check_all()), "");
+}
+
+TEST(CheckAll, ReportsTheOneBadFile) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* error;  // the start of the one message expected
+  };
+  for (Case c : {
+           Case{"scenes/extra.json", R"({"objects": [{"name": "A"},]})",
+                "scenes/extra.json: /: malformed JSON at line 1, column 28"},
+           Case{
+               "scenes/extra.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Button", "target": "x"}]}]})",
+               "scenes/extra.json: /objects/0/components/0/target: dangling reference"},
+           Case{"templates/extra.json", R"({"name": "T", "components": [{"type": "Nope"}]})",
+                "templates/extra.json: /components/0/type: unknown component type 'Nope'"},
+           Case{"templates/other.json", R"({"name": "L", "children": [{"name": 3}]})",
+                "templates/other.json: /children/0/name: expected a string, got an integer"},
+           Case{"clips/extra.json", "{\"length\": 1,",
+                "clips/extra.json: /: malformed JSON at line 1, column 14"},
+           Case{"clips/extra.json",
+                R"({"length": 1, "tracks": [{"property": "colour.r", "keys": []}]})",
+                "clips/extra.json: /tracks/0/property: unknown property 'colour.r'"},
+           Case{"index.json", R"({"scenes": {"basic": "scenes/basic.json", "x": "scenes/x.json"}})",
+                "index.json: /scenes/x: unknown scene 'scenes/x.json'"},
+       }) {
+    SCOPED_TRACE(c.file);
+    TempContent dir({{"index.json", std::string(kIndex)}});
+    dir.copy_fixtures(kFixtures);
+    dir.write(c.file, c.text);
+    Content content(dir.root(), all_types());
+    auto errors = content.check_all();
+    ASSERT_EQ(errors.size(), 1u) << join(errors);
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+  }
+}
+
+}  // namespace
+}  // namespace tf::test

@@ -1,0 +1,423 @@
+// The renderer's parts that need no GL: step poses, particles, meshes, text layout, UI fills,
+// window input and options.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Font.h"
+#include "Meshes.h"
+#include "Particles.h"
+#include "PoseTracker.h"
+#include "UiBuilder.h"
+#include "engine/anim/Animation.h"
+#include "engine/core/World.h"
+#include "engine/render/Window.h"
+
+namespace tf {
+namespace {
+
+using render::Pose;
+using render::PoseTracker;
+
+// ---- poses between steps ------------------------------------------------------------------
+
+class StepMover : public Component {
+ public:
+  Vec3 per_step{1, 0, 0};
+  void fixed_update() override { object().set_local_position(object().local_position() + per_step); }
+};
+class FrameMover : public Component {
+ public:
+  void update() override { object().set_local_position(object().local_position() + Vec3{0, 1, 0}); }
+};
+
+Pose now_of(const Object& o) { return {o.position(), o.rotation(), o.lossy_scale()}; }
+
+struct Tracked {
+  World world;
+  PoseTracker poses;
+  Tracked() {
+    world.set_step_hook([this](World& w) { poses.record_step(w); });
+  }
+  Vec3 drawn(const Object& o, float alpha) {
+    return poses.draw_pose(o, now_of(o), world.physics_step_count(), alpha).position;
+  }
+};
+
+TEST(PoseTracker, StepMovedObjectsAreDrawnBetweenTheLastTwoSteps) {
+  Tracked t;
+  Object& parent = t.world.create_object("Rig");
+  parent.add<StepMover>();
+  Object& child = t.world.create_object("Seat", &parent);
+  child.set_local_position({0, 2, 0});
+  t.world.run_steps(3);  // x = 3 after the last step, 2 before it
+  EXPECT_FLOAT_EQ(t.drawn(parent, 0.25f).x, 2.25f);
+  EXPECT_FLOAT_EQ(t.drawn(parent, 1.0f).x, 3.0f);
+  // A child follows its moving parent between the same steps.
+  EXPECT_FLOAT_EQ(t.drawn(child, 0.5f).x, 2.5f);
+  EXPECT_FLOAT_EQ(t.drawn(child, 0.5f).y, 2.0f);
+}
+
+TEST(PoseTracker, ObjectsMovedOutsideStepsAreDrawnWhereTheyAre) {
+  Tracked t;
+  Object& a = t.world.create_object("Frames");
+  a.add<FrameMover>();
+  Object& still = t.world.create_object("Still");
+  t.world.run_steps(3);
+  EXPECT_EQ(t.drawn(a, 0.5f), a.position());  // moved in update(), after the step
+  EXPECT_EQ(t.drawn(still, 0.5f), still.position());
+  // Teleported by game code after the last step: no sliding from the old place.
+  Object& b = t.world.create_object("Jumper");
+  b.add<StepMover>();
+  t.world.run_steps(2);
+  b.set_local_position({100, 0, 0});
+  EXPECT_EQ(t.drawn(b, 0.5f), (Vec3{100, 0, 0}));
+}
+
+TEST(PoseTracker, FreshObjectsInReusedSlotsDoNotInheritPoses) {
+  Tracked t;
+  Object& old = t.world.create_object("Old");
+  old.add<StepMover>();
+  t.world.run_steps(2);
+  t.world.destroy(old);
+  t.world.run_steps(1);
+  Object& fresh = t.world.create_object("Fresh");  // may take the freed slot
+  fresh.add<StepMover>();
+  t.world.run_steps(1);  // posed in one step only: nothing to draw between
+  EXPECT_EQ(t.drawn(fresh, 0.5f), fresh.position());
+  t.world.run_steps(1);
+  EXPECT_FLOAT_EQ(t.drawn(fresh, 0.5f).x, 1.5f);
+}
+
+// ---- particles ----------------------------------------------------------------------------
+
+struct EmitterWorld {
+  World world;
+  ParticleEmitter* pe;
+  render::ParticleSystem ps;
+  EmitterWorld() {
+    Object& o = world.create_object("Sparks");
+    pe = &o.add<ParticleEmitter>();
+    pe->rate = 20;
+    pe->start_lifetime = 2;
+    pe->max_particles = 1000;
+    pe->gravity = 0;
+  }
+  void run(double seconds, double dt = 1.0 / 60, float fraction = 1) {
+    for (double t = 0; t < seconds - 1e-9; t += dt) ps.advance(world, dt, fraction);
+  }
+  const std::vector<render::Particle>& particles() {
+    return ps.emitters().begin()->second.particles;
+  }
+};
+
+TEST(Particles, EmitAtTheirRateUpToTheirCap) {
+  struct Case {
+    const char* what;
+    float rate, life;
+    int cap;
+    float fraction;
+    double seconds;
+    int lo, hi;
+  };
+  const Case cases[] = {
+      {"rate over one second", 20, 2, 1000, 1, 1.0, 19, 21},
+      {"lifetime bounds the count", 50, 0.5f, 1000, 1, 3.0, 24, 26},
+      {"capped", 100, 5, 30, 1, 2.0, 30, 30},
+      {"lower quality halves rate and cap", 100, 5, 30, 0.5f, 2.0, 15, 15},
+      {"lower quality, uncapped", 40, 5, 1000, 0.5f, 1.0, 19, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmitterWorld e;
+    e.pe->rate = c.rate;
+    e.pe->start_lifetime = c.life;
+    e.pe->max_particles = c.cap;
+    e.run(c.seconds, 1.0 / 60, c.fraction);
+    int n = static_cast<int>(e.ps.particle_count());
+    EXPECT_GE(n, c.lo);
+    EXPECT_LE(n, c.hi);
+  }
+}
+
+TEST(Particles, SameEmitterSameTimeStepsSameParticles) {
+  EmitterWorld a, b;
+  a.pe->spread = 40;
+  b.pe->spread = 40;
+  a.run(1.0);
+  b.run(1.0);
+  ASSERT_EQ(a.particles().size(), b.particles().size());
+  for (std::size_t i = 0; i < a.particles().size(); ++i)
+    EXPECT_EQ(a.particles()[i].position, b.particles()[i].position);
+  // A large frame spreads its births over the frame instead of bunching them at the emitter.
+  EmitterWorld big;
+  big.pe->spread = 0;
+  big.pe->start_speed = 1;
+  big.ps.advance(big.world, 0.5, 1);
+  std::vector<float> z;
+  for (const auto& p : big.particles()) z.push_back(p.position.z);
+  ASSERT_EQ(z.size(), 10u);
+  EXPECT_NEAR(*std::max_element(z.begin(), z.end()) - *std::min_element(z.begin(), z.end()), 0.45f, 0.06f);
+}
+
+TEST(Particles, FlyAlongTheEmitterAxisAndFall) {
+  EmitterWorld e;
+  e.pe->spread = 0;
+  e.pe->start_speed = 2;
+  e.pe->gravity = 1;
+  e.world.set_gravity({0, -10, 0});
+  e.pe->object().set_local_rotation(Quat::euler({0, 90, 0}));  // +z turned to +x
+  e.run(0.5);
+  const auto& ps = e.particles();
+  ASSERT_FALSE(ps.empty());
+  const render::Particle& oldest = *std::max_element(
+      ps.begin(), ps.end(), [](const auto& x, const auto& y) { return x.age < y.age; });
+  float t = oldest.age;
+  EXPECT_NEAR(oldest.position.x, 2 * t, 0.02f);
+  EXPECT_NEAR(oldest.position.z, 0, 1e-4f);
+  EXPECT_NEAR(oldest.position.y, -5 * t * t, 0.1f);
+}
+
+TEST(Particles, StoppedEmittersFadeOutAndGoneOnesVanish) {
+  EmitterWorld e;
+  e.run(1.0);
+  ASSERT_GT(e.ps.particle_count(), 0u);
+  e.pe->playing = false;
+  e.run(1.0);
+  EXPECT_GT(e.ps.particle_count(), 0u);  // those alive live out their lifetime
+  e.run(1.1);
+  EXPECT_EQ(e.ps.particle_count(), 0u);
+  e.pe->playing = true;
+  e.run(0.5);
+  ASSERT_GT(e.ps.particle_count(), 0u);
+  e.pe->object().set_active(false);
+  e.run(1.0 / 60);
+  EXPECT_EQ(e.ps.particle_count(), 0u);
+}
+
+// ---- meshes -------------------------------------------------------------------------------
+
+TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {
+  for (const char* name : {"cube", "sphere", "plane", "quad", "cylinder"})
+  for (int detail = 0; detail < render::kMeshDetailLevels; ++detail) {
+    SCOPED_TRACE(std::string(name) + " detail " + std::to_string(detail));
+    render::MeshKind k;
+    ASSERT_TRUE(render::mesh_kind_from_name(name, k));
+    render::MeshData m = render::make_mesh(k, detail);
+    ASSERT_FALSE(m.indices.empty());
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (const auto& v : m.vertices) {
+      const float p[3] = {v.px, v.py, v.pz};
+      for (int i = 0; i < 3; ++i) {
+        lo[i] = std::min(lo[i], p[i]);
+        hi[i] = std::max(hi[i], p[i]);
+      }
+      EXPECT_LE(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), m.bounding_radius + 1e-5f);
+    }
+    for (int i = 0; i < 3; ++i) {
+      float extent = hi[i] - lo[i];
+      // Coarser round meshes may fall a little short of the unit size.
+      float slack = detail == 0 ? 1e-5f : 0.1f;
+      EXPECT_TRUE((extent <= 1 + 1e-5f && extent > 1 - slack) || extent < 1e-6f)
+          << "axis " << i << " spans " << extent;
+      EXPECT_NEAR(lo[i] + hi[i], 0, slack);
+    }
+    int wrong = 0;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+      const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                 &c = m.vertices[m.indices[t + 2]];
+      Vec3 n = cross(Vec3{b.px - a.px, b.py - a.py, b.pz - a.pz}, Vec3{c.px - a.px, c.py - a.py, c.pz - a.pz});
+      if (dot(n, Vec3{a.nx, a.ny, a.nz}) <= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  render::MeshKind k;
+  EXPECT_FALSE(render::mesh_kind_from_name("teapot", k));
+  // The quad faces a camera looking along +z.
+  render::MeshData quad = render::make_mesh(render::MeshKind::Quad);
+  EXPECT_EQ(quad.vertices[0].nz, -1);
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+render::FontAtlas& atlas() {
+  static render::FontAtlas a;
+  static std::string err = a.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_EQ(err, "");
+  return a;
+}
+
+TEST(TextLayout, DecodesUtf8AndReplacesBrokenBytes) {
+  struct Case {
+    const char* in;
+    std::vector<uint32_t> out;
+  };
+  const Case cases[] = {
+      {"Ab", {'A', 'b'}},
+      {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},
+      {"\xD0\x9F\xD1\x80", {0x41F, 0x440}},  // Cyrillic
+      {"\xE2\x98\x85", {0x2605}},
+      {"\xF0\x9F\x8E\x88", {0x1F388}},
+      {"a\xFFz", {'a', 0xFFFD, 'z'}},
+      {"\xC3", {0xFFFD}},        // cut short
+      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render::decode_utf8(c.in), c.out) << c.in;
+}
+
+struct Box {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  int lines = 0;
+};
+// Glyph boxes without the distance field's padding, for text laid out at `px`.
+Box bounds(const std::vector<render::TextQuad>& qs, float px = 20) {
+  const float pad = render::FontAtlas::kPadding * px / render::FontAtlas::kBaseSize;
+  Box b;
+  for (const auto& q : qs) {
+    b.x0 = std::min(b.x0, q.x0 + pad);
+    b.y0 = std::min(b.y0, q.y0 + pad);
+    b.x1 = std::max(b.x1, q.x1 - pad);
+    b.y1 = std::max(b.y1, q.y1 - pad);
+  }
+  return b;
+}
+
+TEST(TextLayout, WrapsAlignsAndCentresInTheRectangle) {
+  render::FontAtlas& a = atlas();
+  ASSERT_TRUE(a.loaded());
+  // One line fits; the same words in a narrow rectangle wrap onto several lines, each within
+  // the width, the block centred vertically.
+  auto one = render::layout_text(a, "tap to fly", 0, 20, 1, 0, 0, 400, 100);
+  auto wrapped = render::layout_text(a, "tap to fly", 0, 20, 1, 0, 0, 45, 100);
+  ASSERT_EQ(one.size(), 8u);  // blanks draw nothing
+  ASSERT_EQ(wrapped.size(), 8u);
+  Box b1 = bounds(one), bw = bounds(wrapped);
+  EXPECT_LT(b1.y1 - b1.y0, 30);
+  EXPECT_GT(bw.y1 - bw.y0, 2.5f * 20);
+  EXPECT_GE(bw.x0, 0);
+  EXPECT_LE(bw.x1, 45);
+  EXPECT_NEAR((bw.y0 + bw.y1) / 2, 50, 6);
+  EXPECT_NEAR((b1.x0 + b1.x1) / 2, 200, 3);
+  // Explicit newlines; a word longer than the width breaks inside the word.
+  Box nl = bounds(render::layout_text(a, "a\nb\nc", 0, 20, 0, 0, 0, 400, 100));
+  EXPECT_GT(nl.y1 - nl.y0, 2 * 20);
+  Box lw = bounds(render::layout_text(a, "mmmmmmmmmm", 0, 20, 0, 0, 0, 50, 200));
+  EXPECT_LE(lw.x1, 52);
+  // Alignment.
+  Box l = bounds(render::layout_text(a, "Hi", 0, 20, 0, 10, 0, 300, 50));
+  Box r = bounds(render::layout_text(a, "Hi", 0, 20, 2, 10, 0, 300, 50));
+  EXPECT_NEAR(l.x0, 10, 2.5);
+  EXPECT_NEAR(r.x1, 310, 2.5);
+  // Size scales the glyphs.
+  Box big = bounds(render::layout_text(a, "H", 0, 40, 0, 0, 0, 300, 100), 40);
+  Box small = bounds(render::layout_text(a, "H", 0, 20, 0, 0, 0, 300, 100));
+  EXPECT_NEAR((big.y1 - big.y0) / (small.y1 - small.y0), 2, 0.3);
+}
+
+TEST(TextLayout, AtlasKeepsWorkingWhenFull) {
+  render::FontAtlas a(256);
+  ASSERT_EQ(a.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/bold.ttf"), "");
+  // More distinct glyphs than the atlas holds: it starts over and later glyphs are valid.
+  for (uint32_t cp = 0x100; cp < 0x100 + 120; ++cp) a.glyph(0, cp);
+  render::FontAtlas::Glyph g = a.glyph(1, 'I');  // bold falls back to the regular face
+  ASSERT_TRUE(g.visible);
+  EXPECT_GT(g.u1, g.u0);
+  EXPECT_LE(g.u1, 1.0f);
+  EXPECT_GE(g.v1, 0.0f);
+  EXPECT_LE(g.v0, 1.0f);
+  // The middle of the bar is inside the glyph: distance above the edge value.
+  int x = static_cast<int>((g.u0 + g.u1) / 2 * 256), y = static_cast<int>((g.v0 + g.v1) / 2 * 256);
+  EXPECT_GT(a.pixels()[static_cast<std::size_t>(y) * 256 + x], 128);
+}
+
+// ---- UI fills -----------------------------------------------------------------------------
+
+float fan_area(const std::vector<Vec2>& f) {
+  float a = 0;
+  for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+    Vec2 p = f[0], q = f[i], r = f[i + 1];
+    a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) / 2;
+  }
+  return a;
+}
+
+TEST(UiFill, RadialFillSweepsClockwiseFromTheTop) {
+  // The fill ends on the ray at amount x 360 degrees; at every eighth of a turn (the centre to a
+  // corner or to the middle of a side) it covers exactly that share of the rectangle.
+  float last_area = -1;
+  for (float amount : {0.0f, 0.1f, 0.125f, 0.3f, 0.375f, 0.5f, 0.62f, 0.75f, 0.875f, 0.99f, 1.0f}) {
+    SCOPED_TRACE(amount);
+    auto f = render::radial_fill_fan(amount);
+    float area = fan_area(f);
+    EXPECT_GT(area, last_area);
+    last_area = area;
+    if (amount == 0) {
+      EXPECT_TRUE(f.empty());
+      continue;
+    }
+    EXPECT_EQ(f[1].x, 0.5f);  // starts at the top centre
+    EXPECT_EQ(f[1].y, 1.0f);
+    Vec2 end = f.back();
+    float deg = std::atan2(end.x - 0.5f, end.y - 0.5f) * kRadToDeg;  // clockwise from up
+    if (deg < 0) deg += 360;
+    if (amount < 1) {
+      EXPECT_NEAR(deg, amount * 360, 1e-3f);
+    }
+    float eighths = amount * 8;
+    if (std::fabs(eighths - std::round(eighths)) < 1e-6f) {
+      EXPECT_NEAR(area, amount, 1e-5f);
+    }
+  }
+}
+
+// ---- window input and options -------------------------------------------------------------
+
+TEST(WindowInput, WindowPositionsBecomeScreenPoints) {
+  struct Case {
+    double x, y;
+    int ww, wh, fw, fh;
+    Vec2 want;
+  };
+  const Case cases[] = {
+      {0, 0, 540, 960, 540, 960, {0, 960}},        // top left -> y flipped
+      {540, 960, 540, 960, 540, 960, {540, 0}},
+      {100, 200, 540, 960, 1080, 1920, {200, 1520}},  // framebuffer twice the window
+      {10, 10, 400, 300, 600, 450, {15, 435}},
+  };
+  for (const Case& c : cases) {
+    Vec2 p = window_to_screen(c.x, c.y, c.ww, c.wh, c.fw, c.fh);
+    EXPECT_FLOAT_EQ(p.x, c.want.x);
+    EXPECT_FLOAT_EQ(p.y, c.want.y);
+  }
+}
+
+TEST(WindowOptions, ParsesTheWindowArguments) {
+  WindowOptions o;
+  std::vector<std::string> rest;
+  EXPECT_EQ(parse_window_options({"play", "--size", "720x1280", "--no-vsync", "Level1", "--frames",
+                                  "5", "--screenshot", "a.png", "--hidden", "--mute"},
+                                 o, rest),
+            "");
+  EXPECT_EQ(o.width, 720);
+  EXPECT_EQ(o.height, 1280);
+  EXPECT_FALSE(o.vsync);
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_TRUE(o.hidden);
+  EXPECT_FALSE(o.audio);
+  EXPECT_EQ(rest, (std::vector<std::string>{"play", "Level1"}));
+  WindowOptions d;
+  EXPECT_EQ(d.width, 540);
+  EXPECT_EQ(d.height, 960);
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--size"}, {"--size", "720"}, {"--size", "0x10"}, {"--size", "10x10x"},
+           {"--frames", "-1"}, {"--frames", "x"}, {"--screenshot"}}) {
+    WindowOptions b;
+    std::vector<std::string> r;
+    EXPECT_NE(parse_window_options(bad, b, r), "") << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+  }
+}
+
+}  // namespace
+}  // namespace tf

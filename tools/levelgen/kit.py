@@ -1,0 +1,202 @@
+"""Building blocks for content files: objects, components, template instances and a stable
+JSON writer.
+
+Every builder returns plain dicts and lists in the shape the content loader reads
+(see DESIGN.md, "Content"). Numbers are rounded to 4 decimals so that regenerated files do not
+change by float noise; the writer keeps key order and puts short arrays and objects on one
+line, so the committed JSON stays readable and diffs stay small.
+"""
+
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+
+def r4(v):
+    """Rounds floats (also inside lists) to 4 decimals; -0.0 becomes 0."""
+    if isinstance(v, float):
+        v = round(v, 4)
+        if v == 0:
+            v = 0
+        if v == int(v) and abs(v) < 1e9:
+            return int(v)
+        return v
+    if isinstance(v, (list, tuple)):
+        return [r4(x) for x in v]
+    if isinstance(v, dict):
+        return {k: r4(x) for k, x in v.items()}
+    return v
+
+
+def comp(type_name, enabled=None, **fields):
+    """A component entry: {"type": T, field: value, ...}; fields keep the given order."""
+    c = {"type": type_name}
+    if enabled is not None:
+        c["enabled"] = enabled
+    for k, v in fields.items():
+        c[k] = r4(v)
+    return c
+
+
+def obj(name, components=(), children=(), id=None, tag=None, layer=None, active=None,
+        pos=None, rot=None, scale=None):
+    """A plain object. pos/rot/scale are local; rot is Euler degrees."""
+    o = {}
+    if id is not None:
+        o["id"] = id
+    o["name"] = name
+    if tag is not None:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = r4(list(pos))
+    if rot is not None:
+        o["rotation"] = r4(list(rot))
+    if scale is not None:
+        o["scale"] = r4(list(scale))
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def inst(template, id=None, name=None, pos=None, rot=None, scale=None, active=None,
+         overrides=None):
+    """A template instance. `overrides` maps an inner id ("" for the root) to changes:
+    {"active": ..., "name": ..., "position": ..., "components": {"Type": {"Field": v}}}."""
+    o = {}
+    if id is not None:
+        o["id"] = id
+    o["template"] = template
+    if name is not None:
+        o["name"] = name
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = r4(list(pos))
+    if rot is not None:
+        o["rotation"] = r4(list(rot))
+    if scale is not None:
+        o["scale"] = r4(list(scale))
+    if overrides:
+        o["overrides"] = r4(overrides)
+    return o
+
+
+def override(target_overrides, inner, component=None, **fields):
+    """Adds field values for `component` on inner object `inner` to an overrides dict."""
+    entry = target_overrides.setdefault(inner, {})
+    if component is None:
+        entry.update(fields)
+        return target_overrides
+    comps = entry.setdefault("components", {})
+    comps.setdefault(component, {}).update(fields)
+    return target_overrides
+
+
+# ---- solid geometry ---------------------------------------------------------------------------
+
+def solid(name, pos, scale, color, emissive=None, mesh="cube", rot=None, tag="Mesh", id=None,
+          texture=None, collider=True, restitution=None, friction=None):
+    """Static level geometry: a drawn primitive with a box collider, tagged "Mesh"."""
+    mr = {"mesh": mesh, "color": color}
+    if emissive is not None:
+        mr["emissive"] = emissive
+    if texture is not None:
+        mr["texture"] = texture
+    mr["shadow"] = False
+    comps = [comp("MeshRenderer", **mr)]
+    if collider:
+        bc = {}
+        if restitution is not None:
+            bc["restitution"] = restitution
+        if friction is not None:
+            bc["friction"] = friction
+        comps.append(comp("BoxCollider", **bc))
+    return obj(name, comps, id=id, tag=tag if collider else None, pos=pos, rot=rot, scale=scale)
+
+
+def deco(name, pos, scale, color, emissive=None, mesh="cube", rot=None, id=None, active=None):
+    """A drawn primitive without a collider (trim, light strips, fixtures)."""
+    mr = {"mesh": mesh, "color": color}
+    if emissive is not None:
+        mr["emissive"] = emissive
+    mr["shadow"] = False
+    return obj(name, [comp("MeshRenderer", **mr)], id=id, pos=pos, rot=rot, scale=scale,
+               active=active)
+
+
+def flare(name, pos, color, brightness=1.0, size=3.0, id=None, active=None, extra=()):
+    return obj(name, [comp("LensFlare", brightness=brightness, color=color, size=size)] + list(extra),
+               id=id, pos=pos, active=active)
+
+
+def ui_rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    if anchor_max is None:
+        anchor_max = anchor_min
+    return comp("RectTransform", anchor_min=list(anchor_min), anchor_max=list(anchor_max),
+                pivot=list(pivot), position=list(pos), size=list(size))
+
+
+def ui_full():
+    """A rectangle covering its parent."""
+    return comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], pivot=[0.5, 0.5],
+                position=[0, 0], size=[0, 0])
+
+
+def mix(a, b, t):
+    return [a[i] + (b[i] - a[i]) * t for i in range(len(a))]
+
+
+def scale_rgb(c, k):
+    return [min(1.0, c[0] * k), min(1.0, c[1] * k), min(1.0, c[2] * k)] + list(c[3:])
+
+
+def ring(n, radius, phase_deg=0.0):
+    """Angles (degrees) and (x, y) offsets of n points on a circle."""
+    out = []
+    for i in range(n):
+        a = phase_deg + 360.0 * i / n
+        out.append((a, radius * math.cos(math.radians(a)), radius * math.sin(math.radians(a))))
+    return out
+
+
+# ---- writing ----------------------------------------------------------------------------------
+
+def _dump(v, indent, lead=0, width=100):
+    """JSON text of v at `indent`; `lead` counts the characters already on the line."""
+    flat = json.dumps(v, separators=(", ", ": "))
+    if indent + lead + len(flat) <= width or not isinstance(v, (dict, list)) or not v:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(v, list):
+        items = [pad + _dump(x, indent + 2, 0, width) for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    items = []
+    for k, x in v.items():
+        key = json.dumps(k) + ": "
+        items.append(pad + key + _dump(x, indent + 2, len(key), width))
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+
+
+def write_json(rel_path, data):
+    """Writes content/<rel_path>; returns True when the file changed."""
+    path = os.path.join(CONTENT, rel_path)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = _dump(data, 0) + "\n"
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old == text:
+        return False
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return True
