@@ -1,6 +1,11 @@
-// Renderer cost of one frame: 500 meshes, 200 particles, 30 UI elements on a 540 x 960 screen.
-// BM_SubmitFrame times draw() alone, without waiting for the GPU (target: at most 1 ms of CPU);
-// BM_FrameFinished adds glFinish, for the whole picture on this machine's GL.
+// Renderer cost of one frame: 500 meshes, 200 particles, 30 UI elements on a 540 x 960 screen,
+// at each quality level (the argument).
+//   BM_PrepareFrame   the renderer's own work: reading the world, culling, batching, sorting,
+//                     laying out the UI (target: at most 1 ms of CPU).
+//   BM_SubmitFrame    draw(): the above plus issuing the GL commands, without waiting for the
+//                     GPU. On Mesa's llvmpipe the driver shades vertices and bins triangles on
+//                     the calling thread here, so this includes GPU work done in software.
+//   BM_FrameFinished  draw() + glFinish: the whole picture on this machine's GL (wall time).
 // Needs a display server: run under `xvfb-run -a` when DISPLAY is unset.
 #include <benchmark/benchmark.h>
 
@@ -93,10 +98,27 @@ Fixture& fixture() {
 
 void report(benchmark::State& state, const RenderStats& s) {
   state.counters["draw_calls"] = s.draw_calls;
-  state.counters["meshes"] = s.meshes + s.culled;
+  state.counters["meshes"] = s.meshes;
+  state.counters["culled"] = s.culled;
   state.counters["particles"] = s.particles;
   state.counters["ui"] = s.ui_elements;
 }
+
+void BM_PrepareFrame(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.renderer) {
+    state.SkipWithError(("no GL context: " + f.error).c_str());
+    return;
+  }
+  f.world.set_quality_level(static_cast<int>(state.range(0)));
+  f.renderer->draw(f.world, kW, kH);
+  glFinish();
+  for (auto _ : state) f.renderer->prepare(f.world, kW, kH);
+  f.renderer->draw(f.world, kW, kH);
+  glFinish();
+  report(state, f.renderer->stats());
+}
+BENCHMARK(BM_PrepareFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_SubmitFrame(benchmark::State& state) {
   Fixture& f = fixture();

@@ -156,6 +156,10 @@ commands:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
   play [SCENE]         play in a window (the window is not built yet: runs sim of Demo)
+  autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
+                       hazards ahead, prints progress lines and a final result line
+                       (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
+                       --max-time SECONDS)
   --help               print this text
 
 SCENE is a scene name from the content index, or a path to a scene file ending in .json.

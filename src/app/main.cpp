@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Check.h"
 #include "app/Options.h"
 #include "app/Sim.h"
@@ -50,6 +51,13 @@ int cmd_play(const std::vector<std::string>& args) {
   return run_sim(opts, stdout, stderr);
 }
 
+int cmd_autoplay(const std::vector<std::string>& args) {
+  AutoplayOptions opts;
+  std::string e = parse_autoplay_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_autoplay(opts, stdout, stderr);
+}
+
 // ---- command table --------------------------------------------------------------------------
 
 struct Command {
@@ -61,6 +69,7 @@ const Command kCommands[] = {
     {"sim", cmd_sim},
     {"check", cmd_check},
     {"play", cmd_play},
+    {"autoplay", cmd_autoplay},
 };
 
 }  // namespace
