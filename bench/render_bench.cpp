@@ -100,6 +100,7 @@ void report(benchmark::State& state, const RenderStats& s) {
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["meshes"] = s.meshes;
   state.counters["culled"] = s.culled;
+  state.counters["triangles"] = s.triangles;
   state.counters["particles"] = s.particles;
   state.counters["ui"] = s.ui_elements;
 }

@@ -139,16 +139,25 @@ def flare(name, pos, color, brightness=1.0, size=3.0, id=None, active=None, extr
 
 
 def ui_rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    """A UI rectangle; values equal to the engine's defaults are left out."""
     if anchor_max is None:
         anchor_max = anchor_min
-    return comp("RectTransform", anchor_min=list(anchor_min), anchor_max=list(anchor_max),
-                pivot=list(pivot), position=list(pos), size=list(size))
+    f = {}
+    if list(anchor_min) != [0.5, 0.5]:
+        f["anchor_min"] = list(anchor_min)
+    if list(anchor_max) != [0.5, 0.5]:
+        f["anchor_max"] = list(anchor_max)
+    if list(pivot) != [0.5, 0.5]:
+        f["pivot"] = list(pivot)
+    if list(pos) != [0, 0]:
+        f["position"] = list(pos)
+    f["size"] = list(size)
+    return comp("RectTransform", **f)
 
 
 def ui_full():
     """A rectangle covering its parent."""
-    return comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], pivot=[0.5, 0.5],
-                position=[0, 0], size=[0, 0])
+    return comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0])
 
 
 def mix(a, b, t):
@@ -170,7 +179,7 @@ def ring(n, radius, phase_deg=0.0):
 
 # ---- writing ----------------------------------------------------------------------------------
 
-def _dump(v, indent, lead=0, width=100):
+def _dump(v, indent, lead=0, width=118):
     """JSON text of v at `indent`; `lead` counts the characters already on the line."""
     flat = json.dumps(v, separators=(", ", ": "))
     if indent + lead + len(flat) <= width or not isinstance(v, (dict, list)) or not v:

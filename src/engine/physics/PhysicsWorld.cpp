@@ -128,6 +128,7 @@ struct ColliderRec : RecBase {
   Pose synced;     // standalone: object pose in Bullet
   Pose step_pose;  // standalone: object pose at the end of the last step
   bool moved = false;  // standalone: moved since the last step (set during a step)
+  bool fresh = true;   // standalone: not stepped yet; placing it is not moving it
   bool mesh_error_reported = false;
 };
 
@@ -151,6 +152,7 @@ struct BodyRec : RecBase {
   float ccd_overlap = 0;            // how far the advance goes into the surface it reaches
   Pose synced;                      // object pose in Bullet
   Pose step_pose;                   // pose at the end of the last step
+  bool fresh = true;                // not stepped yet: placing it is not moving it
   btTransform written = btTransform::getIdentity();  // dynamic: transform last written back
   // This step (kinematic).
   bool moving = false, jump = false;
@@ -321,13 +323,13 @@ struct PhysicsWorld::Impl {
   }
 
   World& world;
+  Filter filter;            // outlives the Bullet world that refers to it
+  btEmptyShape empty_shape;  // shape of bodies without solid colliders
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld dw{&dispatcher, &broadphase, &solver, &config};
-  Filter filter;
-  btEmptyShape empty_shape;
   Vec3 gravity;
   int substeps = 4;
   float max_sweep = 50;
@@ -628,6 +630,7 @@ struct PhysicsWorld::Impl {
       c.co->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
       c.co->setActivationState(ISLAND_SLEEPING);
       c.synced = c.step_pose = world_pose(*c.obj);
+      c.fresh = true;
       c.co->setWorldTransform(to_bt(c.synced) * c.offset);
     }
     dw.addCollisionObject(c.co.get(), c.group, mask_of(c.group));
@@ -637,15 +640,12 @@ struct PhysicsWorld::Impl {
   void sync_collider(ColliderRec& c, bool stepping) {
     ColliderConfig now = read_config(c);
     if (!c.built || now != c.cfg) {
-      bool trigger_was = c.cfg.trigger;
-      c.cfg = now;
+      // Nothing may refer to the old shape once it is replaced: a solid collider is part of
+      // its body's shape (and a trigger turning solid becomes part of it).
+      if (c.body && (c.child_index >= 0 || !now.trigger)) take_out(*c.body);
       drop_own_object(c);
+      c.cfg = now;
       build_shape(c);
-      if (c.body) {
-        // A solid collider is part of the body's shape; a trigger changing to solid or back
-        // changes it too.
-        if (!c.cfg.trigger || trigger_was != c.cfg.trigger || c.child_index >= 0) take_out(*c.body);
-      }
     }
     if (c.body) {
       Pose rel = relative_pose(c);
@@ -673,6 +673,10 @@ struct PhysicsWorld::Impl {
       c.co->setWorldTransform(to_bt(cur) * c.offset);
       dw.updateSingleAabb(c.co.get());
       wake_around(c.co.get());
+    }
+    if (stepping && c.fresh) {
+      c.fresh = false;
+      c.step_pose = c.synced;
     }
     if (stepping && c.synced != c.step_pose) {
       c.moved = true;
@@ -851,6 +855,10 @@ struct PhysicsWorld::Impl {
       dw.updateSingleAabb(b.body.get());
       place_triggers(b, xf, true);
     }
+    if (stepping && b.fresh) {
+      b.fresh = false;
+      b.step_pose = b.synced;
+    }
     if (stepping && b.kinematic) {
       b.target = b.synced;
       b.moving = b.target != b.step_pose;
@@ -914,7 +922,7 @@ struct PhysicsWorld::Impl {
         const btTransform& x1 = x->co->getWorldTransform();
         btTransform rel_from = x1 * x0.inverse() * from;
         btVector3 d = to.getOrigin() - rel_from.getOrigin();
-        if (d.length() > max_sweep || d.length2() < 1e-12f) continue;
+        if (d.length() > max_sweep || d.length2() < 1e-6f) continue;  // a jump, or still
         btVector3 lo0, hi0, lo1, hi1, xlo, xhi;
         convex->getAabb(rel_from, lo0, hi0);
         convex->getAabb(to, lo1, hi1);

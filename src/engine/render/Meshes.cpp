@@ -118,8 +118,8 @@ void orient(MeshData& m) {
 }  // namespace
 
 MeshData make_mesh(MeshKind kind, int detail) {
-  static const int kSlices[kMeshDetailLevels] = {28, 16, 10};
-  static const int kStacks[kMeshDetailLevels] = {18, 11, 7};
+  static const int kSlices[kMeshDetailLevels] = {24, 14, 9};
+  static const int kStacks[kMeshDetailLevels] = {16, 10, 6};
   static const int kSegments[kMeshDetailLevels] = {28, 16, 10};
   int d = detail < 0 ? 0 : detail >= kMeshDetailLevels ? kMeshDetailLevels - 1 : detail;
   MeshData m;

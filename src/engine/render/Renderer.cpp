@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <chrono>
+namespace { struct Prof { double t[8]={0}; long n=0; ~Prof(){ if(n) fprintf(stderr,"PROF sky %.0f opaque %.0f lines %.0f transp %.0f bb %.0f resolve %.0f present %.0f ui %.0f (us/frame)\n", t[0]/n,t[1]/n,t[2]/n,t[3]/n,t[4]/n,t[5]/n,t[6]/n,t[7]/n);} } g_prof; double nowus(){ return std::chrono::duration<double,std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count(); } }
 
 #include "Font.h"
 #include "Gl.h"
@@ -567,7 +569,7 @@ void Renderer::Impl::prepare_scene(World& world) {
         d.depth = dot(p.position - eye, forward);
         // Round meshes far away (small on screen) use fewer segments.
         float on_screen = radius * px_per_unit / std::max(d.depth, f.near_p);
-        int level = on_screen > 60 ? 0 : on_screen > 18 ? 1 : 2;
+        int level = on_screen > 64 ? 0 : on_screen > 20 ? 1 : 2;
         d.mesh = slot + level;
         Mat4 m = model_matrix(p);
         for (int r = 0; r < 3; ++r)
@@ -670,6 +672,7 @@ void Renderer::Impl::submit() {
   ensure_scene_target(f.sw, f.sh, samples);
   stats.samples = samples_in_effect;
   submit_scene();
+  double A = nowus();
   if (scene_samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo);
@@ -689,10 +692,13 @@ void Renderer::Impl::submit() {
   glUniform1i(present_scene, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, resolve_tex);
+  double B = nowus(); g_prof.t[5] += B-A;
   glBindVertexArray(empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.draw_calls;
+  double C = nowus(); g_prof.t[6] += C-B;
   submit_ui();
+  g_prof.t[7] += nowus()-C; g_prof.n++;
   last_w = f.w;
   last_h = f.h;
   if (check_errors)
@@ -716,6 +722,7 @@ void Renderer::Impl::submit_scene() {
   if (!f.camera) return;
   const Vec3 eye = f.eye;
 
+  double T0 = nowus();
   // ---- sky -------------------------------------------------------------------------------
   {
     float t = std::tan(f.fov * 0.5f * kDegToRad);
@@ -778,16 +785,19 @@ void Renderer::Impl::submit_scene() {
       glDrawElementsInstanced(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_SHORT, nullptr,
                               static_cast<GLsizei>(j - i));
       ++stats.draw_calls;
+      stats.triangles += gm.index_count / 3 * static_cast<int>(j - i);
       i = j;
     }
   };
 
+  double T1 = nowus(); g_prof.t[0] += T1-T0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glCullFace(GL_BACK);
   draw_runs(f.opaque, 0);
+  double T2 = nowus(); g_prof.t[1] += T2-T1;
 
   // ---- lines -----------------------------------------------------------------------------
   glEnable(GL_BLEND);
@@ -806,6 +816,7 @@ void Renderer::Impl::submit_scene() {
     ++stats.draw_calls;
   }
 
+  double T3 = nowus(); g_prof.t[2] += T3-T2;
   // ---- transparent meshes, back to front, depth tested but not written -------------------
   if (!f.transparent.empty()) {
     glUseProgram(mesh_prog);
@@ -816,6 +827,7 @@ void Renderer::Impl::submit_scene() {
     glFrontFace(GL_CCW);
   }
 
+  double T4 = nowus(); g_prof.t[3] += T4-T3;
   // ---- particles and flares --------------------------------------------------------------
   if (!f.billboards.empty()) {
     glUseProgram(bb_prog);
@@ -850,6 +862,7 @@ void Renderer::Impl::submit_scene() {
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+  g_prof.t[4] += nowus()-T4;
 }
 
 void Renderer::Impl::submit_ui() {

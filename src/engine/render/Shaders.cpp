@@ -14,9 +14,9 @@ layout(location = 7) in vec4 i_emissive;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
-out vec2 v_uv;
+vec2 v_uv;
 out vec4 v_color;
-out vec3 v_emissive;
+vec3 v_emissive;
 void main() {
   vec4 p = vec4(a_pos, 1.0);
   vec3 w = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
@@ -47,11 +47,10 @@ uniform float u_specular;    // 0 or 1
 uniform float u_transparent; // 0 or 1
 in vec3 v_world;
 in vec3 v_normal;
-in vec2 v_uv;
 in vec4 v_color;
-in vec3 v_emissive;
 out vec4 o_color;
 void main() {
+  vec2 v_uv = vec2(0.5); vec3 v_emissive = vec3(0.0);
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 to_eye = u_cam_pos - v_world;

@@ -181,6 +181,22 @@ TEST(PhysicsEvents, FastKinematicCameraFiresEveryThinTriggerOnce) {
   }
 }
 
+TEST(PhysicsEvents, PlacingANewBodyBeforeItsFirstStepIsNotMovingIt) {
+  World w;
+  Log log;
+  make_box(w, "Gate", {0, 0, 10}, {3, 3, 0.1f}, true);
+  Object& cam = w.create_object("Cam");
+  make_body(cam, true);
+  cam.add<SphereCollider>().radius = 0.1f;
+  record(cam, log);
+  cam.set_position({0, 0, 20});  // put in place by game code after its components
+  w.run_steps(3);
+  EXPECT_TRUE(log.empty());
+  cam.set_position({0, 0, 0});  // once stepped, a move is a move
+  w.run_steps(1);
+  EXPECT_EQ(log, Log{"T Cam>Gate"});
+}
+
 // Moves the rooms and the camera back along z when the camera enters, once.
 struct ShiftBack : Component {
   ObjRef rooms, cam;

@@ -26,6 +26,7 @@ struct RenderStats {
   int meshes = 0;         // mesh instances drawn
   int culled = 0;         // mesh instances outside the view
   int transparent = 0;    // of the meshes, drawn as transparent
+  int triangles = 0;      // mesh triangles submitted
   int particles = 0;
   int lines = 0;
   int flares = 0;

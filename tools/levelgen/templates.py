@@ -1,0 +1,744 @@
+"""The level kit: every template under content/templates (except the ball and its effects,
+which belong to the shooting kit) and the animation clips under content/clips.
+
+Units: world units (1 = 1 m), seconds, degrees. The corridor runs along +z; its floor top is at
+y = 0, its ceiling at y = CEIL, its inner walls at x = +-HALF_W; the camera flies at y = CAM_Y on
+the corridor's axis. Room pieces are laid out from their own z = 0 to z = ROOM_LEN.
+
+Run `python3 tools/levelgen/templates.py` (or any level script) to rewrite the files.
+"""
+
+import math
+
+from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
+                 write_json)
+
+HALF_W = 3.5      # inner half width of a corridor
+CEIL = 4.6        # inner ceiling height
+ROOM_LEN = 60.0   # length of one corridor piece
+CAM_Y = 2.0       # flight height
+TUBE_R = 3.4      # inner radius of the tube room, centred on the flight axis
+
+S = "sounds/"
+SP = "sprites/"
+HAZARD_CLIPS = [S + "push.wav", S + "whoosh.wav", S + "explosion.wav"]
+
+
+# ---- camera rig -----------------------------------------------------------------------------
+
+def camera_rig():
+    """The flying camera. Per-level values (MaxDistance, Convertation, keys, flight speed)
+    and every reference to the HUD are set by the level through overrides."""
+    return obj("Main Camera", tag="Camera", pos=(0, CAM_Y, 0), components=[
+        comp("Camera", field_of_view=66, near_plane=0.3, far_plane=240),
+        comp("SystemKilling", MaxDistance=100, Convertation=4,
+             Sound_GameOver=S + "game_over.wav"),
+        comp("CamAnim", speed=0.2, DoubleSpeed=0.2, Go=False, AnimSpeed=[]),
+        comp("Stars", Stars0=SP + "medal_0.png", Stars1=SP + "medal_1.png",
+             Stars2=SP + "medal_2.png", Stars3=SP + "medal_3.png", Hits=5),
+        comp("Badly", SoundBadly=S + "hazard_hit.wav"),
+        comp("SoundSource", volume=1),
+        comp("RigidBody", is_kinematic=True, use_gravity=False),
+        comp("SphereCollider", is_trigger=True, radius=0.45),
+    ], children=[
+        # Balls start here: on the view axis, a little behind and below the eye. The ball
+        # leaves toward the tap ray at half this distance from the camera, so it stays small.
+        obj("ShotPos", id="shot", pos=(0, -0.1, -0.28)),
+    ])
+
+
+# ---- HUD ------------------------------------------------------------------------------------
+
+def _pause_game(**kw):
+    """A PauseGame wired to the HUD's own table, curtains, no-tap cover and music."""
+    base = dict(TableRT="pausetableimg", TableAll="pausetable", PauseRT="pause",
+                ReloadFon1GO="curtain1", ReloadFon2GO="curtain2", PauseLoad=S + "click.wav",
+                ColliderNoTap="notap", Music="music")
+    base.update(kw)
+    return comp("PauseGame", **base)
+
+
+def _button(name, id, sprite, rect, pause_game, color=(1, 1, 1, 1), active=None):
+    return obj(name, id=id, active=active, components=[
+        rect, comp("Image", color=list(color), sprite=SP + sprite),
+        comp("SoundSource", volume=0.9), pause_game])
+
+
+def hud():
+    """The level's screen layer (1080 x 1920 reference): reserve bar, percent, top-up
+    indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
+    screen with the result table and medal, start panel, the two reload curtains (opaque at
+    entry, faded out by the curtain fader) and the level music (volume 0, faded in by the pause
+    button). Scene names (NameLevel) and the start panel's camera are set per level."""
+    no_ray = dict(raycast_target=False)
+    return obj("HUD", components=[
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
+    ], children=[
+        obj("Music", id="music", components=[
+            comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
+                 music=True)]),
+        # Hit flash (Badly.RedFonGO): alpha set to 1 by a hit, fades out.
+        obj("RedFlash", id="redflash", active=False, components=[
+            ui_full(), comp("Image", color=[1, 1, 1, 0], sprite=SP + "red_flash.png", **no_ray)]),
+        # Reserve bar (hidden at the finish).
+        obj("ReserveBar", id="fon1", components=[
+            ui_rect((0.5, 1), pivot=(0.5, 1), pos=(40, -70), size=(640, 96))], children=[
+            obj("BarFrame", components=[
+                ui_full(), comp("Image", sprite=SP + "bar_frame.png", **no_ray)]),
+            obj("BarFill", id="bar", components=[
+                comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], pivot=[0.5, 0.5],
+                     position=[0, 0], size=[-38, -34]),
+                comp("Image", sprite=SP + "bar_fill.png", fill_method=1, fill_amount=1, **no_ray)]),
+            # Top-up indicator: its width jumps to 100 on a top-up and shrinks back to 74.5.
+            obj("TopUp", id="circle", components=[
+                ui_rect((0, 0.5), pos=(-62, 0), size=(75, 75)),
+                comp("Image", color=[0.45, 1, 0.6, 1], sprite=SP + "circle.png", **no_ray)]),
+            obj("Warning", id="warning", active=False, components=[
+                ui_rect((0.5, 0), pivot=(0.5, 1), pos=(0, -16), size=(110, 110)),
+                comp("Image", color=[1, 1, 1, 0], sprite=SP + "warning.png", **no_ray)]),
+        ]),
+        # Progress percent (hidden at the finish).
+        obj("Progress", id="fon2", components=[
+            ui_rect((1, 1), pivot=(1, 1), pos=(-36, -196), size=(300, 100))], children=[
+            obj("Percent", id="percent", components=[
+                ui_full(), comp("Text", text="0%", font_size=72, alignment=2, bold=True,
+                                color=[1, 1, 1, 0.95])])]),
+        _button("PauseButton", "pause", "button_pause.png",
+                ui_rect((0, 1), pivot=(0, 1), pos=(36, -56), size=(150, 150)),
+                _pause_game(Pause=True, Vol=0.7)),
+        # Game-over red screen (SystemKilling.BadlyFonGO): fades in to 0.6.
+        obj("GameOverRed", id="gameover", active=False, components=[
+            ui_full(), comp("Image", color=[0.78, 0.04, 0.07, 0], sprite=SP + "white.png", **no_ray)]),
+        # End screen: active once the run has ended (game over or finish). Its result table and
+        # medal stay transparent until the finish fades them in.
+        obj("EndFon", id="endfon", active=False, components=[
+            ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.4], sprite=SP + "white.png", **no_ray)],
+            children=[
+                obj("ResultTable", id="table", components=[
+                    ui_rect(pos=(0, 150), size=(800, 1000)),
+                    comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
+                         fill_amount=0, **no_ray)]),
+                obj("Medal", id="medal", components=[
+                    ui_rect(pos=(0, 250), size=(460, 460)),
+                    comp("Image", color=[1, 1, 1, 0], sprite=SP + "medal_0.png", fill_method=3,
+                         fill_amount=0, **no_ray)]),
+                _button("ResultRestart", "resultrestart", "button_restart.png",
+                        ui_rect((0.5, 0), pos=(-170, 250), size=(210, 210)),
+                        _pause_game(DefaultGo=True)),
+                _button("ResultMenu", "resultmenu", "button_menu.png",
+                        ui_rect((0.5, 0), pos=(170, 250), size=(210, 210)),
+                        _pause_game(DefaultGo=True)),
+            ]),
+        # Score (SystemKilling.FonScorGO / TextScorGO).
+        obj("ScoreBack", id="fonscor", active=False, components=[
+            ui_rect(pos=(0, 430), size=(700, 300)),
+            comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", **no_ray)], children=[
+            obj("Score", id="score", active=False, components=[
+                ui_full(), comp("Text", text="", font_size=150, bold=True,
+                                color=[1, 0.9, 0.5, 0])])]),
+        # Tap-to-restart prompt (SystemKilling.TapResetGO / TextResetGO): a press reloads.
+        obj("TapReset", id="tapreset", active=False, components=[
+            ui_rect(pos=(0, -150), size=(900, 260)),
+            comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png"),
+            comp("SoundSource", volume=0.9), _pause_game(DefaultGo=True)], children=[
+            obj("TapResetText", id="tapresettext", active=False, components=[
+                ui_full(), comp("Text", text="Tap to restart", font_size=84, bold=True,
+                                color=[1, 1, 1, 0])])]),
+        # Takes every press while the pause table is up.
+        obj("NoTap", id="notap", active=False, components=[
+            ui_full(), comp("Image", color=[0, 0, 0, 0.3], sprite=SP + "white.png")]),
+        obj("PauseTable", id="pausetable", active=False, components=[ui_full()], children=[
+            obj("PauseTableImage", id="pausetableimg", components=[
+                ui_rect(size=(800, 1000)),
+                comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
+                     fill_amount=0, **no_ray)]),
+            _button("Continue", "continue", "button_play.png", ui_rect(pos=(0, 240), size=(250, 250)),
+                    _pause_game(Continie=True)),
+            _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
+                    _pause_game(DefaultGo=True)),
+            _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
+                    _pause_game(DefaultGo=True)),
+        ]),
+        # Start panel: shown only when the store holds "SaveFlight" = 1.
+        obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
+            obj("StartPanelImage", id="startpanelimg", components=[
+                ui_rect(size=(800, 1000)),
+                comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_amount=1, **no_ray)]),
+            _button("StartContinue", "startcont", "button_play.png",
+                    ui_rect(pos=(0, 240), size=(250, 250)),
+                    _pause_game(Continie=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    color=(1, 1, 1, 0), active=False),
+            _button("StartNew", "startnew", "button_restart.png",
+                    ui_rect(pos=(0, -30), size=(210, 210)),
+                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    color=(1, 1, 1, 0), active=False),
+            _button("StartMenu", "startmenu", "button_menu.png",
+                    ui_rect(pos=(0, -280), size=(210, 210)),
+                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    color=(1, 1, 1, 0), active=False),
+        ]),
+        obj("StartPanelControl", id="startcontrol", components=[
+            comp("StartPanel", Table="startpanel", TableRT="startpanelimg", Continie="startcont",
+                 ContinieRT="startcont", New="startnew", NewRT="startnew", Menu="startmenu",
+                 MenuRT="startmenu")]),
+        # Reload curtains: opaque when the level opens, uncovered by the fader.
+        obj("Curtain1", id="curtain1", components=[
+            ui_full(), comp("Image", color=[1, 1, 1, 1], sprite=SP + "curtain.png", **no_ray)]),
+        obj("Curtain2", id="curtain2", components=[
+            ui_full(), comp("Image", color=[0.72, 0.78, 0.95, 1], sprite=SP + "curtain.png", **no_ray)]),
+        obj("CurtainFader", id="fader", components=[
+            comp("PauseGame", FonRend=True, TableRT="pausetableimg", ReloadFon1GO="curtain1",
+                 ReloadFon2GO="curtain2", Music="music")]),
+    ])
+
+
+# PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
+HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
+                     "startmenu"]
+
+
+# ---- rooms ----------------------------------------------------------------------------------
+
+def corridor():
+    """A straight corridor piece, ROOM_LEN long: floor, walls and ceiling (static, "Mesh"),
+    light strips along the walls, ceiling lamps, and frames every 10 units."""
+    L = ROOM_LEN
+    wall = [0.32, 0.36, 0.44, 1]
+    floor_c = [0.22, 0.24, 0.3, 1]
+    strip = [0.2, 0.6, 1.0]
+    kids = [
+        solid("Floor", (0, -0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), floor_c, id="floor",
+              friction=0.7),
+        solid("Ceiling", (0, CEIL + 0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), wall,
+              id="ceiling"),
+        solid("WallL", (-HALF_W - 0.25, CEIL / 2, L / 2), (0.5, CEIL + 0.5, L + 0.02), wall,
+              id="wallL"),
+        solid("WallR", (HALF_W + 0.25, CEIL / 2, L / 2), (0.5, CEIL + 0.5, L + 0.02), wall,
+              id="wallR"),
+        deco("StripL", (-HALF_W + 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
+             emissive=strip, id="stripL"),
+        deco("StripR", (HALF_W - 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
+             emissive=strip, id="stripR"),
+        deco("StripTop", (0, CEIL - 0.03, L / 2), (0.5, 0.06, L), [0.1, 0.2, 0.3, 1],
+             emissive=scale_rgb(strip, 0.8), id="stripTop"),
+        deco("FloorLine", (0, 0.01, L / 2), (0.12, 0.02, L), [0.1, 0.1, 0.1, 1],
+             emissive=[0.5, 0.45, 0.2], id="floorLine"),
+    ]
+    for i in range(4):
+        z = L / 8 + i * L / 4
+        kids.append(obj("Lamp%d" % i, id="lamp%d" % i, pos=(0, CEIL - 0.12, z), components=[
+            comp("LensFlare", brightness=0.9, color=[0.7, 0.85, 1, 1], size=2.6)], children=[
+            deco("Fixture", (0, 0.04, 0), (1.6, 0.08, 0.4), [0.8, 0.85, 0.9, 1],
+                 emissive=[0.9, 0.95, 1.0])]))
+    for i in range(6):
+        z = 5 + i * 10
+        kids.append(obj("Frame%d" % i, pos=(0, 0, z), children=[
+            deco("PostL", (-HALF_W + 0.15, CEIL / 2, 0), (0.3, CEIL, 0.35), [0.16, 0.17, 0.2, 1],
+                 emissive=[0.05, 0.05, 0.07]),
+            deco("PostR", (HALF_W - 0.15, CEIL / 2, 0), (0.3, CEIL, 0.35), [0.16, 0.17, 0.2, 1],
+                 emissive=[0.05, 0.05, 0.07]),
+            deco("Beam", (0, CEIL - 0.15, 0), (2 * HALF_W, 0.3, 0.35), [0.16, 0.17, 0.2, 1],
+                 emissive=[0.05, 0.05, 0.07]),
+        ]))
+    return obj("Corridor", children=kids)
+
+
+def corridor_palette(wall, floor_c, strip, lamp):
+    """Overrides that recolour a corridor instance."""
+    ov = {}
+    for k in ("wallL", "wallR", "ceiling"):
+        ov[k] = {"components": {"MeshRenderer": {"color": wall}}}
+    ov["floor"] = {"components": {"MeshRenderer": {"color": floor_c}}}
+    for k in ("stripL", "stripR"):
+        ov[k] = {"components": {"MeshRenderer": {"emissive": strip}}}
+    ov["stripTop"] = {"components": {"MeshRenderer": {"emissive": scale_rgb(strip, 0.8)}}}
+    for i in range(4):
+        ov["lamp%d" % i] = {"components": {"LensFlare": {"color": lamp + [1]}}}
+    return ov
+
+
+def tube():
+    """A round tube, ROOM_LEN long, centred on the flight axis: 12 panels (static, "Mesh"),
+    collars at both ends that close the gap to the square corridors, glowing seams."""
+    L = ROOM_LEN
+    kids = []
+    w = 2 * (TUBE_R + 0.2) * math.tan(math.radians(15)) + 0.08
+    for i, (a, x, y) in enumerate(ring(12, TUBE_R + 0.2, -90)):
+        c = [0.3, 0.33, 0.42, 1] if i % 2 == 0 else [0.24, 0.27, 0.36, 1]
+        kids.append(solid("Panel%d" % i, (x, CAM_Y + y, L / 2), (w, 0.4, L + 0.02), c,
+                          rot=(0, 0, a - 90), id="panel%d" % i))
+    for i, (a, x, y) in enumerate(ring(6, TUBE_R - 0.02, -60)):
+        kids.append(deco("Seam%d" % i, (x, CAM_Y + y, L / 2), (0.14, 0.05, L), [0.1, 0.1, 0.15, 1],
+                         emissive=[0.9, 0.35, 0.9], rot=(0, 0, a - 90), id="seam%d" % i))
+    for end, z in (("Front", 0.0), ("Back", L)):
+        for i, (a, x, y) in enumerate(ring(12, TUBE_R + 1.2, -90)):
+            kids.append(deco("Collar%s%d" % (end, i), (x, CAM_Y + y, z), (w * 1.6, 2.0, 0.3),
+                             [0.18, 0.19, 0.24, 1], emissive=[0.06, 0.04, 0.1], rot=(0, 0, a - 90)))
+        kids.append(obj("Hoop%s" % end, pos=(0, CAM_Y, z), children=[
+            flare("Glow%d" % i, (x, y, 0), [1, 0.5, 1, 1], 0.7, 1.8)
+            for i, (a, x, y) in enumerate(ring(6, TUBE_R - 0.2, 0))]))
+    for i in range(3):
+        kids.append(flare("Lamp%d" % i, (0, CAM_Y + TUBE_R - 0.4, 10 + i * 20), [0.95, 0.6, 1, 1],
+                          1.0, 3.0, id="lamp%d" % i))
+    return obj("Tube", children=kids)
+
+
+def end_wall():
+    """A wall across the corridor (start and end of a level), with a glowing sign."""
+    return obj("EndWall", children=[
+        solid("Wall", (0, CEIL / 2, 0), (2 * HALF_W + 0.5, CEIL + 0.5, 0.5), [0.2, 0.22, 0.28, 1]),
+        deco("Sign", (0, CEIL * 0.55, -0.27), (3.2, 1.0, 0.04), [0.1, 0.1, 0.1, 1],
+             emissive=[0.9, 0.7, 0.25], id="sign"),
+    ])
+
+
+# ---- targets and boxes ----------------------------------------------------------------------
+
+def glass_target():
+    """A glass target ("TapIn"): a ball breaks it; the break enables `add`, whose AddReserved
+    tops the reserve up (ThisAdd, default 10)."""
+    return obj("GlassTarget", tag="TapIn", scale=(1.3, 1.3, 0.05), components=[
+        comp("RigidBody", is_kinematic=True, mass=0.4),
+        comp("BoxCollider", size=[1, 1, 1], restitution=0.2),
+        comp("MeshRenderer", mesh="cube", color=[0.62, 0.86, 1, 0.45], emissive=[0.08, 0.2, 0.3],
+             texture=SP + "glass.png", shadow=False),
+        comp("SoundSource", volume=0.9),
+        comp("Crash", Add="add", Effect_to="glow", Effect_after="burst",
+             PrefabShards="templates/GlassShards.json",
+             AudioSound=[S + "glass_break_1.wav", S + "glass_break_2.wav"],
+             AudioSoundNoGravity=[S + "glass_break_soft_1.wav"]),
+    ], children=[
+        flare("Glow", (0, 0, 0.6), [0.45, 0.85, 1, 1], 0.6, 2.8, id="glow"),
+        obj("Burst", id="burst", active=False, components=[
+            comp("LensFlare", brightness=2.5, color=[0.75, 0.95, 1, 1], size=4.5),
+            comp("ParticleEmitter", start_speed=4, start_size=0.14, start_lifetime=0.7, rate=300,
+                 max_particles=80, start_color=[0.85, 0.97, 1, 1], end_color=[0.5, 0.8, 1, 0],
+                 spread=180, gravity=0.5, additive=True),
+            comp("FireFlareControl")]),
+        obj("Add", id="add", active=False, components=[
+            comp("AddReserved", ThisAdd=10),
+            comp("SoundSource", clip=S + "pickup.wav", volume=0.8, play_on_awake=True)], children=[
+            obj("AddFlash", components=[
+                comp("LensFlare", brightness=2.2, color=[0.4, 1, 0.55, 1], size=5),
+                comp("FireFlareControl")])]),
+    ])
+
+
+def box():
+    """A breakable crate (CrashBox). Default: a hazard body running into it breaks it;
+    with ExplosionNoCollider it breaks when pressed instead. Its shards are placed inside it
+    and fly apart when enabled."""
+    shards = []
+    for i, (dx, dy, dz) in enumerate([(-0.25, 0.25, -0.25), (0.25, 0.25, -0.25), (-0.25, -0.25, 0.25),
+                                      (0.25, -0.25, 0.25), (0.25, 0.25, 0.25), (-0.25, -0.25, -0.25)]):
+        shards.append(obj("Shard%d" % i, pos=(dx, dy, dz), rot=(17 * i, 31 * i, 11 * i),
+                          scale=(0.42, 0.42, 0.42), components=[
+            comp("MeshRenderer", mesh="cube", color=[0.55, 0.38, 0.2, 1], shadow=False),
+            comp("RigidBody", mass=0.2, velocity=[dx * 8, 2.5 + dy * 4, dz * 8],
+                 angular_velocity=[dy * 9, dx * 9, 3]),
+            comp("BoxCollider", size=[1, 1, 1], restitution=0.3)]))
+    return obj("Box", scale=(1.1, 1.1, 1.1), components=[
+        comp("RigidBody", is_kinematic=True, mass=2),
+        comp("BoxCollider", size=[1, 1, 1]),
+        comp("MeshRenderer", mesh="cube", color=[0.55, 0.38, 0.2, 1], emissive=[0.06, 0.03, 0],
+             shadow=False),
+        comp("SoundSource", volume=0.9),
+        comp("CrashBox", ExplosionNoCollider=False, NoRotationRandom=False, Effect_to="mark",
+             Effect_after="burst", PrefabShards="shards",
+             AudioSound=[S + "hit_wall.wav", S + "push.wav"],
+             AudioSoundNoGravity=[S + "glass_break_soft_1.wav"]),
+    ], children=[
+        deco("Mark", (0, 0, 0), (1.02, 0.16, 1.02), [0.2, 0.2, 0.2, 1], emissive=[0.9, 0.6, 0.1],
+             id="mark"),
+        obj("Burst", id="burst", active=False, components=[
+            comp("LensFlare", brightness=2.4, color=[1, 0.8, 0.5, 1], size=4),
+            comp("ParticleEmitter", start_speed=5, start_size=0.18, start_lifetime=0.6, rate=260,
+                 max_particles=70, start_color=[1, 0.85, 0.5, 1], end_color=[0.6, 0.4, 0.2, 0],
+                 spread=180, gravity=0.8, additive=False),
+            comp("FireFlareControl")]),
+        obj("Shards", id="shards", active=False, children=shards),
+    ])
+
+
+# ---- hazards --------------------------------------------------------------------------------
+
+def _force(con_parent, **kw):
+    base = dict(ConParent=con_parent, AudioList=HAZARD_CLIPS, OncePlay=0)
+    base.update(kw)
+    return comp("Force", **base)
+
+
+def _hazard_body(components):
+    return [comp("RigidBody", is_kinematic=True, mass=1.5)] + components + [
+        comp("SoundSource", volume=0.8)]
+
+
+def hazard_pane():
+    """A plain hazard pane in the flight path; a ball knocks it down."""
+    return obj("HazardPane", id="pane", tag="Badly",
+               components=_hazard_body([comp("BoxCollider", size=[1.8, 1.8, 0.16])]) + [
+                   _force("pane")], children=[
+        deco("Core", (0, 0, 0), (1.8, 1.8, 0.12), [0.4, 0.05, 0.07, 0.85], emissive=[0.55, 0.04, 0.05]),
+        deco("Bar1", (0, 0, -0.07), (2.2, 0.16, 0.02), [0.2, 0.2, 0.2, 1], emissive=[1, 0.75, 0.1],
+             rot=(0, 0, 45)),
+        deco("Bar2", (0, 0, -0.07), (2.2, 0.16, 0.02), [0.2, 0.2, 0.2, 1], emissive=[1, 0.75, 0.1],
+             rot=(0, 0, -45)),
+        flare("Glow", (0, 0, -0.2), [1, 0.2, 0.15, 1], 0.8, 2.6),
+    ])
+
+
+def hazard_spinner():
+    """A bar spinning about the flight axis (RotationAdd), centred on the path."""
+    return obj("Spinner", id="spinner", tag="Badly",
+               components=_hazard_body([comp("BoxCollider", size=[5.4, 0.5, 0.5])]) + [
+                   _force("spinner", RotationAdd=True, RotationSpeed=[0, 0, 2.5])], children=[
+        deco("Bar", (0, 0, 0), (5.4, 0.5, 0.5), [0.25, 0.2, 0.3, 1], emissive=[0.45, 0.08, 0.55]),
+        deco("Hub", (0, 0, -0.1), (0.9, 0.4, 0.9), [0.6, 0.6, 0.65, 1], emissive=[0.3, 0.3, 0.35],
+             mesh="cylinder", rot=(90, 0, 0)),
+        flare("TipL", (-2.6, 0, -0.3), [1, 0.3, 1, 1], 0.9, 1.8),
+        flare("TipR", (2.6, 0, -0.3), [1, 0.3, 1, 1], 0.9, 1.8),
+    ])
+
+
+def hazard_launcher():
+    """A hovering block; a ball launches it along ForceVel (set it toward a crate to have the
+    block break the crate)."""
+    return obj("Launcher", id="launcher", children=[
+        obj("Block", id="block", tag="Badly", components=_hazard_body([
+            comp("BoxCollider", size=[1.3, 1.3, 1.3]),
+            comp("Animation", clip="clips/hover.json")]) + [
+            _force("launcher", ForceAdd=True, ForceVel=[10, -2, 2], ForceRot=[4, 6, 2])], children=[
+            deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.32, 0.12, 0.05, 1], emissive=[0.75, 0.25, 0.02]),
+            flare("Eye", (0, 0, -0.75), [1, 0.55, 0.15, 1], 1.0, 2.2)]),
+    ])
+
+
+def hazard_bomb():
+    """A pulsing bomb with sparks (FxAdd); a ball sets off its explosion (ExplosionAdd). The
+    blast is a sibling of the core, so it outlives the struck core."""
+    return obj("Bomb", id="bomb", children=[
+        obj("Core", id="core", tag="Badly", components=_hazard_body([
+            comp("SphereCollider", radius=0.8),
+            comp("Animation", clip="clips/pulse.json")]) + [
+            _force("bomb", ExplosionAdd=True, Explosion="blast", FxAdd=True, Fx="sparks",
+                   AudioList=[S + "explosion.wav", S + "push.wav", S + "whoosh.wav"], OncePlay=1)],
+            children=[
+                deco("Shell", (0, 0, 0), (1.6, 1.6, 1.6), [0.12, 0.12, 0.14, 1],
+                     emissive=[0.3, 0.06, 0.0], mesh="sphere"),
+                deco("Band", (0, 0, 0), (1.7, 0.2, 1.7), [0.2, 0.2, 0.2, 1], emissive=[1, 0.45, 0.05],
+                     mesh="cylinder"),
+                obj("Sparks", id="sparks", active=False, pos=(0, 0.9, 0), rot=(-90, 0, 0), components=[
+                    comp("ParticleEmitter", start_speed=2.5, start_size=0.1, start_lifetime=0.5,
+                         rate=50, max_particles=40, start_color=[1, 0.9, 0.4, 1],
+                         end_color=[1, 0.3, 0.05, 0], spread=35, gravity=0.6, additive=True),
+                    comp("LensFlare", brightness=0.9, color=[1, 0.6, 0.2, 1], size=1.6)])]),
+        obj("Blast", id="blast", active=False, components=[
+            comp("LensFlare", brightness=3, color=[1, 0.55, 0.2, 1], size=10),
+            comp("ParticleEmitter", start_speed=9, start_size=0.35, start_lifetime=0.8, rate=600,
+                 max_particles=160, start_color=[1, 0.85, 0.4, 1], end_color=[0.6, 0.1, 0.02, 0],
+                 spread=180, gravity=0.2, additive=True),
+            comp("FireFlareControl")]),
+    ])
+
+
+def hazard_dropper():
+    """A block hanging frozen under the ceiling (take movement): when the camera passes
+    TakeEndPosition it is freed, falls into the path and tumbles (TakeRot). Place the rig on
+    the floor (y = 0)."""
+    return obj("DropperRig", id="rig", children=[
+        deco("Mount", (0, CEIL - 0.08, 0), (1.8, 0.16, 1.8), [0.3, 0.3, 0.33, 1],
+             emissive=[0.2, 0.02, 0.02]),
+        obj("Dropper", id="body", tag="Badly", pos=(0, CEIL - 0.65, 0), components=[
+            comp("RigidBody", is_kinematic=False, mass=2, freeze_position=7, freeze_rotation=7),
+            comp("BoxCollider", size=[1.6, 0.9, 1.6]),
+            comp("SoundSource", volume=0.8),
+            _force("rig", TakeAdd=True, TakeVel=[0, -4, 0], TakeRot=[2.5, 0, 3.5], FxAdd=True,
+                   Fx="warn", Explosion="release",
+                   AudioList=[S + "push.wav", S + "whoosh.wav", S + "whoosh.wav"])], children=[
+            deco("Body", (0, 0, 0), (1.6, 0.9, 1.6), [0.36, 0.36, 0.4, 1], emissive=[0.12, 0.1, 0.1]),
+            deco("Stripe", (0, 0, 0), (1.64, 0.2, 1.64), [0.2, 0.2, 0.2, 1], emissive=[1, 0.15, 0.1]),
+            obj("Warn", id="warn", active=False, pos=(0, -0.5, 0), components=[
+                comp("LensFlare", brightness=1.0, color=[1, 0.15, 0.1, 1], size=2.2)]),
+            obj("Release", id="release", active=False, components=[
+                comp("LensFlare", brightness=2, color=[1, 0.8, 0.6, 1], size=4),
+                comp("ParticleEmitter", start_speed=3, start_size=0.25, start_lifetime=0.6,
+                     rate=200, max_particles=60, start_color=[0.8, 0.8, 0.8, 0.8],
+                     end_color=[0.5, 0.5, 0.5, 0], spread=180, gravity=0.1, additive=False),
+                comp("FireFlareControl")])]),
+    ])
+
+
+def hazard_slider():
+    """A pane sliding across the path on a rail (animation); a ball stops and drops it."""
+    return obj("Slider", id="slider", children=[
+        deco("Rail", (0, CEIL - CAM_Y - 0.1, 0), (2 * HALF_W, 0.14, 0.2), [0.3, 0.3, 0.33, 1],
+             emissive=[0.1, 0.3, 0.35]),
+        obj("Pane", id="pane", tag="Badly", components=_hazard_body([
+            comp("BoxCollider", size=[1.8, 1.8, 0.16]),
+            comp("Animation", clip="clips/slide.json")]) + [_force("slider")], children=[
+            deco("Core", (0, 0, 0), (1.8, 1.8, 0.12), [0.05, 0.3, 0.35, 0.85], emissive=[0.05, 0.45, 0.5]),
+            deco("Bar1", (0, 0, -0.07), (2.2, 0.16, 0.02), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.2],
+                 rot=(0, 0, 45)),
+            deco("Bar2", (0, 0, -0.07), (2.2, 0.16, 0.02), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.2],
+                 rot=(0, 0, -45)),
+            flare("Glow", (0, 0, -0.2), [0.3, 1, 1, 1], 0.7, 2.4)]),
+    ])
+
+
+# ---- press props ----------------------------------------------------------------------------
+
+def glow_cube():
+    """ScaleBox: pressed, it is launched and shrinks while its glow dies down."""
+    return obj("GlowCube", components=[
+        comp("RigidBody", is_kinematic=True, mass=0.8),
+        comp("BoxCollider", size=[1, 1, 1]),
+        comp("SoundSource", volume=0.9),
+        comp("Animation", clip="clips/spin_core.json"),
+        comp("ScaleBox", Glow="glow", ScaleEnd=[0.15, 0.15, 0.15], speedScale=0.015,
+             speedParticle=0.04, AddForce=[0, 4, 7], AddRotation=[3, 5, 1], Sound=S + "push.wav"),
+    ], children=[
+        deco("Core", (0, 0, 0), (0.8, 0.8, 0.8), [0.2, 0.9, 0.8, 0.9], emissive=[0.1, 0.7, 0.6]),
+        obj("Glow", id="glow", components=[
+            comp("ParticleEmitter", start_speed=1.2, start_size=0.45, start_lifetime=0.9, rate=30,
+                 max_particles=40, start_color=[0.4, 1, 0.9, 0.8], end_color=[0.1, 0.6, 1, 0],
+                 spread=180, gravity=0, additive=True),
+            comp("LensFlare", brightness=0.8, color=[0.4, 1, 0.9, 1], size=2.5)]),
+    ])
+
+
+def rope_lamp():
+    """RopeSett: a lamp floating on a rope from the ceiling; every press pushes it. The rope
+    line runs through 11 anchors: the mount and ten points above the lamp."""
+    drop = 1.9
+    anchors = [obj("A%d" % i, id="a%d" % i, pos=(0, 0.3 + 1.5 * (10 - i) / 9.0, 0))
+               for i in range(1, 11)]
+    return obj("RopeLamp", children=[
+        deco("Mount", (0, -0.05, 0), (0.5, 0.1, 0.5), [0.3, 0.3, 0.3, 1]),
+        obj("A0", id="a0", pos=(0, -0.1, 0)),
+        obj("Rope", id="rope", active=False, components=[
+            comp("LineRenderer", points=[[0, 0, 0]] * 11, width=0.04, color=[0.15, 0.12, 0.1, 1])]),
+        obj("Lamp", id="lamp", pos=(0, -drop, 0), components=[
+            comp("RigidBody", is_kinematic=False, use_gravity=False, mass=0.6, drag=0.7,
+                 angular_drag=1.5),
+            comp("BoxCollider", size=[0.6, 0.6, 0.6]),
+            comp("SoundSource", volume=0.9),
+            comp("LensFlare", brightness=1.3, color=[1, 0.8, 0.45, 1], size=3.2),
+            comp("RopeSett", Rope="rope", LineRope="rope",
+                 ArrayPoint=["a%d" % i for i in range(11)], AddForce=[2.5, 0.5, 5],
+                 Sound=S + "push.wav", OneForce=False),
+        ], children=[
+            deco("Bulb", (0, 0, 0), (0.55, 0.55, 0.55), [1, 0.9, 0.7, 1], emissive=[1, 0.75, 0.4],
+                 mesh="sphere"),
+            deco("Shade", (0, 0.25, 0), (0.7, 0.2, 0.7), [0.2, 0.2, 0.22, 1], mesh="cylinder"),
+        ] + anchors),
+    ])
+
+
+def float_crate():
+    """NonGravity: a weightless crate drifting from its start-up; a press sends it off."""
+    return obj("FloatCrate", components=[
+        comp("RigidBody", is_kinematic=True, use_gravity=False, mass=0.7, drag=0.2, angular_drag=0.2),
+        comp("BoxCollider", size=[0.9, 0.9, 0.9]),
+        comp("SoundSource", volume=0.9),
+        comp("NonGravity", ForceAdd=True, ForceVel=[0, 0.06, 0.03], ForceRot=[0.15, 0.25, 0.1],
+             Sound=S + "whoosh.wav", ForceVelDoing=[0, 1.5, 6], ForceRotDoing=[2, 3, 1]),
+    ], children=[
+        deco("Crate", (0, 0, 0), (0.9, 0.9, 0.9), [0.35, 0.45, 0.6, 1], emissive=[0.05, 0.1, 0.2]),
+        deco("Band", (0, 0, 0), (0.94, 0.12, 0.94), [0.2, 0.2, 0.2, 1], emissive=[0.3, 0.7, 1]),
+    ])
+
+
+def barrel():
+    """ForceExplosion: a fuel barrel with a small flame; a press blows it up."""
+    return obj("Barrel", components=[
+        comp("RigidBody", is_kinematic=True, mass=2),
+        comp("BoxCollider", size=[0.9, 1.2, 0.9]),
+        comp("SoundSource", volume=0.9),
+        comp("Animation", clip="clips/wobble.json"),
+        comp("ForceExplosion", Explosion="blast", Effector="flame", AudioList=S + "explosion.wav"),
+    ], children=[
+        obj("Body", children=[
+            deco("Drum", (0, 0, 0), (0.9, 1.2, 0.9), [0.6, 0.12, 0.08, 1], emissive=[0.1, 0.01, 0],
+                 mesh="cylinder"),
+            deco("Ring", (0, 0.3, 0), (0.94, 0.08, 0.94), [0.8, 0.7, 0.1, 1], emissive=[0.5, 0.4, 0],
+                 mesh="cylinder")]),
+        obj("Flame", id="flame", pos=(0, 0.7, 0), rot=(-90, 0, 0), components=[
+            comp("ParticleEmitter", start_speed=1.4, start_size=0.3, start_lifetime=0.6, rate=40,
+                 max_particles=40, start_color=[1, 0.7, 0.2, 1], end_color=[1, 0.2, 0, 0],
+                 spread=12, gravity=-0.2, additive=True),
+            comp("LensFlare", brightness=0.8, color=[1, 0.6, 0.2, 1], size=1.8)]),
+        obj("Blast", id="blast", active=False, components=[
+            comp("LensFlare", brightness=3, color=[1, 0.6, 0.25, 1], size=9),
+            comp("ParticleEmitter", start_speed=8, start_size=0.3, start_lifetime=0.8, rate=500,
+                 max_particles=140, start_color=[1, 0.8, 0.4, 1], end_color=[0.5, 0.1, 0.02, 0],
+                 spread=180, gravity=0.3, additive=True),
+            comp("FireFlareControl")]),
+    ])
+
+
+def fan():
+    """AnimSettings: a wall fan; a press stops it and opens the hatch beside it. Faces local
+    -z (mount it on a wall turned toward the corridor)."""
+    return obj("Fan", components=[
+        comp("BoxCollider", size=[1.6, 1.6, 0.4]),
+        comp("SoundSource", volume=0.9),
+        comp("Animation", clip="clips/fan_spin.json"),
+        comp("AnimSettings", AnimNew=True, AnimPlay="clips/hatch_open.json", ObjParent="hatch",
+             Sound=S + "click.wav"),
+    ], children=[
+        deco("Housing", (0, 0, 0.1), (1.7, 1.7, 0.2), [0.2, 0.22, 0.25, 1], emissive=[0.05, 0.08, 0.1]),
+        obj("Blades", pos=(0, 0, -0.05), children=[
+            deco("Blade1", (0, 0, 0), (1.4, 0.22, 0.04), [0.7, 0.75, 0.8, 1], emissive=[0.2, 0.25, 0.3]),
+            deco("Blade2", (0, 0, 0), (0.22, 1.4, 0.04), [0.7, 0.75, 0.8, 1], emissive=[0.2, 0.25, 0.3])]),
+        obj("Hatch", id="hatch", pos=(0, -1.7, 0), components=[
+            comp("Animation", clips=["clips/hatch_open.json"], play_automatically=False)], children=[
+            deco("Door", (0, 0, -0.02), (1.2, 1.2, 0.08), [0.3, 0.3, 0.34, 1], emissive=[0.04, 0.04, 0.05]),
+            flare("Light", (0, 0, 0.1), [0.3, 1, 0.5, 1], 1.0, 2.0)]),
+    ])
+
+
+def room_flash():
+    """FireFlareControl: a bright flash that fades out just after its room switches on."""
+    return obj("RoomFlash", components=[
+        comp("LensFlare", brightness=3, color=[0.8, 0.9, 1, 1], size=7), comp("FireFlareControl")])
+
+
+# ---- run pieces -----------------------------------------------------------------------------
+
+def finish_line():
+    """The finish line: a trigger across the corridor with Finish, a gate, and the
+    celebration (Finish.Salut), 40 units beyond the line."""
+    tiles = []
+    for row in range(2):
+        for i in range(14):
+            c = [0.95, 0.95, 0.95, 1] if (i + row) % 2 == 0 else [0.05, 0.05, 0.05, 1]
+            tiles.append(deco("Tile%d_%d" % (row, i), (-HALF_W + 0.25 + i * 0.5, 0.012, -0.25 + row * 0.5),
+                              (0.5, 0.02, 0.5), c, emissive=scale_rgb(c[:3], 0.3)))
+    gold = [1, 0.8, 0.3]
+    bursts = []
+    for i, (x, y, c) in enumerate([(-2.2, 0.5, [1, 0.85, 0.3, 1]), (0, 1.2, [1, 0.4, 0.8, 1]),
+                                   (2.2, 0.5, [0.4, 0.9, 1, 1])]):
+        bursts.append(obj("Burst%d" % i, pos=(x, y, 0), rot=(-90, 0, 0), components=[
+            comp("ParticleEmitter", start_speed=7, start_size=0.22, start_lifetime=1.6, rate=90,
+                 max_particles=150, start_color=c, end_color=c[:3] + [0], spread=55, gravity=0.6,
+                 additive=True),
+            comp("LensFlare", brightness=1.6, color=c, size=4)]))
+    return obj("Finish", components=[
+        comp("BoxCollider", is_trigger=True, size=[2 * HALF_W + 0.4, CEIL + 0.6, 1.5],
+             center=[0, CEIL / 2, 0]),
+        comp("Finish", ReserveDist=30, NewAssembleL=1, AssembleName=""),
+    ], children=[
+        deco("PostL", (-HALF_W + 0.2, CEIL / 2, 0), (0.4, CEIL, 0.4), [0.3, 0.25, 0.1, 1], emissive=gold),
+        deco("PostR", (HALF_W - 0.2, CEIL / 2, 0), (0.4, CEIL, 0.4), [0.3, 0.25, 0.1, 1], emissive=gold),
+        deco("Beam", (0, CEIL - 0.3, 0), (2 * HALF_W, 0.5, 0.4), [0.3, 0.25, 0.1, 1], emissive=gold),
+        flare("BeamGlow", (0, CEIL - 0.5, -0.4), gold + [1], 1.4, 5),
+        obj("Checker", children=tiles),
+        obj("Salut", id="salut", active=False, pos=(0, 1.0, 40), components=[
+            comp("SoundSource", clip=S + "finish.wav", volume=1, play_on_awake=True)],
+            children=bursts),
+    ])
+
+
+def marker():
+    """The best-distance marker (RecordUse): placed at the stored best distance; its line
+    across the corridor shows 7 s after the start."""
+    gold = [1, 0.82, 0.3]
+    return obj("BestMarker", components=[comp("RecordUse", Sprite="sprite")], children=[
+        obj("Sprite", id="sprite", active=False, children=[
+            deco("Line", (0, 0.02, 0), (2 * HALF_W - 0.2, 0.04, 0.3), [0.3, 0.25, 0.1, 1], emissive=gold),
+            deco("PostL", (-HALF_W + 0.2, CEIL / 2, 0), (0.12, CEIL, 0.12), [0.3, 0.25, 0.1, 1], emissive=gold),
+            deco("PostR", (HALF_W - 0.2, CEIL / 2, 0), (0.12, CEIL, 0.12), [0.3, 0.25, 0.1, 1], emissive=gold),
+            flare("Glow", (0, 0.3, 0), gold + [1], 1.2, 3.5)]),
+    ])
+
+
+def _trigger(name, component):
+    return obj(name, components=[
+        comp("BoxCollider", is_trigger=True, size=[2 * HALF_W + 0.6, CEIL + 0.8, 1],
+             center=[0, CEIL / 2, 0]), component])
+
+
+def room_door():
+    """DestroyRoom across the corridor: ThisRoom, NextRoom and Last are set by the level."""
+    return _trigger("RoomDoor", comp("DestroyRoom", Last=False))
+
+
+def roll_trigger():
+    """TriggerOther across the corridor: a full barrel roll (360 degrees, 2 per step)."""
+    return _trigger("RollTrigger", comp("TriggerOther", ThisRotation=True, Angle=360, AngleSpeed=2))
+
+
+def reset_trigger():
+    """ResetFloat across the corridor: moves the rooms and the camera back by DeleteFloat."""
+    return _trigger("ResetTrigger", comp("ResetFloat", DeleteFloat=300))
+
+
+# ---- clips ----------------------------------------------------------------------------------
+
+def clip(length, loop, tracks):
+    return {"length": length, "loop": loop,
+            "tracks": [{"path": p, "property": prop, "keys": r4(keys)} for p, prop, keys in tracks]}
+
+
+CLIPS = {
+    # Hazard block bobbing up and down around its rest height.
+    "clips/hover.json": clip(2, True, [("", "position.y", [[0, 0], [1, 0.2], [2, 0]])]),
+    # Bomb swelling a little, once per second.
+    "clips/pulse.json": clip(1, True, [("", "scale.%s" % a, [[0, 1], [0.5, 1.08], [1, 1]])
+                                      for a in "xyz"]),
+    # Pane sliding across the corridor and back (3 s).
+    "clips/slide.json": clip(3, True, [("", "position.x", [[0, -1.6], [1.5, 1.6], [3, -1.6]])]),
+    # A prop's core turning about y (a full turn in 4 s).
+    "clips/spin_core.json": clip(4, True, [("Core", "rotation.y", [[0, 0, 90, 90], [4, 360, 90, 90]])]),
+    # Barrel rocking.
+    "clips/wobble.json": clip(1.2, True, [("Body", "rotation.z", [[0, -3], [0.6, 3], [1.2, -3]])]),
+    # Fan blades, a turn every 0.8 s.
+    "clips/fan_spin.json": clip(0.8, True, [("Blades", "rotation.z",
+                                             [[0, 0, 450, 450], [0.8, 360, 450, 450]])]),
+    # Hatch door sliding up.
+    "clips/hatch_open.json": clip(1, False, [("Door", "position.y", [[0, 0], [1, 1.3]])]),
+}
+
+
+TEMPLATES = {
+    "templates/CameraRig.json": camera_rig,
+    "templates/Hud.json": hud,
+    "templates/rooms/Corridor.json": corridor,
+    "templates/rooms/Tube.json": tube,
+    "templates/rooms/EndWall.json": end_wall,
+    "templates/GlassTarget.json": glass_target,
+    "templates/Box.json": box,
+    "templates/hazards/Pane.json": hazard_pane,
+    "templates/hazards/Spinner.json": hazard_spinner,
+    "templates/hazards/Launcher.json": hazard_launcher,
+    "templates/hazards/Bomb.json": hazard_bomb,
+    "templates/hazards/Dropper.json": hazard_dropper,
+    "templates/hazards/Slider.json": hazard_slider,
+    "templates/props/GlowCube.json": glow_cube,
+    "templates/props/RopeLamp.json": rope_lamp,
+    "templates/props/FloatCrate.json": float_crate,
+    "templates/props/Barrel.json": barrel,
+    "templates/props/Fan.json": fan,
+    "templates/props/RoomFlash.json": room_flash,
+    "templates/Finish.json": finish_line,
+    "templates/Marker.json": marker,
+    "templates/triggers/RoomDoor.json": room_door,
+    "templates/triggers/Roll.json": roll_trigger,
+    "templates/triggers/Reset.json": reset_trigger,
+}
+
+
+def write_all():
+    changed = []
+    for path, build in TEMPLATES.items():
+        if write_json(path, build()):
+            changed.append(path)
+    for path, data in CLIPS.items():
+        if write_json(path, data):
+            changed.append(path)
+    return changed
+
+
+if __name__ == "__main__":
+    for p in write_all():
+        print("wrote content/" + p)
