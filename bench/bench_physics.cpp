@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -192,10 +193,33 @@ void run_episodes(benchmark::State& state, Step step) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kSteps);
-  state.counters["step_us"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kSteps) * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["mean_y"] = height;  // where the pile ends: the same simulation both ways
+}
+
+// One raw episode and one layer episode per iteration, alternating, each timed on its own:
+// the ratio holds up while the machine's load drifts.
+void BM_Interleaved(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  double raw = 0, layer = 0;
+  for (auto _ : state) {
+    auto r = std::make_unique<RawRoom>();
+    auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) r->step();
+    auto t1 = Clock::now();
+    r.reset();
+    auto l = std::make_unique<LayerRoom>();
+    auto t2 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) l->world.run_steps(1);
+    auto t3 = Clock::now();
+    l.reset();
+    raw += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    layer += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t3 - t2 + t1 - t0).count());
+  }
+  double n = static_cast<double>(state.iterations()) * kSteps;
+  state.counters["raw_ms_per_step"] = raw / n;
+  state.counters["layer_ms_per_step"] = layer / n;
+  state.counters["ratio"] = layer / raw;
 }
 
 void BM_LayerFrames(benchmark::State& state) {
@@ -215,8 +239,9 @@ BENCHMARK(BM_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime(
 BENCHMARK(BM_LayerFrames)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_LayerPhysicsStep)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->Name("BM_RawBullet_again");
+BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->MinTime(6)->UseManualTime();
 
-// Prints each layer benchmark's time per step over raw Bullet's.
+// Prints each layer benchmark's time per step over raw Bullet's (separate runs).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -236,6 +261,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     if (n == 0) return;
     raw /= n;
+    std::printf("separate runs:\n");
     std::printf("raw Bullet: %.3f ms per step (mean of %d runs)\n", raw, n);
     for (auto& [name, t] : per_step_)
       if (name.rfind("BM_Layer", 0) == 0)

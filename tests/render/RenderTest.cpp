@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Ui.h"
 #include "stb_image.h"
 #include "support/RenderHarness.h"
@@ -145,6 +146,46 @@ TEST(RenderScene, LitCubeFacesDifferInBrightness) {
   EXPECT_GT(luma(top), luma(left) + 10);
   EXPECT_GT(luma(top), luma(right) + 10);
   EXPECT_GT(std::abs(luma(left) - luma(right)), 10);
+}
+
+TEST(RenderScene, ShadowsFallWhereTheLightIsBlocked) {
+  TF_REQUIRE_RENDERER(r);
+  struct Case {
+    const char* what;
+    int quality;
+    bool casts;
+    bool dark;
+  };
+  const Case cases[] = {
+      {"quality 2", 2, true, true},
+      {"quality 3", 3, true, true},
+      {"quality 1 draws no shadows", 1, true, false},
+      {"a mesh that casts none", 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld rw;
+    SceneSettings s;
+    s.light_direction = {0, -1, 0.2f};
+    s.fog_start = s.fog_end = 0;
+    rw.world.set_scene_settings(s);
+    rw.world.set_quality_level(c.quality);
+    Vec3 eye{0, 6, -8};
+    Object& cam = add_camera(rw.world, eye, Quat::look_rotation(Vec3{0, 0, 1} - eye));
+    add_mesh(rw.world, "Floor", "plane", {0, 0, 0}, {30, 1, 30}, {0.8f, 0.8f, 0.8f, 1});
+    add_mesh(rw.world, "Block", "cube", {0, 2, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}).shadow = c.casts;
+    rw.world.frame(0);
+    Pixels px = rw.draw(*r, kW, kH);
+    Camera& camera = *cam.get<Camera>();
+    Vec3 under = camera.world_to_screen({0, 0, 0.4f}, kW, kH);  // along the light from the block
+    Vec3 open = camera.world_to_screen({3, 0, 0.4f}, kW, kH);
+    int shade = luma(rgb(px, under.x, under.y)), lit = luma(rgb(px, open.x, open.y));
+    if (c.dark) {
+      EXPECT_LT(shade, lit - 40) << shade << " vs " << lit;
+    } else {
+      EXPECT_NEAR(shade, lit, 3);
+    }
+  }
 }
 
 TEST(RenderScene, GlassIsABlendOfItselfAndWhatIsBehind) {
@@ -442,7 +483,7 @@ TEST(RenderFrame, ShowcaseScreenshot) {
   EXPECT_TRUE(st.camera);
   EXPECT_GT(st.meshes, 20);
   EXPECT_GT(st.transparent, 0);
-  EXPECT_EQ(st.ui_elements, 8);
+  EXPECT_EQ(st.ui_elements, 9);
   std::string path = test::output_path("showcase.png");
   ASSERT_TRUE(px.write_png(path));
   std::printf("screenshot: %s\n", path.c_str());
@@ -524,6 +565,53 @@ TEST(RenderFrame, ObjectsMovedByStepsAreDrawnBetweenSteps) {
   Pixels now = rw.draw(*r, kW, kH);
   Vec3 s = c.world_to_screen({-1, 0, 0}, kW, kH);
   EXPECT_GT(luma(rgb(now, s.x, s.y)), 200);
+}
+
+}  // namespace
+}  // namespace tf
+
+namespace tf {
+namespace {
+
+// Counts frames and remembers the screen size the world was given in each.
+class FrameProbe : public Component {
+ public:
+  int updates = 0;
+  Vec2 screen;
+  void update() override {
+    ++updates;
+    screen = {world().input().screen_width(), world().input().screen_height()};
+  }
+};
+
+TEST(RenderWindow, RunsFramesAndWritesTheScreenshot) {
+  TF_REQUIRE_RENDERER(r);
+  RenderWorld rw;
+  showcase(rw);
+  FrameProbe& probe = rw.world.create_object("Probe").add<FrameProbe>();
+  WindowOptions o;
+  o.width = 180;
+  o.height = 320;
+  o.hidden = true;
+  o.audio = false;
+  o.frames = 3;
+  o.screenshot = test::output_path("window.png");
+  ASSERT_EQ(run_window(rw.world, o), 0);
+  EXPECT_EQ(probe.updates, 3);
+  EXPECT_EQ(probe.screen.x, 180);  // the framebuffer's size (no scaling under Xvfb)
+  EXPECT_EQ(probe.screen.y, 320);
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(o.screenshot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(w, 180);
+  EXPECT_EQ(h, 320);
+  // The HUD's top bar is dark, the floor at the bottom is light.
+  int top = png[(5 * w + 90) * 4 + 1], bottom = png[((h - 5) * w + 90) * 4 + 1];
+  EXPECT_LT(top, 120);
+  EXPECT_GT(bottom, 150);
+  stbi_image_free(png);
+  // The window leaves the world as it found it: no step hook, awake, silent backend.
+  EXPECT_FALSE(rw.world.suspended());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ meets the first hazards head on and runs dry in the second or third room.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import templates as T  # noqa: E402
@@ -32,7 +33,7 @@ STARS_KEY = "Level1Stars"        # best-stars key (Stars)
 # Flight: speed + AnimSpeed(z / MaxDistance), world units per physics step (50 per second).
 SPEED = 0.2
 ANIM_SPEED = [[0, 0, 0.06, 0.06], [0.5, 0.05, 0.09, 0.09], [1, 0.1, 0.1, 0.1]]
-CONVERTATION = 4.0   # flight speed per step / CONVERTATION = reserve drain per step
+CONVERTATION = 3.0   # flight speed per step / CONVERTATION = reserve drain per step
 TOP_UP = 10          # reserve given by each glass target
 
 ROOM = T.ROOM_LEN

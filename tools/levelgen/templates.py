@@ -9,6 +9,9 @@ Run `python3 tools/levelgen/templates.py` (or any level script) to rewrite the f
 """
 
 import math
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
                  write_json)
@@ -219,8 +222,8 @@ def corridor():
              emissive=strip, id="stripL"),
         deco("StripR", (HALF_W - 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
              emissive=strip, id="stripR"),
-        deco("StripTop", (0, CEIL - 0.03, L / 2), (0.5, 0.06, L), [0.1, 0.2, 0.3, 1],
-             emissive=scale_rgb(strip, 0.8), id="stripTop"),
+        deco("StripTop", (0, CEIL - 0.03, L / 2), (0.16, 0.06, L), [0.1, 0.2, 0.3, 1],
+             emissive=scale_rgb(strip, 0.5), id="stripTop"),
         deco("FloorLine", (0, 0.01, L / 2), (0.12, 0.02, L), [0.1, 0.1, 0.1, 1],
              emissive=[0.5, 0.45, 0.2], id="floorLine"),
     ]
@@ -251,7 +254,7 @@ def corridor_palette(wall, floor_c, strip, lamp):
     ov["floor"] = {"components": {"MeshRenderer": {"color": floor_c}}}
     for k in ("stripL", "stripR"):
         ov[k] = {"components": {"MeshRenderer": {"emissive": strip}}}
-    ov["stripTop"] = {"components": {"MeshRenderer": {"emissive": scale_rgb(strip, 0.8)}}}
+    ov["stripTop"] = {"components": {"MeshRenderer": {"emissive": scale_rgb(strip, 0.5)}}}
     for i in range(4):
         ov["lamp%d" % i] = {"components": {"LensFlare": {"color": lamp + [1]}}}
     return ov
@@ -310,7 +313,7 @@ def glass_target():
     ], children=[
         flare("Glow", (0, 0, 0.6), [0.45, 0.85, 1, 1], 0.6, 2.8, id="glow"),
         obj("Burst", id="burst", active=False, components=[
-            comp("LensFlare", brightness=2.5, color=[0.75, 0.95, 1, 1], size=4.5),
+            comp("LensFlare", brightness=1.6, color=[0.75, 0.95, 1, 1], size=2.5),
             comp("ParticleEmitter", start_speed=4, start_size=0.14, start_lifetime=0.7, rate=300,
                  max_particles=80, start_color=[0.85, 0.97, 1, 1], end_color=[0.5, 0.8, 1, 0],
                  spread=180, gravity=0.5, additive=True),
@@ -319,7 +322,7 @@ def glass_target():
             comp("AddReserved", ThisAdd=10),
             comp("SoundSource", clip=S + "pickup.wav", volume=0.8, play_on_awake=True)], children=[
             obj("AddFlash", components=[
-                comp("LensFlare", brightness=2.2, color=[0.4, 1, 0.55, 1], size=5),
+                comp("LensFlare", brightness=1.4, color=[0.4, 1, 0.55, 1], size=3),
                 comp("FireFlareControl")])]),
     ])
 

@@ -345,6 +345,9 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> swept;     // this step's sweeps
   std::vector<PhysicsEvent> events;
   std::vector<ColliderRec*> moved_statics;
+  std::vector<BodyRec*> gliding;    // this step: kinematic bodies moving (not jumping)
+  std::vector<BodyRec*> advancing;  // this step: continuous dynamic bodies
+  std::vector<BodyRec*> carrying;   // this step: dynamic bodies with triggers
 
   // ---- records -------------------------------------------------------------------------------
 
@@ -1003,8 +1006,22 @@ struct PhysicsWorld::Impl {
     sync(true);
     touching.clear();
     swept.clear();
-    for (auto& b : bodies)
-      if (b->kinematic && b->in_world) sweep_kinematic(*b);
+    // The few bodies that need work in every substep.
+    gliding.clear();
+    advancing.clear();
+    carrying.clear();
+    for (auto& b : bodies) {
+      if (!b->in_world) continue;
+      bool has_triggers = false;
+      for (ColliderRec* c : b->colliders) has_triggers = has_triggers || c->co != nullptr;
+      if (b->kinematic) {
+        sweep_kinematic(*b);
+        if (b->moving && !b->jump) gliding.push_back(b.get());
+      } else {
+        if (b->continuous && b->ccd_radius > 0) advancing.push_back(b.get());
+        if (has_triggers) carrying.push_back(b.get());
+      }
+    }
 
     const int n = std::max(1, substeps);
     const btScalar h = static_cast<btScalar>(dt / n);
@@ -1013,35 +1030,27 @@ struct PhysicsWorld::Impl {
       if (!b->kinematic || !b->in_world) continue;
       // The body's velocity comes from the motion between its interpolation transform and
       // its motion state in each substep; a jump has none.
-      btTransform start = to_bt(b->moving && !b->jump ? b->step_pose : b->target);
-      b->body->setInterpolationWorldTransform(start);
-      if (b->moving && !b->jump) continue;
+      bool glides = b->moving && !b->jump;
+      b->body->setInterpolationWorldTransform(to_bt(glides ? b->step_pose : b->target));
+      if (glides) continue;
       btTransform xf = to_bt(b->target);
       b->motion.setWorldTransform(xf);
       b->body->setWorldTransform(xf);
       place_triggers(*b, xf, true);
     }
     for (int i = 0; i < n; ++i) {
-      for (auto& b : bodies) {
-        if (!b->in_world) continue;
-        if (b->kinematic) {
-          if (!b->moving || b->jump) continue;
-          btTransform xf = to_bt(interpolate(b->step_pose, b->target,
-                                             static_cast<float>(i + 1) / static_cast<float>(n)));
-          b->motion.setWorldTransform(xf);
-          place_triggers(*b, xf, false);
-        } else if (b->continuous && b->ccd_radius > 0) {
-          advance_continuous(*b, h);
-        }
+      float t = static_cast<float>(i + 1) / static_cast<float>(n);
+      for (BodyRec* b : gliding) {
+        btTransform xf = to_bt(interpolate(b->step_pose, b->target, t));
+        b->motion.setWorldTransform(xf);
+        place_triggers(*b, xf, false);
       }
+      for (BodyRec* b : advancing) advance_continuous(*b, h);
       dw.stepSimulation(h, 0);
-      for (auto& b : bodies)
-        if (!b->kinematic && b->in_world) place_triggers(*b, b->body->getWorldTransform(), i + 1 == n);
+      for (BodyRec* b : carrying) place_triggers(*b, b->body->getWorldTransform(), i + 1 == n);
       scan_contacts();
     }
-    for (auto& b : bodies) {
-      if (b->kinematic) place_triggers(*b, b->body->getWorldTransform(), true);
-    }
+    for (BodyRec* b : gliding) place_triggers(*b, b->body->getWorldTransform(), true);
 
     write_back();
     finish_events();

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
-#include <chrono>
-namespace { struct Prof { double t[8]={0}; long n=0; ~Prof(){ if(n) fprintf(stderr,"PROF sky %.0f opaque %.0f lines %.0f transp %.0f bb %.0f resolve %.0f present %.0f ui %.0f (us/frame)\n", t[0]/n,t[1]/n,t[2]/n,t[3]/n,t[4]/n,t[5]/n,t[6]/n,t[7]/n);} } g_prof; double nowus(){ return std::chrono::duration<double,std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count(); } }
 
 #include "Font.h"
 #include "Gl.h"
@@ -44,11 +42,15 @@ QualitySettings quality_settings(int level) {
     q.msaa_samples = 2;
     q.particle_fraction = 1;
     q.specular = false;
+    q.shadow_map_size = 1024;
+    q.shadow_taps = 1;
   } else {
     q.render_scale = 1;
     q.msaa_samples = 4;
     q.particle_fraction = 1;
     q.specular = true;
+    q.shadow_map_size = 2048;
+    q.shadow_taps = 4;
   }
   return q;
 }
@@ -162,8 +164,12 @@ struct Frame {
   Mat4 view_proj;
   Vec3 eye, forward, right, up, to_light;
   float fov = 60, aspect = 1, near_p = 0.3f;
-  std::vector<DrawItem> opaque, transparent;
-  std::vector<MeshInstance> instances;  // opaque then transparent, in drawing order
+  std::vector<DrawItem> opaque, transparent, casters;
+  std::vector<MeshInstance> instances;  // opaque, transparent, then shadow casters
+  bool shadows = false;
+  Mat4 light_clip;  // world -> shadow pass clip space
+  Mat4 light_tex;   // world -> shadow map coordinates and depth, 0..1
+  float shadow_texel_world = 0;
   std::vector<LineVertex> lines;
   std::vector<Billboard> billboards;    // alpha-blended (back to front), additive, flares
   std::size_t n_alpha = 0, n_additive = 0, n_flares = 0;
@@ -177,10 +183,14 @@ struct Renderer::Impl {
   RenderStats stats;
 
   GLuint mesh_prog = 0, sky_prog = 0, bb_prog = 0, line_prog = 0, ui_prog = 0, present_prog = 0;
+  GLuint shadow_prog = 0;
   struct {
     GLint view_proj, tex, cam_pos, to_light, light_color, ambient, sky, fog_color, fog, specular,
-        transparent;
+        transparent, shadow_map, light_vp, shadow_taps, shadow_texel, shadow_offset;
   } mu{};
+  GLint shadow_light_clip = -1;
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  int shadow_size = 0;
   struct {
     GLint forward, right, up, tan, zenith, horizon, ground, to_sun, sun_color;
   } su{};
@@ -234,6 +244,7 @@ struct Renderer::Impl {
   }
   void ensure_scene_target(int w, int h, int samples);
   void ensure_out_target(int w, int h);
+  void ensure_shadow_map(int size);
   template <class T>
   void stream(GLuint vbo, std::size_t& capacity, const std::vector<T>& data);
   void set_instance_pointers(std::size_t first);
@@ -253,12 +264,16 @@ void Renderer::Impl::init() {
   line_prog = build_program("line", shaders::kLineVertex, shaders::kLineFragment);
   ui_prog = build_program("ui", shaders::kUiVertex, shaders::kUiFragment);
   present_prog = build_program("present", shaders::kPresentVertex, shaders::kPresentFragment);
+  shadow_prog = build_program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu = {u(mesh_prog, "u_view_proj"), u(mesh_prog, "u_tex"),         u(mesh_prog, "u_cam_pos"),
-        u(mesh_prog, "u_to_light"),  u(mesh_prog, "u_light_color"), u(mesh_prog, "u_ambient"),
-        u(mesh_prog, "u_sky"),       u(mesh_prog, "u_fog_color"),   u(mesh_prog, "u_fog"),
-        u(mesh_prog, "u_specular"),  u(mesh_prog, "u_transparent")};
+  mu = {u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),          u(mesh_prog, "u_cam_pos"),
+        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),  u(mesh_prog, "u_ambient"),
+        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),    u(mesh_prog, "u_fog"),
+        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),  u(mesh_prog, "u_shadow_map"),
+        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),  u(mesh_prog, "u_shadow_texel"),
+        u(mesh_prog, "u_shadow_offset")};
+  shadow_light_clip = u(shadow_prog, "u_light_clip");
   su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),   u(sky_prog, "u_up"),
         u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"),  u(sky_prog, "u_horizon"),
         u(sky_prog, "u_ground"),  u(sky_prog, "u_to_sun"),  u(sky_prog, "u_sun_color")};
@@ -359,11 +374,39 @@ void Renderer::Impl::init() {
   GLint n = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &n);
   max_samples = n;
+  ensure_shadow_map(1);  // the shadow sampler always has a depth texture to point at
+}
+
+void Renderer::Impl::ensure_shadow_map(int size) {
+  if (size == shadow_size) return;
+  shadow_size = size;
+  if (!shadow_fbo) glGenFramebuffers(1, &shadow_fbo);
+  if (shadow_tex) glDeleteTextures(1, &shadow_tex);
+  glGenTextures(1, &shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    warn_once("the shadow framebuffer is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::Impl::release() {
-  for (GLuint p : {mesh_prog, sky_prog, bb_prog, line_prog, ui_prog, present_prog})
+  for (GLuint p : {mesh_prog, sky_prog, bb_prog, line_prog, ui_prog, present_prog, shadow_prog})
     if (p) glDeleteProgram(p);
+  glDeleteTextures(1, &shadow_tex);
+  glDeleteFramebuffers(1, &shadow_fbo);
   for (GpuMesh& m : meshes) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -484,6 +527,8 @@ void Renderer::Impl::prepare_scene(World& world) {
   Frame& f = frame;
   f.opaque.clear();
   f.transparent.clear();
+  f.casters.clear();
+  f.shadows = false;
   f.instances.clear();
   f.lines.clear();
   f.billboards.clear();
@@ -517,6 +562,51 @@ void Renderer::Impl::prepare_scene(World& world) {
   const Vec3 eye = f.eye, forward = f.forward;
   // Pixels per world unit at depth 1, to pick levels of detail.
   const float px_per_unit = static_cast<float>(f.sh) * 0.5f / std::tan(f.fov * 0.5f * kDegToRad);
+
+  // Shadows: an orthographic box along the light around the near part of the view, its centre
+  // snapped to whole shadow map texels so edges do not crawl as the camera moves.
+  Vec3 lr, lu, lf;
+  float lcx = 0, lcy = 0, lradius = 1, lzmin = 0, lzmax = 1;
+  f.shadows = f.q.shadow_map_size > 0 && length(f.ss.light_direction) > 1e-6f;
+  if (f.shadows) {
+    lf = normalize(f.ss.light_direction);
+    Vec3 hint = std::fabs(lf.y) < 0.99f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    lr = normalize(cross(hint, lf));
+    lu = cross(lf, lr);
+    float s_far = std::min(far_p, f.q.shadow_distance);
+    float s_near = std::min(f.near_p, s_far * 0.5f);
+    float t = std::tan(f.fov * 0.5f * kDegToRad);
+    float mid = (s_near + s_far) * 0.5f;
+    float hh = s_far * t, hw = hh * f.aspect;
+    lradius = std::sqrt((s_far - mid) * (s_far - mid) + hh * hh + hw * hw);
+    Vec3 c = eye + forward * mid;
+    float texel = 2 * lradius / static_cast<float>(f.q.shadow_map_size);
+    lcx = std::floor(dot(lr, c) / texel) * texel;
+    lcy = std::floor(dot(lu, c) / texel) * texel;
+    float lcz = dot(lf, c);
+    lzmin = lcz - lradius - 60;  // casters up to 60 units toward the light
+    lzmax = lcz + lradius;
+    f.shadow_texel_world = texel;
+    Mat4& m = f.light_clip;
+    m.m.fill(0);
+    const Vec3 rows[2] = {lr / lradius, lu / lradius};
+    const float offs[2] = {-lcx / lradius, -lcy / lradius};
+    for (int i = 0; i < 2; ++i) {
+      m.at(i, 0) = rows[i].x;
+      m.at(i, 1) = rows[i].y;
+      m.at(i, 2) = rows[i].z;
+      m.at(i, 3) = offs[i];
+    }
+    float dz = lzmax - lzmin;
+    m.at(2, 0) = 2 * lf.x / dz;
+    m.at(2, 1) = 2 * lf.y / dz;
+    m.at(2, 2) = 2 * lf.z / dz;
+    m.at(2, 3) = -2 * lzmin / dz - 1;
+    m.at(3, 3) = 1;
+    Mat4 bias;
+    bias.m = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
+    f.light_tex = bias * m;
+  }
 
   // Frustum planes (Gribb-Hartmann), normalised.
   Plane planes[6];
@@ -561,7 +651,14 @@ void Renderer::Impl::prepare_scene(World& world) {
             visible = false;
             break;
           }
-        if (!visible) {
+        const Color& col = mr->color;
+        bool caster = f.shadows && mr->shadow && col.a >= 1;
+        if (caster) {
+          float x = dot(lr, p.position) - lcx, y = dot(lu, p.position) - lcy, z = dot(lf, p.position);
+          caster = std::fabs(x) <= lradius + radius && std::fabs(y) <= lradius + radius &&
+                   z + radius >= lzmin && z - radius <= lzmax;
+        }
+        if (!visible && !caster) {
           ++stats.culled;
           continue;
         }
@@ -570,11 +667,10 @@ void Renderer::Impl::prepare_scene(World& world) {
         // Round meshes far away (small on screen) use fewer segments.
         float on_screen = radius * px_per_unit / std::max(d.depth, f.near_p);
         int level = on_screen > 64 ? 0 : on_screen > 20 ? 1 : 2;
-        d.mesh = slot + level;
+        d.mesh = slot + (visible ? level : kMeshDetailLevels - 1);
         Mat4 m = model_matrix(p);
         for (int r = 0; r < 3; ++r)
           for (int k = 0; k < 4; ++k) d.inst.row[r][k] = m.at(r, k);
-        const Color& col = mr->color;
         d.inst.color[0] = col.r;
         d.inst.color[1] = col.g;
         d.inst.color[2] = col.b;
@@ -586,6 +682,14 @@ void Renderer::Impl::prepare_scene(World& world) {
         d.texture = texture_for(world, mr->texture);
         d.mirrored = p.scale.x * p.scale.y * p.scale.z < 0;
         d.order = o.creation_order();
+        if (caster) {  // the coarsest level is enough for a shadow's outline
+          f.casters.push_back(d);
+          f.casters.back().mesh = slot + kMeshDetailLevels - 1;
+        }
+        if (!visible) {
+          ++stats.culled;
+          continue;
+        }
         (col.a < 1 ? f.transparent : f.opaque).push_back(d);
       } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
         if (!lr->is_live() || lr->points.size() < 2 || lr->width <= 0) continue;
@@ -633,9 +737,13 @@ void Renderer::Impl::prepare_scene(World& world) {
   });
   std::stable_sort(f.transparent.begin(), f.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  std::stable_sort(f.casters.begin(), f.casters.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
   for (const DrawItem& d : f.opaque) f.instances.push_back(d.inst);
   for (const DrawItem& d : f.transparent) f.instances.push_back(d.inst);
-  stats.meshes = static_cast<int>(f.instances.size());
+  for (const DrawItem& d : f.casters) f.instances.push_back(d.inst);
+  stats.meshes = static_cast<int>(f.opaque.size() + f.transparent.size());
+  stats.shadow_casters = static_cast<int>(f.casters.size());
   stats.transparent = static_cast<int>(f.transparent.size());
 
   // Particles: alpha-blended ones back to front, then additive ones, then flares.
@@ -672,7 +780,6 @@ void Renderer::Impl::submit() {
   ensure_scene_target(f.sw, f.sh, samples);
   stats.samples = samples_in_effect;
   submit_scene();
-  double A = nowus();
   if (scene_samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo);
@@ -692,13 +799,10 @@ void Renderer::Impl::submit() {
   glUniform1i(present_scene, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, resolve_tex);
-  double B = nowus(); g_prof.t[5] += B-A;
   glBindVertexArray(empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.draw_calls;
-  double C = nowus(); g_prof.t[6] += C-B;
   submit_ui();
-  g_prof.t[7] += nowus()-C; g_prof.n++;
   last_w = f.w;
   last_h = f.h;
   if (check_errors)
@@ -711,6 +815,58 @@ void Renderer::Impl::submit() {
 void Renderer::Impl::submit_scene() {
   const Frame& f = frame;
   const SceneSettings& ss = f.ss;
+  if (!f.instances.empty()) stream(instance_vbo, instance_capacity, f.instances);
+
+  // Instanced draws of runs of equal meshes, textures and windings.
+  auto draw_runs = [&](const std::vector<DrawItem>& items, std::size_t base, bool shading) {
+    const GLuint white = textures.white();
+    std::size_t i = 0;
+    while (i < items.size()) {
+      std::size_t j = i + 1;
+      while (j < items.size() && items[j].mesh == items[i].mesh &&
+             (!shading || (items[j].texture == items[i].texture && items[j].mirrored == items[i].mirrored)))
+        ++j;
+      const GpuMesh& gm = meshes[items[i].mesh];
+      if (shading) {
+        if (gm.two_sided)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+        glFrontFace(items[i].mirrored ? GL_CW : GL_CCW);
+        glBindTexture(GL_TEXTURE_2D, items[i].texture ? items[i].texture : white);
+      }
+      glBindVertexArray(gm.vao);
+      set_instance_pointers(base + i);
+      glDrawElementsInstanced(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(j - i));
+      ++stats.draw_calls;
+      stats.triangles += gm.index_count / 3 * static_cast<int>(j - i);
+      i = j;
+    }
+  };
+
+  // ---- shadow map ------------------------------------------------------------------------
+  if (f.camera && f.shadows) {
+    ensure_shadow_map(f.q.shadow_map_size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glViewport(0, 0, shadow_size, shadow_size);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!f.casters.empty()) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 2.0f);
+      glUseProgram(shadow_prog);
+      glUniformMatrix4fv(shadow_light_clip, 1, GL_FALSE, f.light_clip.data());
+      draw_runs(f.casters, f.opaque.size() + f.transparent.size(), false);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+  }
+
   glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
   glViewport(0, 0, f.sw, f.sh);
   glDisable(GL_SCISSOR_TEST);
@@ -722,7 +878,6 @@ void Renderer::Impl::submit_scene() {
   if (!f.camera) return;
   const Vec3 eye = f.eye;
 
-  double T0 = nowus();
   // ---- sky -------------------------------------------------------------------------------
   {
     float t = std::tan(f.fov * 0.5f * kDegToRad);
@@ -762,42 +917,21 @@ void Renderer::Impl::submit_scene() {
   glUniform2f(mu.fog, ss.fog_start, ss.fog_end);
   glUniform1f(mu.specular, f.q.specular ? 1.0f : 0.0f);
   glUniform1f(mu.transparent, 0);
+  glUniform1i(mu.shadow_map, 2);
+  glUniformMatrix4fv(mu.light_vp, 1, GL_FALSE, f.light_tex.data());
+  glUniform1i(mu.shadow_taps, f.shadows ? f.q.shadow_taps : 0);
+  glUniform1f(mu.shadow_texel, 1.0f / static_cast<float>(std::max(1, shadow_size)));
+  glUniform1f(mu.shadow_offset, f.shadow_texel_world * 1.5f);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex);
   glActiveTexture(GL_TEXTURE0);
-  const GLuint white = textures.white();
-  if (!f.instances.empty()) stream(instance_vbo, instance_capacity, f.instances);
 
-  auto draw_runs = [&](const std::vector<DrawItem>& items, std::size_t base) {
-    std::size_t i = 0;
-    while (i < items.size()) {
-      std::size_t j = i + 1;
-      while (j < items.size() && items[j].mesh == items[i].mesh &&
-             items[j].texture == items[i].texture && items[j].mirrored == items[i].mirrored)
-        ++j;
-      const GpuMesh& gm = meshes[items[i].mesh];
-      if (gm.two_sided)
-        glDisable(GL_CULL_FACE);
-      else
-        glEnable(GL_CULL_FACE);
-      glFrontFace(items[i].mirrored ? GL_CW : GL_CCW);
-      glBindTexture(GL_TEXTURE_2D, items[i].texture ? items[i].texture : white);
-      glBindVertexArray(gm.vao);
-      set_instance_pointers(base + i);
-      glDrawElementsInstanced(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(j - i));
-      ++stats.draw_calls;
-      stats.triangles += gm.index_count / 3 * static_cast<int>(j - i);
-      i = j;
-    }
-  };
-
-  double T1 = nowus(); g_prof.t[0] += T1-T0;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glCullFace(GL_BACK);
-  draw_runs(f.opaque, 0);
-  double T2 = nowus(); g_prof.t[1] += T2-T1;
+  draw_runs(f.opaque, 0, true);
 
   // ---- lines -----------------------------------------------------------------------------
   glEnable(GL_BLEND);
@@ -816,18 +950,16 @@ void Renderer::Impl::submit_scene() {
     ++stats.draw_calls;
   }
 
-  double T3 = nowus(); g_prof.t[2] += T3-T2;
   // ---- transparent meshes, back to front, depth tested but not written -------------------
   if (!f.transparent.empty()) {
     glUseProgram(mesh_prog);
     glUniform1f(mu.transparent, 1);
     glDepthMask(GL_FALSE);
-    draw_runs(f.transparent, f.opaque.size());
+    draw_runs(f.transparent, f.opaque.size(), true);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
   }
 
-  double T4 = nowus(); g_prof.t[3] += T4-T3;
   // ---- particles and flares --------------------------------------------------------------
   if (!f.billboards.empty()) {
     glUseProgram(bb_prog);
@@ -862,7 +994,6 @@ void Renderer::Impl::submit_scene() {
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
-  g_prof.t[4] += nowus()-T4;
 }
 
 void Renderer::Impl::submit_ui() {

@@ -14,9 +14,9 @@ layout(location = 7) in vec4 i_emissive;
 uniform mat4 u_view_proj;
 out vec3 v_world;
 out vec3 v_normal;
-vec2 v_uv;
+out vec2 v_uv;
 out vec4 v_color;
-vec3 v_emissive;
+out vec3 v_emissive;
 void main() {
   vec4 p = vec4(a_pos, 1.0);
   vec3 w = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
@@ -45,12 +45,37 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog;          // start, end (world units); end <= start: no fog
 uniform float u_specular;    // 0 or 1
 uniform float u_transparent; // 0 or 1
+uniform highp sampler2DShadow u_shadow_map;
+uniform mat4 u_light_vp;     // world -> shadow map (x, y, depth in 0..1)
+uniform int u_shadow_taps;   // 0: no shadows, 1 or 4 filtered taps
+uniform float u_shadow_texel;   // shadow map texel, 0..1 units
+uniform float u_shadow_offset;  // receiver offset along its normal, world units
 in vec3 v_world;
 in vec3 v_normal;
+in vec2 v_uv;
 in vec4 v_color;
+in vec3 v_emissive;
 out vec4 o_color;
+// Share of the light reaching `p` (1 = fully lit).
+float light_share(vec3 p, vec3 n, float ndl) {
+  if (u_shadow_taps == 0 || ndl <= 0.0) return 1.0;
+  vec4 s = u_light_vp * vec4(p + n * u_shadow_offset, 1.0);
+  vec3 c = s.xyz / s.w;
+  vec2 edge = min(c.xy, 1.0 - c.xy);
+  if (min(edge.x, edge.y) <= 0.0 || c.z >= 1.0) return 1.0;
+  c.z -= u_shadow_texel * 0.5;
+  float lit;
+  if (u_shadow_taps == 1) {
+    lit = texture(u_shadow_map, c);
+  } else {
+    float d = u_shadow_texel * 0.75;
+    lit = 0.25 * (texture(u_shadow_map, c + vec3(-d, -d, 0.0)) + texture(u_shadow_map, c + vec3(d, -d, 0.0)) +
+                  texture(u_shadow_map, c + vec3(-d, d, 0.0)) + texture(u_shadow_map, c + vec3(d, d, 0.0)));
+  }
+  // Fades out toward the border of the shadowed region.
+  return mix(1.0, lit, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
+}
 void main() {
-  vec2 v_uv = vec2(0.5); vec3 v_emissive = vec3(0.0);
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 to_eye = u_cam_pos - v_world;
@@ -59,12 +84,13 @@ void main() {
   vec4 base = v_color * texture(u_tex, v_uv);
   float ndl = dot(n, u_to_light);
   // Half-wrapped diffuse keeps faces turned from the light readable; hemispheric ambient.
-  float diff = max(ndl, 0.0) * 0.78 + max(ndl * 0.5 + 0.5, 0.0) * 0.12;
+  float lit = light_share(v_world, n, ndl);
+  float diff = max(ndl, 0.0) * 0.78 * lit + max(ndl * 0.5 + 0.5, 0.0) * 0.12;
   vec3 amb = u_ambient * mix(0.55, 1.05, n.y * 0.5 + 0.5);
   vec3 col = base.rgb * (amb + u_light_color * diff);
   float alpha = clamp(base.a, 0.0, 1.0);
   vec3 h = normalize(u_to_light + v);
-  float spec = pow(max(dot(n, h), 0.0), 48.0) * step(0.0, ndl);
+  float spec = pow(max(dot(n, h), 0.0), 48.0) * step(0.0, ndl) * lit;
   col += u_light_color * spec * 0.35 * u_specular;
   if (u_transparent > 0.5) {
     float fr = pow(1.0 - abs(dot(n, v)), 3.0);
@@ -80,6 +106,23 @@ void main() {
   col = mix(col, u_fog_color, f);
   o_color = vec4(col, alpha);
 }
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+uniform mat4 u_light_clip;
+void main() {
+  vec4 p = vec4(a_pos, 1.0);
+  gl_Position = u_light_clip * vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 300 es

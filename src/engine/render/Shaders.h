@@ -7,6 +7,9 @@ namespace tf::render::shaders {
 // 3..5 rows of the instance's model matrix, 6 colour, 7 emissive.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+// Depth of shadow casters seen from the light (same instance attributes as the meshes).
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 // Full-screen sky gradient drawn behind everything.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

@@ -18,6 +18,9 @@ struct QualitySettings {
   int msaa_samples = 0;         // requested multisampling of the 3D picture (0 = none)
   float particle_fraction = 1;  // share of each emitter's rate and particle cap
   bool specular = false;        // specular highlights on every surface
+  int shadow_map_size = 0;      // shadow map pixels per side (0 = no shadows)
+  int shadow_taps = 0;          // filtered shadow map samples per pixel (soft edges)
+  float shadow_distance = 50;   // world units in front of the camera that get shadows
 };
 QualitySettings quality_settings(int level);
 
@@ -26,7 +29,8 @@ struct RenderStats {
   int meshes = 0;         // mesh instances drawn
   int culled = 0;         // mesh instances outside the view
   int transparent = 0;    // of the meshes, drawn as transparent
-  int triangles = 0;      // mesh triangles submitted
+  int triangles = 0;      // mesh triangles submitted (shadow casters included)
+  int shadow_casters = 0;
   int particles = 0;
   int lines = 0;
   int flares = 0;
