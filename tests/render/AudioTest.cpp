@@ -16,7 +16,7 @@ namespace {
 
 // ---- WAV and Ogg decoding -----------------------------------------------------------------
 
-struct WavSpec {
+struct WavLayout {
   uint16_t tag = 1;
   uint16_t channels = 1;
   uint32_t rate = 8000;
@@ -38,7 +38,7 @@ void put16(std::vector<uint8_t>& b, uint16_t v) {
 }
 void tag4(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
 
-std::vector<uint8_t> wav(const WavSpec& s) {
+std::vector<uint8_t> wav(const WavLayout& s) {
   std::vector<uint8_t> fmt, data, out;
   put16(fmt, s.extensible ? 0xFFFE : s.tag);
   put16(fmt, s.channels);
@@ -75,38 +75,38 @@ std::vector<uint8_t> wav(const WavSpec& s) {
 TEST(AudioClip, ReadsPcmWavesAndRefusesWhatItCannotPlay) {
   struct Case {
     const char* what;
-    WavSpec spec;
+    WavLayout layout;
     const char* error;  // "" = decodes
     std::size_t frames;
   };
-  auto spec = [](auto f) {
-    WavSpec s;
+  auto layout = [](auto f) {
+    WavLayout s;
     f(s);
     return s;
   };
   const Case cases[] = {
-      {"16-bit mono", spec([](WavSpec&) {}), "", 10},
-      {"8-bit stereo", spec([](WavSpec& s) { s.bits = 8; s.channels = 2; }), "", 10},
-      {"extensible PCM", spec([](WavSpec& s) { s.extensible = true; s.channels = 2; }), "", 10},
-      {"padded odd chunk first", spec([](WavSpec& s) { s.odd_chunk_first = true; }), "", 10},
-      {"data cut short keeps whole frames", spec([](WavSpec& s) { s.claimed_extra = 1000; s.channels = 2; }), "", 10},
-      {"float samples", spec([](WavSpec& s) { s.tag = 3; s.bits = 32; }), "encoding", 0},
-      {"extensible float", spec([](WavSpec& s) { s.extensible = true; s.tag = 3; }), "encoding", 0},
-      {"24-bit", spec([](WavSpec& s) { s.bits = 24; }), "sample size", 0},
-      {"three channels", spec([](WavSpec& s) { s.channels = 3; }), "channel", 0},
-      {"data before fmt", spec([](WavSpec& s) { s.data_first = true; }), "before", 0},
-      {"no data", spec([](WavSpec& s) { s.no_data = true; }), "no data", 0},
-      {"no samples", spec([](WavSpec& s) { s.frames = 0; }), "no samples", 0},
+      {"16-bit mono", layout([](WavLayout&) {}), "", 10},
+      {"8-bit stereo", layout([](WavLayout& s) { s.bits = 8; s.channels = 2; }), "", 10},
+      {"extensible PCM", layout([](WavLayout& s) { s.extensible = true; s.channels = 2; }), "", 10},
+      {"padded odd chunk first", layout([](WavLayout& s) { s.odd_chunk_first = true; }), "", 10},
+      {"data cut short keeps whole frames", layout([](WavLayout& s) { s.claimed_extra = 1000; s.channels = 2; }), "", 10},
+      {"float samples", layout([](WavLayout& s) { s.tag = 3; s.bits = 32; }), "encoding", 0},
+      {"extensible float", layout([](WavLayout& s) { s.extensible = true; s.tag = 3; }), "encoding", 0},
+      {"24-bit", layout([](WavLayout& s) { s.bits = 24; }), "sample size", 0},
+      {"three channels", layout([](WavLayout& s) { s.channels = 3; }), "channel", 0},
+      {"data before fmt", layout([](WavLayout& s) { s.data_first = true; }), "before", 0},
+      {"no data", layout([](WavLayout& s) { s.no_data = true; }), "no data", 0},
+      {"no samples", layout([](WavLayout& s) { s.frames = 0; }), "no samples", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     audio::PcmClip clip;
-    std::string err = audio::decode_wav(wav(c.spec), clip);
+    std::string err = audio::decode_wav(wav(c.layout), clip);
     if (!*c.error) {
       ASSERT_EQ(err, "");
-      EXPECT_EQ(clip.channels, c.spec.channels);
-      EXPECT_EQ(clip.bits, c.spec.bits);
-      EXPECT_EQ(clip.sample_rate, static_cast<int>(c.spec.rate));
+      EXPECT_EQ(clip.channels, c.layout.channels);
+      EXPECT_EQ(clip.bits, c.layout.bits);
+      EXPECT_EQ(clip.sample_rate, static_cast<int>(c.layout.rate));
       EXPECT_EQ(clip.frames(), c.frames);
       EXPECT_EQ(clip.data[1], 7);  // the samples themselves, not the chunk header
     } else {

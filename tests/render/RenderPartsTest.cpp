@@ -31,7 +31,7 @@ class FrameMover : public Component {
   void update() override { object().set_local_position(object().local_position() + Vec3{0, 1, 0}); }
 };
 
-Pose now_of(const Object& o) { return {o.position(), o.rotation(), o.lossy_scale()}; }
+Pose now_of(const Object& o) { return render::world_pose(o); }
 
 struct Tracked {
   World world;
@@ -43,6 +43,34 @@ struct Tracked {
     return poses.draw_pose(o, now_of(o), world.physics_step_count(), alpha).position;
   }
 };
+
+TEST(PoseTracker, ComposesPosesAsObjectsDo) {
+  World w;
+  Object& a = w.create_object("A");
+  a.set_local_position({1, 2, 3});
+  a.set_local_rotation(Quat::euler({10, 40, -20}));
+  a.set_local_scale({2, 0.5f, 1.5f});
+  Object& b = w.create_object("B", &a);
+  b.set_local_position({-1, 4, 0.5f});
+  b.set_local_rotation(Quat::euler({-35, 5, 60}));
+  b.set_local_scale({0.3f, 2, 1});
+  Object& c = w.create_object("C", &b);
+  c.set_local_position({2, -1, 3});
+  c.set_local_rotation(Quat::euler({0, 90, 0}));
+  for (Object* o : {&a, &b, &c}) {
+    Pose p = render::world_pose(*o);
+    EXPECT_NEAR(distance(p.position, o->position()), 0, 1e-4f) << o->name();
+    EXPECT_LT(angle_between(p.rotation, o->rotation()), 1e-2f) << o->name();
+    EXPECT_NEAR(distance(p.scale, o->lossy_scale()), 0, 1e-5f) << o->name();
+  }
+  // The walk gives the same poses, bit for bit.
+  int seen = 0;
+  render::for_each_posed(w, [&](Object& o, const Pose& p) {
+    EXPECT_EQ(p, render::world_pose(o)) << o.name();
+    ++seen;
+  });
+  EXPECT_EQ(seen, 3);
+}
 
 TEST(PoseTracker, StepMovedObjectsAreDrawnBetweenTheLastTwoSteps) {
   Tracked t;

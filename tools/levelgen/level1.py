@@ -10,10 +10,12 @@ and, for anything compared with the camera's z after the reset trigger has moved
 back, into shifted coordinates.
 
 Balance (measured with the autoplayer, see tests/game/level): the reserve drains by
-DoubleSpeed / CONVERTATION per physics step, about 170 over the whole flight; every glass
-target gives TOP_UP back; every hazard flown into costs 40. A run that breaks most glass
-and shoots the hazards away finishes with reserve to spare; a run without a single throw
-meets the first hazards head on and runs dry in the second or third room.
+DoubleSpeed / CONVERTATION per physics step, about 230 over the whole flight (700 units in
+about 57 s); each of the 26 glass targets gives TOP_UP back (at most 100 is kept); every hazard
+flown into costs 40 and a star. A run that breaks most glass and shoots every hazard away
+finishes with three stars and reserve to spare (the autoplayer never drops below 85); one that
+breaks no glass runs dry near 43 percent even without a hazard hit; a run without a single
+throw meets the first two hazards head on and runs dry at the second, 20 percent in.
 """
 
 import os
@@ -128,7 +130,7 @@ ROOMS = [
     ]),
     ("Depot", "corridor", STEEL, [
         glass(1.9, 1.3, 360), crate(-2.5, 366, press=True), prop("fan", T.HALF_W - 0.25, 2.6, 372,
-                                                                   rot=(0, -90, 0)),
+                                                                   rot=(0, 90, 0)),
         dropper(386, release_z=377), glass(-1.8, 3.1, 394),
         ("reset", (0, 0, RESET_Z), {}), flash(380),
     ]),

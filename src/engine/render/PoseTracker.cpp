@@ -6,17 +6,25 @@
 
 namespace tf::render {
 
+Pose compose(const Pose* parent, const Object& o) {
+  if (!parent) return {o.local_position(), o.local_rotation(), o.local_scale()};
+  Pose p;
+  p.position = parent->position + parent->rotation.rotate(scale(parent->scale, o.local_position()));
+  p.rotation = parent->rotation * o.local_rotation();
+  p.scale = scale(parent->scale, o.local_scale());
+  return p;
+}
+
+Pose world_pose(const Object& o) {
+  if (!o.parent()) return compose(nullptr, o);
+  Pose parent = world_pose(*o.parent());
+  return compose(&parent, o);
+}
+
 namespace {
 void walk(Object& o, const Pose* parent, const std::function<void(Object&, const Pose&)>& fn) {
   if (o.destroying() || !o.active_in_hierarchy()) return;
-  Pose p;
-  if (!parent) {
-    p = {o.local_position(), o.local_rotation(), o.local_scale()};
-  } else {
-    p.position = parent->position + parent->rotation.rotate(scale(parent->scale, o.local_position()));
-    p.rotation = parent->rotation * o.local_rotation();
-    p.scale = scale(parent->scale, o.local_scale());
-  }
+  Pose p = compose(parent, o);
   fn(o, p);
   for (Object* c : o.children()) walk(*c, &p, fn);
 }

@@ -15,6 +15,12 @@ class World;
 
 namespace tf::render {
 
+// World pose of `o` under a parent posed `parent` (null for a root): composed as
+// Object::position()/rotation()/lossy_scale() compose it. Every pose the renderer compares is
+// made here, so equal transforms give bit-equal poses.
+Pose compose(const Pose* parent, const Object& o);
+Pose world_pose(const Object& o);
+
 // Visits every active object that is not being destroyed, parents before children, with its
 // world pose composed as Object::position()/rotation()/lossy_scale() compose it.
 void for_each_posed(World& world, const std::function<void(Object&, const Pose&)>& fn);

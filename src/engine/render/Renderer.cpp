@@ -547,8 +547,7 @@ void Renderer::Impl::prepare_scene(World& world) {
 
   const uint64_t step = world.physics_step_count();
   const auto alpha = static_cast<float>(world.step_remainder());
-  Pose cam_now{cam->object().position(), cam->object().rotation(), cam->object().lossy_scale()};
-  Pose cam_pose = poses.draw_pose(cam->object(), cam_now, step, alpha);
+  Pose cam_pose = poses.draw_pose(cam->object(), world_pose(cam->object()), step, alpha);
   f.eye = cam_pose.position;
   const Quat crot = cam_pose.rotation;
   f.forward = crot.rotate({0, 0, 1});

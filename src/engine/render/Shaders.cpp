@@ -90,8 +90,8 @@ void main() {
   vec3 col = base.rgb * (amb + u_light_color * diff);
   float alpha = clamp(base.a, 0.0, 1.0);
   vec3 h = normalize(u_to_light + v);
-  float spec = pow(max(dot(n, h), 0.0), 48.0) * step(0.0, ndl) * lit;
-  col += u_light_color * spec * 0.35 * u_specular;
+  float highlight = pow(max(dot(n, h), 0.0), 48.0) * step(0.0, ndl) * lit;
+  col += u_light_color * highlight * 0.35 * u_specular;
   if (u_transparent > 0.5) {
     float fr = pow(1.0 - abs(dot(n, v)), 3.0);
     float glint = pow(max(dot(n, h), 0.0), 96.0) * step(0.0, ndl);

@@ -110,7 +110,12 @@ struct WindowState {
   bool changed = false;
 };
 
-WindowState& state(GLFWwindow* w) { return *static_cast<WindowState*>(glfwGetWindowUserPointer(w)); }
+// The window's state, or a spare one once the loop has let go of the window.
+WindowState& state(GLFWwindow* w) {
+  static WindowState detached;
+  auto* s = static_cast<WindowState*>(glfwGetWindowUserPointer(w));
+  return s ? *s : detached;
+}
 
 }  // namespace
 
@@ -143,8 +148,12 @@ int run_window(World& world, const WindowOptions& o) {
     WindowState st;
     st.mouse = &mouse;
     glfwSetWindowUserPointer(win, &st);
-    glfwSetMouseButtonCallback(win, [](GLFWwindow* w, int b, int action, int) { state(w).mouse->button(b, action); });
-    glfwSetCursorPosCallback(win, [](GLFWwindow* w, double x, double y) { state(w).mouse->moved(x, y); });
+    glfwSetMouseButtonCallback(win, [](GLFWwindow* w, int b, int action, int) {
+      if (MousePointer* m = state(w).mouse) m->button(b, action);
+    });
+    glfwSetCursorPosCallback(win, [](GLFWwindow* w, double x, double y) {
+      if (MousePointer* m = state(w).mouse) m->moved(x, y);
+    });
     glfwSetWindowFocusCallback(win, [](GLFWwindow* w, int f) {
       state(w).focused = f != 0;
       state(w).changed = true;
@@ -202,10 +211,13 @@ int run_window(World& world, const WindowOptions& o) {
       if (o.frames > 0 && frame >= o.frames) break;
       if (world.suspended()) glfwWaitEventsTimeout(0.25);
     }
+    glfwSetWindowUserPointer(win, nullptr);
     renderer.detach(world);
     if (o.audio) world.set_audio(nullptr);
     world.set_suspended(false);
   } catch (const std::exception& e) {
+    glfwSetWindowUserPointer(win, nullptr);
+    world.set_suspended(false);
     std::fprintf(stderr, "tapflight: %s\n", e.what());
     rc = 1;
   }
