@@ -155,7 +155,10 @@ commands:
   check [DIR]          validate every content file under DIR (or --content DIR; default:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
-  play [SCENE]         play in a window (the window is not built yet: runs sim of Demo)
+  play [SCENE]         play SCENE (default Level1) in a window with the mouse; window
+                       options: --size WxH, --fullscreen, --no-vsync, --mute,
+                       --screenshot FILE --frames N; without a display it plays the
+                       level headless by itself (see autoplay)
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,

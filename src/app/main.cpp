@@ -7,6 +7,9 @@
 #include "app/Autoplay.h"
 #include "app/Check.h"
 #include "app/Options.h"
+#ifdef TF_HAVE_WINDOW
+#include "app/Play.h"
+#endif
 #include "app/Sim.h"
 
 namespace {
@@ -43,12 +46,20 @@ int cmd_check(const std::vector<std::string>& args) {
 // Both plug in here once the renderer exists: give each a cmd_ function and a row in kCommands.
 
 int cmd_play(const std::vector<std::string>& args) {
+#ifdef TF_HAVE_WINDOW
+  return run_play(args, stdout, stderr);
+#else
   SimOptions opts;
-  std::string e = parse_sim_options(args, opts, "Demo");
+  std::string e = parse_sim_options(args, opts, "Level1");
   if (!e.empty()) return usage_error(e);
-  std::fprintf(stderr, "tapflight: the window is not built yet; running sim of %s instead\n",
+  std::fprintf(stderr, "tapflight: this build has no window; playing %s headless by itself\n",
                opts.scene.c_str());
-  return run_sim(opts, stdout, stderr);
+  AutoplayOptions a;
+  a.level = opts.scene;
+  a.content_dir = opts.content_dir;
+  a.prefs_path = opts.prefs_path;
+  return run_autoplay(a, stdout, stderr);
+#endif
 }
 
 int cmd_autoplay(const std::vector<std::string>& args) {

@@ -1,4 +1,5 @@
 // The tapflight command line: help, usage errors and the stand-in for the window.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,13 +49,18 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
   }
 }
 
-TEST(AppCli, PlayRunsTheDemoHeadlessUntilTheWindowExists) {
-  AppRun r = run_app({"play"});
+TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
+  // The child inherits the environment: take the display away for it.
+  const char* display = std::getenv("DISPLAY");
+  std::string keep = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  TempDir tmp;
+  AppRun r = run_app({"play", "--prefs", tmp / "prefs.json"});
+  if (display) ::setenv("DISPLAY", keep.c_str(), 1);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("the window is not built yet"), std::string::npos);
-  auto lines = r.json_lines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back()["end"]["scene"], "Demo");
+  EXPECT_NE(r.err.find("playing Level1 headless by itself"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
 }
 
 TEST(AppCli, DemoScriptRuns) {

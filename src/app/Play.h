@@ -1,0 +1,13 @@
+// `tapflight play [SCENE]`: the game in a window (default scene Level1). Without a display it
+// says so and plays the level headless by itself instead.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tf::app {
+
+int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace tf::app
