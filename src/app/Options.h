@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
+namespace tf {
+class World;
+}
+
 namespace tf::app {
 
 // Exit codes shared by every command.
 constexpr int kExitOk = 0;
 constexpr int kExitContent = 1;  // content or scene failed to load, `check` found errors
 constexpr int kExitUsage = 2;    // bad command line or script
+
+// Draws `world` as it is now into a PNG file of w x h pixels; returns an error text, empty on
+// success. Builds with a window provide one; without it the runner's screenshot step reports
+// that this build cannot draw.
+using ScreenshotFn = std::string (*)(World& world, const std::string& path, int w, int h);
 
 struct SimOptions {
   std::string scene;        // a scene name of the content index, or a path ending in .json
@@ -22,6 +31,7 @@ struct SimOptions {
   std::string script_json;  // inline script text
   bool has_script_json = false;
   std::optional<int> width, height;  // screen size in pixels
+  ScreenshotFn screenshot = nullptr;  // the runner's screenshot step
 };
 
 struct CheckOptions {

@@ -8,6 +8,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
 
@@ -22,6 +23,17 @@ bool display_available() {
 }
 
 }  // namespace
+
+std::string screenshot_png(World& world, const std::string& path, int w, int h) {
+  std::string err;
+  auto context = GlContext::create_hidden(err);
+  if (!context) return "cannot draw: " + err;
+  Renderer renderer(true);
+  world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
+  renderer.draw(world, w, h);
+  if (!renderer.read_pixels().write_png(path)) return "cannot write " + path;
+  return {};
+}
 
 int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   WindowOptions wopts;

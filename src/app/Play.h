@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+namespace tf {
+class World;
+}
+
 namespace tf::app {
+
+// Draws `world` offscreen (a hidden GL context; needs a display server) into a PNG file.
+std::string screenshot_png(World& world, const std::string& path, int w, int h);
 
 int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 

@@ -11,7 +11,7 @@ namespace {
 
 const char* const kCommands[] = {"frames", "steps",      "press",   "press_on", "pointer",
                                  "set",    "set_active", "time_scale", "gravity", "quality",
-                                 "dump",   "load",       "call"};
+                                 "dump",   "load",       "call",       "screenshot"};
 
 bool is_command(const std::string& k) {
   for (const char* c : kCommands)
@@ -150,6 +150,10 @@ std::string read_command(const json& step, const json& v, Step& s) {
     } else if (auto e = read_object_list(v, s); !e.empty()) {
       return e + ", or {\"objects\": ..., \"fields\": false}";
     }
+  } else if (c == "screenshot") {
+    s.kind = Step::Kind::Screenshot;
+    if (!v.is_string() || v.get<std::string>().empty()) return "expected a PNG file name";
+    s.name = v.get<std::string>();
   } else if (c == "call") {
     s.kind = Step::Kind::Call;
     if (!v.is_object()) return "expected {\"object\", \"component\", \"op\", \"arg\"}";

@@ -27,6 +27,7 @@ struct Step {
     Dump,       // objects (all_objects: every object), fields
     Load,       // scene name
     Call,       // object.component.op(arg)
+    Screenshot, // name: PNG file of the scene as it is now
   };
   Kind kind = Kind::Frames;
   std::size_t index = 0;   // position in the script, counted from 0

@@ -117,8 +117,10 @@ std::string decode_message(std::string m) {
 
 class Runner {
  public:
-  Runner(World& w, Content& c, std::string label, std::FILE* out, std::FILE* err)
-      : world_(w), content_(c), label_(std::move(label)), out_(out), err_(err) {}
+  Runner(World& w, Content& c, std::string label, std::FILE* out, std::FILE* err,
+         ScreenshotFn screenshot)
+      : world_(w), content_(c), label_(std::move(label)), out_(out), err_(err),
+        screenshot_(screenshot) {}
 
   // Runs one step; returns an exit code, kExitOk to go on.
   int run(const Step& s) {
@@ -173,6 +175,17 @@ class Runner {
       }
       case Step::Kind::Call:
         return call(s);
+      case Step::Kind::Screenshot: {
+        std::string e = screenshot_ ? screenshot_(world_, s.name,
+                                                    static_cast<int>(world_.input().screen_width()),
+                                                    static_cast<int>(world_.input().screen_height()))
+                                     : "this build has no renderer";
+        if (!e.empty()) {
+          std::fprintf(err_, "tapflight: %s: %s\n", step_label(s).c_str(), e.c_str());
+          return kExitContent;
+        }
+        return kExitOk;
+      }
     }
     return kExitOk;
   }
@@ -275,6 +288,7 @@ class Runner {
   std::string label_;
   std::FILE* out_;
   std::FILE* err_;
+  ScreenshotFn screenshot_;
 };
 
 }  // namespace
@@ -323,7 +337,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
     return kExitContent;
   }
 
-  Runner runner(world, content, label, out, err);
+  Runner runner(world, content, label, out, err, opts.screenshot);
   for (const Step& s : steps) {
     int code = runner.run(s);
     if (code != kExitOk) {

@@ -31,6 +31,9 @@ int cmd_sim(const std::vector<std::string>& args) {
   SimOptions opts;
   std::string e = parse_sim_options(args, opts);
   if (!e.empty()) return usage_error(e);
+#ifdef TF_HAVE_WINDOW
+  opts.screenshot = screenshot_png;
+#endif
   return run_sim(opts, stdout, stderr);
 }
 

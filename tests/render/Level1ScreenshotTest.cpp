@@ -1,0 +1,66 @@
+// The first level as a player sees it a few seconds in: the HUD over the corridor.
+#include <gtest/gtest.h>
+
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+#include "game/GameTypes.h"
+#include "support/RenderHarness.h"
+
+namespace tf {
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+std::array<uint8_t, 4> centre_of(const Pixels& p, World& w, const char* name, float fx = 0.5f) {
+  Object* o = w.find(name);
+  EXPECT_NE(o, nullptr) << name;
+  if (!o) return {0, 0, 0, 0};
+  auto r = o->get<RectTransform>()->screen_rect(kW, kH);
+  return p.at(static_cast<int>(r.x + r.w * fx), static_cast<int>(r.y + r.h * 0.5f));
+}
+
+TEST(Level1Screenshot, ShowsTheHudOverTheCorridor) {
+  TF_REQUIRE_RENDERER(r);
+  Content content(TF_GAME_CONTENT_DIR, all_types());
+  World world;
+  world.set_content(&content);
+  world.input().set_screen_size(kW, kH);
+  ASSERT_EQ(world.load_scene_now("Level1"), "");
+  r->attach(world);
+  for (int i = 0; i < 180; ++i) {  // three seconds at 60 frames per second
+    world.frame(1.0 / 60.0);
+    r->advance(world, 1.0 / 60.0);
+  }
+  r->draw(world, kW, kH);
+  Pixels p = r->read_pixels();
+  r->detach(world);
+  std::string path = test::output_path("level1_3s.png");
+  ASSERT_TRUE(p.write_png(path));
+  std::printf("Level1 after 3 s: %s\n", path.c_str());
+
+  // HUD: the energy bar's left end is filled green; the pause button is blue.
+  auto bar = centre_of(p, world, "BarFill", 0.1f);
+  EXPECT_GT(bar[1], bar[0] + 40) << "bar fill is green";
+  EXPECT_GT(bar[1], bar[2] + 40);
+  auto pause = centre_of(p, world, "PauseButton", 0.5f);
+  EXPECT_GT(pause[2], pause[0] + 60) << "pause button is blue";
+  // Corridor: the floor fills the bottom of the picture, the far end is in the middle, and the
+  // two differ (lit floor near, fog far away); the picture is not one flat colour.
+  auto floor = p.at(kW / 2 + 60, 40);
+  auto far = p.at(kW / 2, kH / 2);
+  int dfloor = std::abs(floor[0] - far[0]) + std::abs(floor[1] - far[1]) + std::abs(floor[2] - far[2]);
+  EXPECT_GT(dfloor, 20);
+  int distinct = 0;
+  std::array<uint8_t, 4> last{};
+  for (int y = 0; y < kH; y += 40) {
+    auto c = p.at(kW / 3, y);
+    if (c != last) ++distinct;
+    last = c;
+  }
+  EXPECT_GT(distinct, 8);
+}
+
+}  // namespace
+}  // namespace tf
