@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "engine/content/Content.h"
+
 #include <climits>
 #include <cmath>
 
@@ -179,22 +181,8 @@ std::string parse_script(const std::string& source, const std::string& text,
                          std::vector<Step>& out) {
   out.clear();
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::size_t pos = e.byte > 0 ? e.byte - 1 : 0;
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    return source + ": malformed JSON at line " + std::to_string(line) + ", column " +
-           std::to_string(col);
-  }
+  std::string err;
+  if (!parse_json_text(source, text, j, err)) return err;
   if (!j.is_array()) return source + ": a script is a JSON array of steps";
   for (std::size_t i = 0; i < j.size(); ++i) {
     const json& step = j[i];

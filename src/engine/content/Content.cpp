@@ -70,20 +70,6 @@ const char* kind_dir(const std::string& kind) {
   return "";
 }
 
-// A JSON pointer token: '~' and '/' escaped.
-std::string escape_token(const std::string& t) {
-  std::string o;
-  for (char c : t) {
-    if (c == '~')
-      o += "~0";
-    else if (c == '/')
-      o += "~1";
-    else
-      o += c;
-  }
-  return o;
-}
-
 bool has_ext(const std::string& p, std::initializer_list<const char*> exts) {
   for (const char* e : exts) {
     std::string s = e;
@@ -394,7 +380,7 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   // A bad entry is reported and left out; the other scenes stay loadable.
   for (auto it = sc->begin(); it != sc->end(); ++it) {
     std::string why;
-    std::string at = file + ": /scenes/" + escape_token(it.key()) + ": ";
+    std::string at = file + ": /scenes/" + json_pointer_token(it.key()) + ": ";
     if (!it->is_string()) {
       index_errors_.push_back(at + "expected a scene file path");
       continue;

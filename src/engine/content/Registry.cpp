@@ -16,8 +16,7 @@ using json = nlohmann::json;
 
 // ---- contexts --------------------------------------------------------------------------------
 
-namespace {
-std::string escape_pointer_token(const std::string& t) {
+std::string json_pointer_token(const std::string& t) {
   std::string o;
   for (char c : t) {
     if (c == '~')
@@ -29,9 +28,8 @@ std::string escape_pointer_token(const std::string& t) {
   }
   return o;
 }
-}  // namespace
 
-void DecodeCtx::push(const std::string& token) { pointer_ += "/" + escape_pointer_token(token); }
+void DecodeCtx::push(const std::string& token) { pointer_ += "/" + json_pointer_token(token); }
 
 void DecodeCtx::pop() {
   auto p = pointer_.rfind('/');

@@ -33,6 +33,9 @@ class Content;
 class JsonOut;
 class Curve;
 
+// A JSON pointer token: '~' written "~0", '/' written "~1".
+std::string json_pointer_token(const std::string& token);
+
 // Context of a decode: where in which file, and the content it may consult.
 class DecodeCtx {
  public:
