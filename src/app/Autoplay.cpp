@@ -89,90 +89,92 @@ bool is_whole_target(Object& o) {
 
 }  // namespace
 
-AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out) {
-  AutoplayResult res;
-  std::map<uint64_t, double> shot_at;  // object creation order -> game time of the last press
-  double next_press = 0, next_report = opts.report_every;
-  const float w = world.input().screen_width(), h = world.input().screen_height();
-  auto say = [&](const std::string& s) {
-    if (out) std::fprintf(out, "%s\n", s.c_str());
-  };
-  bool done = false;
-  while (!done && world.game_time() < opts.max_time) {
-    Object* cam_obj = world.find("Main Camera");
-    Component* sk = cam_obj ? cam_obj->get("SystemKilling") : nullptr;
-    Component* stars = cam_obj ? cam_obj->get("Stars") : nullptr;
-    Component* finish = nullptr;
-    for (Object* o : world.objects())
-      if (Component* f = o->get("Finish")) finish = f;
-    Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
-    Component* shooting = nullptr;
-    for (Object* o : world.objects())
-      if (Component* s = o->get("Shooting")) shooting = s;
+AutoPlayer::AutoPlayer(World& world, const AutoplayOptions& opts, std::FILE* out)
+    : world_(world), opts_(opts), out_(out), next_report_(opts.report_every) {}
 
-    if (opts.shoot && cam && shooting && world.game_time() >= next_press &&
-        field_or(shooting, "canShot", false)) {
-      ObjRef shot_pos;
-      read_field(shooting, "shotPos", shot_pos);
-      Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
-      Vec3 cp = cam_obj->position();
-      struct Pick {
-        Object* o;
-        float score;
-      };
-      std::vector<Pick> picks;
-      auto consider = [&](const char* tag, float bias) {
-        for (Object* o : world.find_all_with_tag(tag)) {
-          if (!o->active_in_hierarchy()) continue;
-          if (std::string(tag) == "TapIn" && !is_whole_target(*o)) continue;
-          auto it = shot_at.find(o->creation_order());
-          if (it != shot_at.end() && world.game_time() - it->second < 1.2) continue;
-          Vec3 p = o->position();
-          float dz = p.z - cp.z;
-          if (dz < 3 || dz > 32) continue;
-          Vec3 s = cam->world_to_screen(p, w, h);
-          if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
-          float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
-          picks.push_back({o, dz + lateral * 2 + bias});
-        }
-      };
-      consider("Badly", 0);
-      consider("TapIn", 4);
-      std::sort(picks.begin(), picks.end(),
-                [](const Pick& a, const Pick& b) { return a.score < b.score; });
-      for (const Pick& pk : picks) {
-        Aim a = solve_aim(*cam, spawn, pk.o->position(), ball_speed(shooting), world.gravity(), w, h);
-        if (!a.ok) continue;
-        world.input().move_pointer(a.screen);
-        world.input().queue_press(a.screen);
-        shot_at[pk.o->creation_order()] = world.game_time();
-        next_press = world.game_time() + 0.18;
-        ++res.presses;
-        break;
-      }
-    }
+void AutoPlayer::say(const std::string& s) {
+  if (out_) std::fprintf(out_, "%s\n", s.c_str());
+}
 
-    world.frame(opts.frame_dt);
-
-    if (world.game_time() >= next_report && sk) {
-      next_report += opts.report_every;
-      char line[200];
-      std::snprintf(line, sizeof line, "progress t=%.1f percent=%d%% reserve=%.1f star_hits=%d",
-                    world.game_time(), field_or(sk, "Result", 0), field_or(sk, "ReserveFloat", 0.0f),
-                    field_or(stars, "Hits", 0));
-      say(line);
-    }
-    int game_over_phase = field_or(sk, "CycleGameOver", 0);
-    int finish_phase = field_or(finish, "process", 0);
-    if (game_over_phase >= 1) res.game_over = true;
-    if (finish_phase >= 1) res.finished = true;
-    if (game_over_phase == 2) done = true;
-    if (finish_phase == 3 && field_or(stars, "PuskProcess", 1) == 0) done = true;
-    if (!cam_obj) done = true;
-  }
-  res.time = world.game_time();
+void AutoPlayer::before_frame() {
+  World& world = world_;
+  if (!opts_.shoot || world.game_time() < next_press_) return;
   Object* cam_obj = world.find("Main Camera");
-  if (cam_obj) {
+  Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
+  Component* shooting = nullptr;
+  for (Object* o : world.objects())
+    if (Component* s = o->get("Shooting")) shooting = s;
+  if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
+
+  const float w = world.input().screen_width(), h = world.input().screen_height();
+  ObjRef shot_pos;
+  read_field(shooting, "shotPos", shot_pos);
+  Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
+  Vec3 cp = cam_obj->position();
+  struct Pick {
+    Object* o;
+    float score;
+  };
+  std::vector<Pick> picks;
+  auto consider = [&](const char* tag, float bias) {
+    for (Object* o : world.find_all_with_tag(tag)) {
+      if (!o->active_in_hierarchy()) continue;
+      if (std::string(tag) == "TapIn" && !is_whole_target(*o)) continue;
+      auto it = shot_at_.find(o->creation_order());
+      if (it != shot_at_.end() && world.game_time() - it->second < 1.2) continue;
+      Vec3 p = o->position();
+      float dz = p.z - cp.z;
+      if (dz < 3 || dz > 32) continue;
+      Vec3 s = cam->world_to_screen(p, w, h);
+      if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
+      float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
+      picks.push_back({o, dz + lateral * 2 + bias});
+    }
+  };
+  consider("Badly", 0);
+  consider("TapIn", 4);
+  std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score < b.score; });
+  for (const Pick& pk : picks) {
+    Aim a = solve_aim(*cam, spawn, pk.o->position(), ball_speed(shooting), world.gravity(), w, h);
+    if (!a.ok) continue;
+    world.input().move_pointer(a.screen);
+    world.input().queue_press(a.screen);
+    shot_at_[pk.o->creation_order()] = world.game_time();
+    next_press_ = world.game_time() + 0.18;
+    ++res_.presses;
+    break;
+  }
+}
+
+bool AutoPlayer::after_frame() {
+  World& world = world_;
+  Object* cam_obj = world.find("Main Camera");
+  if (!cam_obj) return true;
+  Component* sk = cam_obj->get("SystemKilling");
+  Component* stars = cam_obj->get("Stars");
+  Component* finish = nullptr;
+  for (Object* o : world.objects())
+    if (Component* f = o->get("Finish")) finish = f;
+  if (world.game_time() >= next_report_ && sk) {
+    next_report_ += opts_.report_every;
+    char line[200];
+    std::snprintf(line, sizeof line, "progress t=%.1f percent=%d%% reserve=%.1f star_hits=%d",
+                  world.game_time(), field_or(sk, "Result", 0), field_or(sk, "ReserveFloat", 0.0f),
+                  field_or(stars, "Hits", 0));
+    say(line);
+  }
+  int game_over_phase = field_or(sk, "CycleGameOver", 0);
+  int finish_phase = field_or(finish, "process", 0);
+  if (game_over_phase >= 1) res_.game_over = true;
+  if (finish_phase >= 1) res_.finished = true;
+  if (game_over_phase == 2) return true;
+  return finish_phase == 3 && field_or(stars, "PuskProcess", 1) == 0;
+}
+
+AutoplayResult AutoPlayer::result() {
+  AutoplayResult res = res_;
+  res.time = world_.game_time();
+  if (Object* cam_obj = world_.find("Main Camera")) {
     Component* sk = cam_obj->get("SystemKilling");
     res.distance = static_cast<int>(cam_obj->position().z + field_or(sk, "ResetFloatAdd", 0.0f));
     res.star_hits = field_or(cam_obj->get("Stars"), "Hits", 0);
@@ -184,6 +186,17 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
                 res.finished ? res.stars : 0, res.time, res.presses);
   say(line);
   return res;
+}
+
+AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out) {
+  AutoPlayer player(world, opts, out);
+  bool done = false;
+  while (!done && world.game_time() < opts.max_time) {
+    player.before_frame();
+    world.frame(opts.frame_dt);
+    done = player.after_frame();
+  }
+  return player.result();
 }
 
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out) {

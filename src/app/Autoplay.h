@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,27 @@ struct AutoplayResult {
   int star_hits = 0;       // Stars.Hits at the end
   int presses = 0;
   double time = 0;         // game time
+};
+
+// The autoplayer's two halves around a frame, for loops that run the frames themselves (the
+// window): before_frame() may queue a press; after_frame() prints progress and tells whether
+// the run has ended; result() prints and returns the result line's figures.
+class AutoPlayer {
+ public:
+  AutoPlayer(World& world, const AutoplayOptions& opts, std::FILE* out);
+  void before_frame();
+  bool after_frame();
+  AutoplayResult result();
+
+ private:
+  void say(const std::string& s);
+  World& world_;
+  AutoplayOptions opts_;
+  std::FILE* out_;
+  std::map<uint64_t, double> shot_at_;  // object creation order -> game time of the last press
+  double next_press_ = 0;
+  double next_report_;
+  AutoplayResult res_;
 };
 
 // Plays `world`'s current scene until the run ends; prints lines to `out` when not null.

@@ -37,8 +37,15 @@ std::string screenshot_png(World& world, const std::string& path, int w, int h) 
 
 int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   WindowOptions wopts;
-  std::vector<std::string> rest;
-  std::string e = parse_window_options(args, wopts, rest);
+  std::vector<std::string> rest, window_args;
+  bool watch = false;  // --autoplay: the level plays itself in the window
+  for (const std::string& a : args) {
+    if (a == "--autoplay")
+      watch = true;
+    else
+      window_args.push_back(a);
+  }
+  std::string e = parse_window_options(window_args, wopts, rest);
   SimOptions opts;
   if (e.empty()) e = parse_sim_options(rest, opts, "Level1");
   if (!e.empty()) {
@@ -70,7 +77,18 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     std::fprintf(err, "tapflight: %s\n", load.c_str());
     return kExitContent;
   }
+  std::unique_ptr<AutoPlayer> player;
+  if (watch) {
+    AutoplayOptions a;
+    a.level = opts.scene;
+    player = std::make_unique<AutoPlayer>(world, a, out);
+    wopts.before_frame = [&player](World&) { player->before_frame(); };
+  }
   int code = run_window(world, wopts);
+  if (player) {
+    player->after_frame();
+    player->result();
+  }
   if (code != 0 && wopts.screenshot.empty()) return autoplay_instead("no window could be opened");
   return code;
 }

@@ -192,6 +192,7 @@ int run_window(World& world, const WindowOptions& o) {
       double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, 0.1);
       last = now;
       if (!world.suspended()) {
+        if (o.before_frame) o.before_frame(world);
         world.frame(dt);
         renderer.advance(world, dt);
       }

@@ -2,6 +2,7 @@
 // world's input, suspends the world while the window is out of focus, takes screenshots.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct WindowOptions {
   int frames = 0;          // 0 = run until the window is closed
   bool hidden = false;     // no visible window (screenshots on a display server)
   bool audio = true;       // attach the OpenAL device (the null backend when there is none)
+  // Called before every frame that advances the world (e.g. a player that presses by itself).
+  std::function<void(World&)> before_frame;
 };
 
 // Reads the window options from `args`: --size WxH, --fullscreen, --vsync, --no-vsync,
