@@ -12,7 +12,7 @@ namespace tf {
 void Badly::reflect(TypeBuilder<Badly>& b) {
   b.field("RedFonGO", &Badly::RedFonGO)
       .field("SoundBadly", &Badly::SoundBadly)
-      .field("BadlyNaw", &Badly::BadlyNaw);
+      .state("BadlyNaw", &Badly::BadlyNaw);
 }
 
 void Badly::on_trigger_enter(Object& other) {

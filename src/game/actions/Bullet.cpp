@@ -12,7 +12,7 @@ void Bullet::reflect(TypeBuilder<Bullet>& b) {
   b.state("can", &Bullet::can)
       .field("badlyEffect", &Bullet::badlyEffect)
       .field("GlassDestructionSFX", &Bullet::GlassDestructionSFX)
-      .field("recycle", &Bullet::recycle)
+      .state("recycle", &Bullet::recycle)
       .state("des", &Bullet::des)
       .op("dess", &Bullet::dess);
 }

@@ -9,7 +9,7 @@ void Projectile::reflect(TypeBuilder<Projectile>& b) {
   b.state("as_", &Projectile::as_)
       .field("hitas_", &Projectile::hitas_)
       .state("rb", &Projectile::rb)
-      .field("cam_", &Projectile::cam_)
+      .state("cam_", &Projectile::cam_)
       .field("speed", &Projectile::speed);
 }
 

@@ -11,7 +11,7 @@ void Shooting::reflect(TypeBuilder<Shooting>& b) {
       .state("endfon", &Shooting::endfon)
       .field("shotPos", &Shooting::shotPos)
       .field("bu", &Shooting::bu)
-      .field("canShot", &Shooting::canShot);
+      .state("canShot", &Shooting::canShot);
 }
 
 void Shooting::start() { canShot = true; }
