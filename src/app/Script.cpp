@@ -177,8 +177,10 @@ std::string step_label(const Step& s) {
   return "script step " + std::to_string(s.index) + " (" + s.command + ")";
 }
 
-std::string parse_script(const std::string& source, const std::string& text,
-                         std::vector<Step>& out) {
+namespace {
+
+std::string parse_steps(const std::string& source, const std::string& text,
+                        std::vector<Step>& out) {
   out.clear();
   json j;
   std::string err;
@@ -212,6 +214,14 @@ std::string parse_script(const std::string& source, const std::string& text,
     out.push_back(std::move(s));
   }
   return {};
+}
+
+}  // namespace
+
+std::string parse_script(const std::string& source, const std::string& text,
+                         std::vector<Step>& out) {
+  // Messages quote the script's keys and names: keep them on one line.
+  return printable_text(parse_steps(source, text, out));
 }
 
 }  // namespace tf::app

@@ -167,10 +167,7 @@ class Runner {
       }
       case Step::Kind::Load: {
         std::string e = load_by_name(world_, content_, s.name);
-        if (!e.empty()) {
-          std::fprintf(err_, "tapflight: %s: %s\n", step_label(s).c_str(), e.c_str());
-          return kExitContent;
-        }
+        if (!e.empty()) return fail(s, e, kExitContent);
         return kExitOk;
       }
       case Step::Kind::Call:
@@ -180,10 +177,7 @@ class Runner {
                                                     static_cast<int>(world_.input().screen_width()),
                                                     static_cast<int>(world_.input().screen_height()))
                                      : "this build has no renderer";
-        if (!e.empty()) {
-          std::fprintf(err_, "tapflight: %s: %s\n", step_label(s).c_str(), e.c_str());
-          return kExitContent;
-        }
+        if (!e.empty()) return fail(s, e, kExitContent);
         return kExitOk;
       }
     }
@@ -193,9 +187,11 @@ class Runner {
   const std::string& label() const { return label_; }
 
  private:
-  int fail(const Step& s, const std::string& what) {
-    std::fprintf(err_, "tapflight: %s: %s\n", step_label(s).c_str(), what.c_str());
-    return kExitUsage;
+  // Prints one line: control characters of quoted names are written "<U+000A>".
+  int fail(const Step& s, const std::string& what, int code = kExitUsage) {
+    std::string line = printable_text(step_label(s) + ": " + what);
+    std::fprintf(err_, "tapflight: %s\n", line.c_str());
+    return code;
   }
 
   Object* object(const Step& s) {

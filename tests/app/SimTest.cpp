@@ -229,6 +229,12 @@ TEST(AppSimErrors, BadScriptStepsNameTheStepAndExitTwo) {
       {R"([{"steps": 1}, 3])", "script step 1: expected an object with one command"},
       {R"({"steps": 1})", "a script is a JSON array of steps"},
       {"[\n  {\"steps\": 1},\n  {\"steps\" 2}\n]", "malformed JSON at line 3, column 12"},
+      {R"([{"frames": 1e999}])",
+       "malformed JSON at line 1, column 17: number overflow parsing '1e999'"},
+      // Messages stay on one line whatever the script quotes.
+      {R"([{"a\nb": 1}])", "script step 0: unknown command \"a<U+000A>b\""},
+      {R"([{"call": {"object": "Mover", "component": "Animation", "op": "a\nb"}}])",
+       "script step 0 (call): Animation has no bindable operation 'a<U+000A>b'\n"},
   };
   for (const Case& c : cases) {
     AppRun r = sim(c.script);

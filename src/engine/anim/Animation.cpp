@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,18 @@ std::string AnimClipRef::name() const {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-std::string load_anim_clip(const std::string& full_path, const std::string& name, AnimClip& out) {
+namespace {
+
+// A JSON number that a 32-bit float holds.
+bool read_float(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+std::string read_clip(const std::string& full_path, const std::string& name, AnimClip& out) {
   std::ifstream in(full_path, std::ios::binary);
   if (!in) return full_path + ": /: cannot read the clip";
   std::stringstream ss;
@@ -33,9 +45,10 @@ std::string load_anim_clip(const std::string& full_path, const std::string& name
   out = AnimClip{};
   out.name = name;
   if (j.contains("length")) {
-    if (!j["length"].is_number() || j["length"].get<float>() <= 0)
+    float length = 0;
+    if (!read_float(j["length"], length) || length <= 0)
       return full_path + ": /length: expected a positive number of seconds";
-    out.length = j["length"].get<float>();
+    out.length = length;
   }
   if (j.contains("loop")) {
     if (!j["loop"].is_boolean()) return full_path + ": /loop: expected a boolean";
@@ -66,12 +79,14 @@ std::string load_anim_clip(const std::string& full_path, const std::string& name
       std::vector<Keyframe> keys;
       for (std::size_t k = 0; k < tr["keys"].size(); ++k) {
         const json& key = tr["keys"][k];
+        std::string key_at = at + "/keys/" + std::to_string(k);
         if (!key.is_array() || (key.size() != 2 && key.size() != 4))
-          return at + "/keys/" + std::to_string(k) + ": expected [t, v] or [t, v, in, out]";
+          return key_at + ": expected [t, v] or [t, v, in, out]";
         float f[4] = {0, 0, 0, 0};
         for (std::size_t n = 0; n < key.size(); ++n) {
-          if (!key[n].is_number()) return at + "/keys/" + std::to_string(k) + ": expected numbers";
-          f[n] = key[n].get<float>();
+          if (!key[n].is_number()) return key_at + ": expected numbers";
+          if (!read_float(key[n], f[n]))
+            return key_at + "/" + std::to_string(n) + ": number out of the 32-bit float range";
         }
         keys.push_back({f[0], f[1], f[2], f[3]});
       }
@@ -80,6 +95,13 @@ std::string load_anim_clip(const std::string& full_path, const std::string& name
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::string load_anim_clip(const std::string& full_path, const std::string& name, AnimClip& out) {
+  // Messages quote the designer's text: keep them on one line.
+  return printable_text(read_clip(full_path, name, out));
 }
 
 void Animation::reflect(TypeBuilder<Animation>& b) {

@@ -32,32 +32,70 @@ bool read_file(const std::string& path, std::string& out) {
   return true;
 }
 
+// Finds where the parser stops on `text`: errors of number range (a literal beyond a double)
+// carry no position of their own.
+std::size_t json_error_offset(const std::string& text) {
+  struct Locate : json::json_sax_t {
+    std::size_t at = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+      at = position;
+      return false;
+    }
+  } locate;
+  json::sax_parse(text, &locate);
+  return locate.at;
+}
+
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
+  std::size_t byte = 0;
+  std::string what;
   try {
     out = json::parse(text);
     return true;
   } catch (const json::parse_error& e) {
-    // Work out the line and column of the byte offset ourselves: the message wording varies.
-    std::size_t pos = e.byte > 0 ? e.byte - 1 : 0;
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    // nlohmann's text: "[json.exception.parse_error.101] parse error at line L, column C: what".
-    std::string what = e.what();
-    std::string detail = what;
-    auto column = what.find("column ");
-    auto colon = what.find(": ", column == std::string::npos ? 0 : column);
-    if (colon != std::string::npos) detail = what.substr(colon + 2);
-    err = file + ": /: malformed JSON at line " + std::to_string(line) + ", column " +
-          std::to_string(col) + ": " + detail;
-    return false;
+    byte = e.byte;
+    what = e.what();
+  } catch (const json::exception& e) {
+    byte = json_error_offset(text);
+    what = e.what();
   }
+  // Work out the line and column of the byte offset ourselves: the message wording varies.
+  std::size_t pos = byte > 0 ? byte - 1 : 0;
+  int line = 1, col = 1;
+  for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  // nlohmann's text: "[json.exception.parse_error.101] parse error at line L, column C: what",
+  // or "[json.exception.out_of_range.406] what".
+  std::string detail = what;
+  auto column = what.find("column ");
+  auto colon = what.find(": ", column == std::string::npos ? 0 : column);
+  if (colon != std::string::npos) {
+    detail = what.substr(colon + 2);
+  } else if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) {
+    detail = what.substr(what.find("] ") + 2);
+  }
+  err = printable_text(file + ": /: malformed JSON at line " + std::to_string(line) +
+                       ", column " + std::to_string(col) + ": " + detail);
+  return false;
 }
 
 const char* kind_dir(const std::string& kind) {
@@ -231,6 +269,11 @@ struct FileParse {
     }
   }
 
+  // Objects nest at most this deep in one file (the file's top-level objects are level 1), so
+  // that loading and building never run out of stack.
+  static constexpr int kMaxNesting = 100;
+  int nesting = 0;
+
   bool read_object(const json& j, ObjectDef& d) {
     d.file = ctx.file();
     d.pointer = ctx.pointer();
@@ -238,6 +281,17 @@ struct FileParse {
       ctx.error("expected an object definition");
       return false;
     }
+    if (nesting >= kMaxNesting) {
+      ctx.error("objects nested more than " + std::to_string(kMaxNesting) + " levels deep");
+      return false;
+    }
+    ++nesting;
+    bool ok = read_object_fields(j, d);
+    --nesting;
+    return ok;
+  }
+
+  bool read_object_fields(const json& j, ObjectDef& d) {
     auto tmpl = j.find("template");
     if (tmpl != j.end()) {
       ctx.push("template");
@@ -386,7 +440,7 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
       continue;
     }
     if (!asset_ok(it->get<std::string>(), "scene", why)) {
-      index_errors_.push_back(at + why);
+      index_errors_.push_back(printable_text(at + why));
       continue;
     }
     scenes_[it.key()] = it->get<std::string>();
@@ -523,6 +577,12 @@ std::string Content::load_template(const std::string& file, std::shared_ptr<cons
   }
   if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
     return file + ": /: the template contains itself";
+  // Instances nest templates in templates; a chain this long is a designer's error, and
+  // refusing it keeps the depth of a built tree bounded.
+  constexpr std::size_t kMaxTemplateChain = 16;
+  if (loading_.size() >= kMaxTemplateChain)
+    return file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
+           " files deep";
   std::string text;
   if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
   json j;

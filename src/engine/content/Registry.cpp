@@ -17,14 +17,39 @@ using json = nlohmann::json;
 // ---- contexts --------------------------------------------------------------------------------
 
 std::string json_pointer_token(const std::string& t) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string o;
   for (char c : t) {
-    if (c == '~')
+    auto u = static_cast<unsigned char>(c);
+    if (c == '~') {
       o += "~0";
-    else if (c == '/')
+    } else if (c == '/') {
       o += "~1";
-    else
+    } else if (c == ':' || c == '%' || u < 0x20 || u == 0x7f) {
+      o += '%';
+      o += kHex[u >> 4];
+      o += kHex[u & 15];
+    } else {
       o += c;
+    }
+  }
+  return o;
+}
+
+std::string printable_text(const std::string& t) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string o;
+  o.reserve(t.size());
+  for (char c : t) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      o += "<U+00";
+      o += kHex[u >> 4];
+      o += kHex[u & 15];
+      o += '>';
+    } else {
+      o += c;
+    }
   }
   return o;
 }
@@ -37,12 +62,10 @@ void DecodeCtx::pop() {
 }
 
 void DecodeCtx::error_at(const std::string& pointer, const std::string& message) {
-  errors_.push_back(file_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
+  errors_.push_back(printable_text(file_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + message));
 }
 
-void DecodeCtx::error(const std::string& message) {
-  errors_.push_back(file_ + ": " + (pointer_.empty() ? "/" : pointer_) + ": " + message);
-}
+void DecodeCtx::error(const std::string& message) { error_at(pointer_, message); }
 
 // ---- codecs ----------------------------------------------------------------------------------
 

@@ -23,9 +23,35 @@ struct BadScene {
   std::string error;  // the whole message, file "scenes/bad.json"
 };
 
+// `depth` objects, each the only child of the one before.
+std::string nested_objects(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+  s += R"({"name": "Leaf"})";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return R"({"objects": [)" + s + "]}";
+}
+
+std::string nested_pointer(int depth) {
+  std::string p = "/objects/0";
+  for (int i = 1; i < depth; ++i) p += "/children/0";
+  return p;
+}
+
 TEST(ContentErrors, EachBadSceneGivesOneMessage) {
   const std::string c0 = "scenes/bad.json: /objects/0/components/0";
   std::vector<BadScene> cases = {
+      {"number beyond a double", R"({"objects": [{"name": "O", "position": [1, -1e999, 0]}]})",
+       "scenes/bad.json: /: malformed JSON at line 1, column 49: number overflow parsing "
+       "'-1e999'"},
+      {"objects nested too deep", nested_objects(100),
+       "scenes/bad.json: " + nested_pointer(101) + ": objects nested more than 100 levels deep"},
+      // Keys and values are quoted on one line; a pointer never holds ':'.
+      {"unknown key with a colon and a line break", R"({"objects": [{"name": "O", "a:\nb": 1}]})",
+       "scenes/bad.json: /objects/0/a%3A%0Ab: unknown key 'a:<U+000A>b'"},
+      {"override target with a percent sign",
+       R"({"objects": [{"template": "templates/label.json", "overrides": {"5%": {}}}]})",
+       "scenes/bad.json: /objects/0/overrides/5%25: the template has no object with id '5%'"},
       {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
        "scenes/bad.json: /: malformed JSON at line 3, column 18: syntax error while parsing "
        "object key - unexpected '}'; expected string literal"},

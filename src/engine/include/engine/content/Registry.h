@@ -33,8 +33,11 @@ class Content;
 class JsonOut;
 class Curve;
 
-// A JSON pointer token: '~' written "~0", '/' written "~1".
+// A JSON pointer token: '~' written "~0", '/' written "~1"; in messages a pointer never holds
+// ':' or a control character, so ':', '%' and control characters are percent-encoded ("%3A").
 std::string json_pointer_token(const std::string& token);
+// `text` on one printable line: control characters written "<U+000A>".
+std::string printable_text(const std::string& text);
 
 // Context of a decode: where in which file, and the content it may consult.
 class DecodeCtx {
