@@ -41,6 +41,16 @@ def comp(type_name, enabled=None, **fields):
     return c
 
 
+def _place(o, pos, rot, scale):
+    """Adds the local placement keys that are given."""
+    if pos is not None:
+        o["position"] = r4(list(pos))
+    if rot is not None:
+        o["rotation"] = r4(list(rot))
+    if scale is not None:
+        o["scale"] = r4(list(scale))
+
+
 def obj(name, components=(), children=(), id=None, tag=None, layer=None, active=None,
         pos=None, rot=None, scale=None):
     """A plain object. pos/rot/scale are local; rot is Euler degrees."""
@@ -54,12 +64,7 @@ def obj(name, components=(), children=(), id=None, tag=None, layer=None, active=
         o["layer"] = layer
     if active is not None:
         o["active"] = active
-    if pos is not None:
-        o["position"] = r4(list(pos))
-    if rot is not None:
-        o["rotation"] = r4(list(rot))
-    if scale is not None:
-        o["scale"] = r4(list(scale))
+    _place(o, pos, rot, scale)
     if components:
         o["components"] = list(components)
     if children:
@@ -79,12 +84,7 @@ def inst(template, id=None, name=None, pos=None, rot=None, scale=None, active=No
         o["name"] = name
     if active is not None:
         o["active"] = active
-    if pos is not None:
-        o["position"] = r4(list(pos))
-    if rot is not None:
-        o["rotation"] = r4(list(rot))
-    if scale is not None:
-        o["scale"] = r4(list(scale))
+    _place(o, pos, rot, scale)
     if overrides:
         o["overrides"] = r4(overrides)
     return o
