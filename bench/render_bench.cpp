@@ -105,13 +105,22 @@ void report(benchmark::State& state, const RenderStats& s) {
   state.counters["ui"] = s.ui_elements;
 }
 
-void BM_PrepareFrame(benchmark::State& state) {
+// The fixture at the quality level of the benchmark's argument; null (the benchmark skipped)
+// without a GL context.
+Fixture* ready(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.renderer) {
     state.SkipWithError(("no GL context: " + f.error).c_str());
-    return;
+    return nullptr;
   }
   f.world.set_quality_level(static_cast<int>(state.range(0)));
+  return &f;
+}
+
+void BM_PrepareFrame(benchmark::State& state) {
+  Fixture* fp = ready(state);
+  if (!fp) return;
+  Fixture& f = *fp;
   f.renderer->draw(f.world, kW, kH);
   glFinish();
   for (auto _ : state) f.renderer->prepare(f.world, kW, kH);
@@ -122,12 +131,9 @@ void BM_PrepareFrame(benchmark::State& state) {
 BENCHMARK(BM_PrepareFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_SubmitFrame(benchmark::State& state) {
-  Fixture& f = fixture();
-  if (!f.renderer) {
-    state.SkipWithError(("no GL context: " + f.error).c_str());
-    return;
-  }
-  f.world.set_quality_level(static_cast<int>(state.range(0)));
+  Fixture* fp = ready(state);
+  if (!fp) return;
+  Fixture& f = *fp;
   f.renderer->draw(f.world, kW, kH);
   glFinish();
   int n = 0;
@@ -145,12 +151,9 @@ void BM_SubmitFrame(benchmark::State& state) {
 BENCHMARK(BM_SubmitFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameFinished(benchmark::State& state) {
-  Fixture& f = fixture();
-  if (!f.renderer) {
-    state.SkipWithError(("no GL context: " + f.error).c_str());
-    return;
-  }
-  f.world.set_quality_level(static_cast<int>(state.range(0)));
+  Fixture* fp = ready(state);
+  if (!fp) return;
+  Fixture& f = *fp;
   for (auto _ : state) {
     f.renderer->draw(f.world, kW, kH);
     glFinish();

@@ -69,6 +69,15 @@ bool Pixels::write_png(const std::string& path) const {
   return stbi_write_png(path.c_str(), width, height, 4, last, -stride) != 0;
 }
 
+namespace {
+// The compile or link log of a shader or program (glGetShaderInfoLog / glGetProgramInfoLog).
+std::string info_log(GLuint id, void (*read)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+  char log[2048] = {};
+  read(id, sizeof log, nullptr, log);
+  return log;
+}
+}  // namespace
+
 GLuint render::build_program(const char* name, const char* vs, const char* fs) {
   auto compile = [&](GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
@@ -77,8 +86,7 @@ GLuint render::build_program(const char* name, const char* vs, const char* fs) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-      char log[2048] = {};
-      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      std::string log = info_log(s, glGetShaderInfoLog);
       glDeleteShader(s);
       throw std::runtime_error(std::string("shader ") + name +
                                (type == GL_VERTEX_SHADER ? " (vertex): " : " (fragment): ") + log);
@@ -96,8 +104,7 @@ GLuint render::build_program(const char* name, const char* vs, const char* fs) {
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    std::string log = info_log(p, glGetProgramInfoLog);
     glDeleteProgram(p);
     throw std::runtime_error(std::string("program ") + name + ": " + log);
   }
