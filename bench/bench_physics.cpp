@@ -73,7 +73,7 @@ struct LayerRoom {
   std::vector<Object*> bodies;
 
   LayerRoom() {
-    world.physics().set_substeps(kSubsteps);
+    PhysicsWorld::of(world).set_substeps(kSubsteps);
     Object& room = world.create_object("Room");
     for (const Wall& w : kWalls) {
       Object& o = world.create_object("Wall", &room);
@@ -227,8 +227,8 @@ void BM_LayerFrames(benchmark::State& state) {
 }
 void BM_LayerPhysicsStep(benchmark::State& state) {
   run_episodes<LayerRoom>(state, [](LayerRoom& r) {
-    r.world.physics().step(kStep);
-    benchmark::DoNotOptimize(r.world.physics().take_events());
+    PhysicsWorld::of(r.world).step(kStep);
+    benchmark::DoNotOptimize(PhysicsWorld::of(r.world).take_events());
   });
 }
 void BM_RawBullet(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
@@ -241,7 +242,7 @@ int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
     return kExitContent;
   }
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   world.random().reseed(opts.seed);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   std::string e = world.load_scene_now(opts.level);

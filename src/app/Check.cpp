@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/ContentCheck.h"
 #include "engine/content/Content.h"
 #include "game/GameTypes.h"
 
@@ -26,7 +27,7 @@ int count_json(const fs::path& dir) {
 
 int run_check(const CheckOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
-  std::vector<std::string> errors = content.check_all();
+  std::vector<std::string> errors = check_all(content);
   for (const std::string& e : errors) std::fprintf(err, "%s\n", e.c_str());
   if (!errors.empty()) return kExitContent;
   fs::path root(content.root());

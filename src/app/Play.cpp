@@ -5,6 +5,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
@@ -67,7 +68,7 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   Content content(opts.content_dir, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
                                                                        : opts.prefs_path));

@@ -9,6 +9,8 @@
 
 #include "app/Dump.h"
 #include "app/Script.h"
+#include "engine/content/Files.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
@@ -23,15 +25,6 @@ namespace tf::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return static_cast<bool>(in) || in.eof();
-}
 
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -82,7 +75,7 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
     }
   }
   std::string text;
-  if (!read_text(canon.string(), text)) return scene + ": /: cannot read the scene file";
+  if (!read_file(canon.string(), text)) return scene + ": /: cannot read the scene file";
   std::shared_ptr<const SceneDef> def;
   std::vector<std::string> errs = content.parse_scene(file, text, def);
   if (!errs.empty()) {
@@ -90,8 +83,7 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
     for (std::size_t i = 0; i < errs.size(); ++i) all += (i ? "\n" : "") + errs[i];
     return all;
   }
-  content.instantiate_scene(world, *def);
-  world.log_event("scene", file);
+  world.system<SceneBuilder>().build_scene(file, *def);
   label = file;
   return {};
 }
@@ -254,14 +246,14 @@ class Runner {
   // A field written behind a physics component's back: tell the physics world.
   void notify_physics(Component& c) {
     if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
-      if (rb->body_handle) world_.physics().body_changed(*rb);
+      if (rb->body_handle) PhysicsWorld::of(world_).body_changed(*rb);
       return;
     }
     bool collider = dynamic_cast<BoxCollider*>(&c) || dynamic_cast<SphereCollider*>(&c) ||
                     dynamic_cast<MeshCollider*>(&c);
     if (collider && c.is_live()) {
-      world_.physics().remove_collider(c);
-      world_.physics().add_collider(c);
+      PhysicsWorld::of(world_).remove_collider(c);
+      PhysicsWorld::of(world_).add_collider(c);
     }
   }
 
@@ -293,7 +285,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   std::vector<Step> steps;
   if (!opts.script_path.empty()) {
     std::string text;
-    if (!read_text(opts.script_path, text)) {
+    if (!read_file(opts.script_path, text)) {
       std::fprintf(err, "tapflight: %s: cannot read the script\n", opts.script_path.c_str());
       return kExitUsage;
     }
@@ -318,7 +310,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
 
   Content content(opts.content_dir, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);
   if (opts.width && opts.height) {

@@ -1,6 +1,7 @@
 // The first level as a player sees it a few seconds in: the HUD over the corridor.
 #include <gtest/gtest.h>
 
+#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -25,7 +26,7 @@ TEST(Level1Screenshot, ShowsTheHudOverTheCorridor) {
   TF_REQUIRE_RENDERER(r);
   Content content(TF_GAME_CONTENT_DIR, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now("Level1"), "");
   r->attach(world);

@@ -1,4 +1,5 @@
 #include "support/TestWorld.h"
+#include "engine/world/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ Content& game_content() {
 }
 
 TestWorld::TestWorld(Content& c) {
-  world.set_content(&c);
+  attach_content(world, c);
   world.set_error_sink([this](const std::string& e) { errors.push_back(e); });
 }
 
@@ -28,9 +29,10 @@ void TestWorld::load(const std::string& scene) {
 
 void TestWorld::load_text(const std::string& text, const std::string& name) {
   std::shared_ptr<const SceneDef> def;
-  auto errs = world.content()->parse_scene(name, text, def);
+  SceneBuilder& builder = world.system<SceneBuilder>();
+  auto errs = builder.content()->parse_scene(name, text, def);
   ASSERT_TRUE(errs.empty()) << errs.front();
-  world.content()->instantiate_scene(world, *def);
+  builder.build_scene(name, *def);
 }
 
 Object& TestWorld::obj(const std::string& name) {

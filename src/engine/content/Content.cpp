@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animation.h"
+#include "engine/content/Files.h"
 #include "engine/core/Errors.h"
-#include "engine/core/World.h"
 
 namespace tf {
 
@@ -22,15 +22,6 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 // Finds where the parser stops on `text`: errors of number range (a literal beyond a double)
 // carry no position of their own.
@@ -608,189 +599,6 @@ std::string Content::decode_field(const FieldInfo& f, const std::string& json_te
   DecodeCtx ctx("value", this);
   out = f.codec->decode(j, ctx);
   return ctx.ok() ? std::string() : ctx.errors().front();
-}
-
-// ---- building objects ------------------------------------------------------------------------
-
-namespace {
-
-struct Scope : ApplyCtx {
-  std::unordered_map<std::string, Object*> ids;
-  std::function<void(const std::string&)> sink;
-  std::string where;
-  Object* resolve(const std::string& id) const override {
-    auto it = ids.find(id);
-    return it == ids.end() ? nullptr : it->second;
-  }
-  void error(const std::string& message) override { sink(where + ": " + message); }
-};
-
-struct Pending {
-  Component* component;
-  const FieldValueDef* field;
-  Scope* scope;
-  std::string file;
-};
-
-struct Builder {
-  World& world;
-  const Registry& reg;
-  std::vector<std::unique_ptr<Scope>> scopes;
-  std::vector<Pending> pending;
-  std::function<void(const std::string&)> sink;
-
-  Scope& new_scope() {
-    scopes.push_back(std::make_unique<Scope>());
-    scopes.back()->sink = sink;
-    return *scopes.back();
-  }
-
-  static void place(Object& o, const ObjectDef& d, bool all) {
-    if (all || d.has_position) o.set_local_position(d.position);
-    if (all || d.has_rotation) o.set_local_rotation(Quat::euler(d.rotation));
-    if (all || d.has_scale) o.set_local_scale(d.scale);
-  }
-
-  Object* build(const ObjectDef& d, Object* parent, Scope& scope) {
-    if (d.instance_of) {
-      Scope& inner = new_scope();
-      Object* root = build(*d.instance_of, parent, inner);
-      place(*root, d, false);
-      if (d.has_name) root->set_name(d.name);
-      if (d.has_tag) root->set_tag(d.tag);
-      if (d.has_layer) root->set_layer(d.layer);
-      if (d.has_active) root->set_active(d.active);
-      if (!d.id.empty()) {
-        scope.ids[d.id] = root;
-        for (auto& [k, v] : inner.ids) scope.ids[d.id + "/" + k] = v;
-      }
-      for (const OverrideDef& ov : d.overrides) {
-        Object* t = ov.target.empty() ? root : inner.resolve(ov.target);
-        if (!t) continue;  // checked at load
-        if (ov.name) t->set_name(*ov.name);
-        if (ov.tag) t->set_tag(*ov.tag);
-        if (ov.layer) t->set_layer(*ov.layer);
-        if (ov.position) t->set_local_position(*ov.position);
-        if (ov.rotation) t->set_local_rotation(Quat::euler(*ov.rotation));
-        if (ov.scale) t->set_local_scale(*ov.scale);
-        if (ov.active) t->set_active(*ov.active);
-        for (const ComponentDef& cd : ov.components) {
-          Component* c = nullptr;
-          for (auto& x : t->components())
-            if (x->type_info() == cd.type) {
-              c = x.get();
-              break;
-            }
-          if (!c) continue;
-          for (const FieldValueDef& f : cd.fields) pending.push_back({c, &f, &scope, d.file});
-        }
-      }
-      return root;
-    }
-    Object& o = world.create_object(d.name, parent);
-    o.set_tag(d.tag);
-    o.set_layer(d.layer);
-    place(o, d, true);
-    o.set_active(d.active);
-    for (const ComponentDef& cd : d.components) {
-      auto c = reg.create(*cd.type);
-      c->set_enabled(cd.enabled);
-      Component& ref = o.attach(std::move(c), cd.type->type);
-      for (const FieldValueDef& f : cd.fields) pending.push_back({&ref, &f, &scope, d.file});
-    }
-    if (!d.id.empty()) scope.ids[d.id] = &o;
-    for (const ObjectDef& ch : d.children) build(ch, &o, scope);
-    return &o;
-  }
-
-  void apply_all() {
-    for (Pending& p : pending) {
-      p.scope->where = p.file + ": " + p.field->pointer;
-      p.field->field->codec->apply(p.field->field->address(*p.component), p.field->value.get(),
-                                   *p.scope);
-    }
-  }
-};
-
-}  // namespace
-
-void Content::instantiate_scene(World& world, const SceneDef& def) {
-  world.set_scene_settings(def.settings);
-  world.hold_wakeups();
-  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
-  Scope& top = b.new_scope();
-  for (const ObjectDef& d : def.objects) b.build(d, nullptr, top);
-  b.apply_all();
-  world.release_wakeups();
-}
-
-Object* Content::instantiate_template(World& world, const TemplateRef& t, const Vec3& position,
-                                      const Quat& rotation, Object* parent) {
-  if (!t.def) throw ContentError("copy of an empty template");
-  world.hold_wakeups();
-  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
-  Scope& top = b.new_scope();
-  Object* root = b.build(*t.def, nullptr, top);
-  root->set_position(position);
-  root->set_rotation(rotation);
-  if (parent) root->set_parent(parent, true);
-  b.apply_all();
-  world.release_wakeups();
-  return root;
-}
-
-std::vector<std::string> Content::check_all() {
-  std::vector<std::string> errors;
-  if (index_errors_.empty() && !index_error_.empty()) errors.push_back(index_error_);
-  errors.insert(errors.end(), index_errors_.begin(), index_errors_.end());
-  std::error_code ec;
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    std::string rel = fs::relative(it->path(), root_, ec).generic_string();
-    if (has_ext(rel, {".json"})) files.push_back(rel);
-  }
-  std::sort(files.begin(), files.end());
-  for (const std::string& rel : files) {
-    if (rel.rfind("scenes/", 0) == 0) {
-      std::shared_ptr<const SceneDef> def;
-      std::string text;
-      read_file(full_path(rel), text);
-      auto errs = parse_scene(rel, text, def);
-      errors.insert(errors.end(), errs.begin(), errs.end());
-      if (def) {
-        // A dry build: every reference resolves to an object carrying what the field needs.
-        World w;
-        w.set_content(this);
-        w.set_error_sink([](const std::string&) {});
-        w.hold_wakeups();
-        std::vector<std::string> build_errs;
-        Builder b{w, registry_, {}, {}, [&](const std::string& m) { build_errs.push_back(m); }};
-        Scope& top = b.new_scope();
-        for (const ObjectDef& d : def->objects) b.build(d, nullptr, top);
-        b.apply_all();
-        errors.insert(errors.end(), build_errs.begin(), build_errs.end());
-      }
-    } else if (rel.rfind("templates/", 0) == 0) {
-      std::shared_ptr<const ObjectDef> def;
-      std::string err = load_template(rel, def);
-      if (!err.empty()) errors.push_back(err);
-    } else if (rel.rfind("clips/", 0) == 0) {
-      // Clips load when first played; check finds their errors before the game runs.
-      AnimClip clip;
-      std::string full = full_path(rel);
-      std::string err = load_anim_clip(full, AnimClipRef{{rel}}.name(), clip);
-      if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
-      if (!err.empty()) errors.push_back(err);
-    } else if (rel != "index.json") {
-      std::string text, err;
-      json j;
-      read_file(full_path(rel), text);
-      if (!parse_json(rel, text, j, err)) errors.push_back(err);
-    }
-  }
-  return errors;
 }
 
 }  // namespace tf

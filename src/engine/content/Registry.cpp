@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Curve.h"
+#include "engine/content/Clips.h"
 #include "engine/content/Content.h"
 #include "engine/content/JsonOut.h"
 #include "engine/core/Component.h"
@@ -320,6 +321,23 @@ class AssetCodec : public FieldCodec {
   const char* kind_;
 };
 
+// A clip path, and the clip it names read at once: a bad clip file keeps its error in the
+// reference, raised when the clip is played (and reported by `check`).
+class ClipCodec : public AssetCodec<AnimClipRef> {
+ public:
+  ClipCodec() : AssetCodec<AnimClipRef>("clip") {}
+  std::shared_ptr<const void> decode(const json& j, DecodeCtx& ctx) const override {
+    auto v = AssetCodec<AnimClipRef>::decode(j, ctx);
+    if (!v || !ctx.content()) return v;
+    AnimClipRef r = *static_cast<const AnimClipRef*>(v.get());
+    if (!r) return v;
+    auto clip = std::make_shared<AnimClip>();
+    r.error = load_anim_clip(ctx.content()->full_path(r.path), r.name(), *clip);
+    if (r.error.empty()) r.clip = std::move(clip);
+    return box(std::move(r));
+  }
+};
+
 class TemplateCodec : public FieldCodec {
  public:
   std::string type_text() const override { return "template"; }
@@ -432,7 +450,7 @@ TF_DEFINE_CODEC(Color, ColorCodec c)
 TF_DEFINE_CODEC(ObjRef, ObjRefCodec c)
 TF_DEFINE_CODEC(SpriteRef, AssetCodec<SpriteRef> c("sprite"))
 TF_DEFINE_CODEC(SoundRef, AssetCodec<SoundRef> c("sound"))
-TF_DEFINE_CODEC(AnimClipRef, AssetCodec<AnimClipRef> c("clip"))
+TF_DEFINE_CODEC(AnimClipRef, ClipCodec c)
 TF_DEFINE_CODEC(FontRef, AssetCodec<FontRef> c("font"))
 TF_DEFINE_CODEC(TemplateRef, TemplateCodec c)
 TF_DEFINE_CODEC(Curve, CurveCodec c)
@@ -507,9 +525,21 @@ const TypeInfo* Registry::find(std::type_index t) const {
 
 std::unique_ptr<Component> Registry::create(const TypeInfo& t) const {
   auto c = t.create();
-  for (auto& f : t.fields)
-    if (f.name_handle) f.name_handle(*c);
+  name_handles(t, *c);
   return c;
+}
+
+void Registry::name_handles(const TypeInfo& info, Component& c) const {
+  for (auto& f : info.fields)
+    if (f.name_handle) f.name_handle(c);
+}
+
+bool Registry::call_op(const TypeInfo& info, Component& c, const std::string& op,
+                       int argument) const {
+  const OpInfo* o = info.op(op);
+  if (!o) return false;
+  o->call(c, argument);
+  return true;
 }
 
 void dump_component(const Component& c, JsonOut& out) {

@@ -1146,7 +1146,16 @@ struct RayNearest : btCollisionWorld::RayResultCallback {
 
 // ---- PhysicsWorld ----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld& PhysicsWorld::of(World& world) { return world.system<PhysicsWorld>(); }
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
+
+void PhysicsWorld::fixed_step(double seconds) {
+  step(seconds);
+  for (const PhysicsEvent& e : take_events()) world_.dispatch_contact(e.a, e.b, e.trigger);
+}
+
+Object* PhysicsWorld::pick(Vec2 screen) { return scene_press_target(world_, screen); }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step(double dt) { impl_->step(dt); }
@@ -1209,7 +1218,7 @@ Object* scene_press_target(World& world, Vec2 p) {
   float along = dot(ray.direction, cam->object().rotation().forward());
   if (along <= 1e-6f) return nullptr;
   float len = (cam->far_plane - cam->near_plane) / along;
-  auto hit = world.physics().raycast(ray.origin, ray.direction, len, 1u << 2);
+  auto hit = PhysicsWorld::of(world).raycast(ray.origin, ray.direction, len, 1u << 2);
   return hit ? hit->object : nullptr;
 }
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/content/Files.h"
 
 namespace tf::render {
 
 namespace {
-bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+bool read_bytes(const std::string& path, std::vector<unsigned char>& out) {
+  std::string data;
+  if (!tf::read_file(path, data)) return false;
+  out.assign(data.begin(), data.end());
   return !out.empty();
 }
 }  // namespace
@@ -26,7 +26,7 @@ std::string FontAtlas::load(const std::string& regular_path, const std::string& 
   for (int i = 0; i < 2; ++i) {
     Face& f = faces_[i];
     f = Face{};
-    if (!read_file(*paths[i], f.data)) {
+    if (!read_bytes(*paths[i], f.data)) {
       if (i == 1 && faces_[0].ok) {  // no bold face: draw bold text with the regular one
         f.data = faces_[0].data;
       } else {

@@ -18,6 +18,7 @@
 #include "UiBuilder.h"
 #include "engine/anim/Animation.h"
 #include "engine/content/Content.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "stb_image_write.h"
@@ -506,8 +507,9 @@ void Renderer::Impl::set_instance_pointers(std::size_t first) {
 }
 
 GLuint Renderer::Impl::texture_for(World& world, const SpriteRef& ref) {
-  if (!ref || !world.content()) return 0;
-  return textures.get(world.content()->full_path(ref.path));
+  Content* content = content_of(world);
+  if (!ref || !content) return 0;
+  return textures.get(content->full_path(ref.path));
 }
 
 // ---- building the frame ------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Math.h"
 
 namespace tf {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"

@@ -2,7 +2,7 @@
 // geometry), and its removal 6 seconds after its first frame.
 #pragma once
 
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"

@@ -1,7 +1,7 @@
 // A glass target (tagged "TapIn"): shatters once when a live ball strikes it.
 #pragma once
 
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "TempContent.h"
-#include "engine/anim/Animation.h"
+#include "engine/world/SceneBuilder.h"
+#include "engine/content/Clips.h"
 #include "engine/content/Content.h"
 #include "game/GameTypes.h"
 #include "support/JsonMutator.h"
@@ -120,7 +121,7 @@ TEST(ContentMutation, MutatedScenesAndTemplatesLoadAndRunOrGiveLocatedMessages) 
       ASSERT_NE(def, nullptr);
       TestWorld t(*src.content);
       t.world.random().reseed(i);
-      src.content->instantiate_scene(t.world, *def);
+      t.world.system<SceneBuilder>().build_scene(src.file, *def);
       const float w = t.world.input().screen_width(), h = t.world.input().screen_height();
       for (int f = 0; f < kFrames; f += 20) {
         t.world.input().queue_press({w * 0.5f, h * 0.5f});

@@ -3,6 +3,7 @@
 
 #include "../content/TempContent.h"
 #include "Recorder.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/ui/Ui.h"
 
 namespace tf::test {
@@ -352,14 +353,14 @@ TEST(Lifecycle, ObjectActivatedWhileASceneIsBuiltWakesBeforeItIsEnabled) {
   });
   Content content(dir.root(), recorder_registry());
   World w;
-  w.set_content(&content);
+  SceneBuilder& builder = attach_content(w, content);
   std::shared_ptr<const SceneDef> def;
   auto errs = content.parse_scene("scenes/s.json", R"({"objects": [
     {"template": "templates/off.json", "active": true, "overrides": {"kid": {"active": true}}}
   ]})",
                                   def);
   ASSERT_EQ(errs, Lines{});
-  content.instantiate_scene(w, *def);
+  builder.build_scene("scenes/s.json", *def);
   EXPECT_EQ(call_log(w).take(), (Lines{"Off.awake", "Kid.awake", "Off.enable", "Kid.enable"}));
   w.run_steps(1);
   EXPECT_EQ(call_log(w).only({"start"}), (Lines{"Off.start", "Kid.start"}));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/SceneBuilder.h"
 #include "engine/Engine.h"
 #include "engine/anim/Curve.h"
 #include "engine/content/Content.h"
@@ -161,7 +162,7 @@ inline Content& recorder_content() {
 // A world on recorder_content(), errors collected instead of printed.
 struct RecWorld {
   RecWorld() {
-    world.set_content(&recorder_content());
+    attach_content(world, recorder_content());
     world.set_error_sink([this](const std::string& e) { errors.push_back(e); });
   }
   World world;
@@ -173,7 +174,7 @@ struct RecWorld {
                                  const std::string& name = "scenes/inline.json") {
     std::shared_ptr<const SceneDef> def;
     auto errs = recorder_content().parse_scene(name, text, def);
-    if (errs.empty()) recorder_content().instantiate_scene(world, *def);
+    if (errs.empty()) world.system<SceneBuilder>().build_scene(name, *def);
     return errs;
   }
   // A template made from the first object of scene text.

@@ -145,7 +145,7 @@ TEST(RigidBody, KinematicBodyReportsItsMotionAndPushesDynamicBodies) {
 TEST(Colliders, TransformsWrittenByGameCodeMoveTheirBodies) {
   World w;
   auto ray_down = [&w](float x, float z) {
-    auto h = w.physics().raycast({x, 10, z}, {0, -1, 0}, 20);
+    auto h = PhysicsWorld::of(w).raycast({x, 10, z}, {0, -1, 0}, 20);
     return h ? h->object->name() : std::string("none");
   };
   Object& root = w.create_object("Root");
@@ -198,13 +198,13 @@ TEST(Colliders, ReparentingKeepsBodiesInPlace) {
   w.run_steps(50);
   EXPECT_NEAR(distance(ball.position(), at), 0, 0.01f);
   EXPECT_EQ(log, Log{"C Ball>Floor"});
-  auto h = w.physics().raycast({-3, 10, 0}, {0, -1, 0}, 20);
+  auto h = PhysicsWorld::of(w).raycast({-3, 10, 0}, {0, -1, 0}, 20);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &box);
   EXPECT_NEAR(h->point.y, 2.5f, 1e-3f);  // same size: its world scale was kept
 
   holder.set_position({7, 3, 8});  // the box now follows its new parent
-  h = w.physics().raycast({-3, 10, 10}, {0, -1, 0}, 20);
+  h = PhysicsWorld::of(w).raycast({-3, 10, 10}, {0, -1, 0}, 20);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &box);
 }
@@ -290,7 +290,7 @@ TEST(Colliders, CollidersOfChildObjectsBelongToTheBody) {
   EXPECT_NEAR(wheel.position().y, 0.3f, 0.02f);
   EXPECT_NEAR(cart.position().y, 0.8f, 0.02f);
   EXPECT_EQ(log, Log{"C Cart>Floor"});  // told as the body
-  auto h = w.physics().raycast({1.5f, 5, 0}, {0, -1, 0}, 10);
+  auto h = PhysicsWorld::of(w).raycast({1.5f, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &wheel);
   EXPECT_EQ(h->collider, wheel.get<SphereCollider>());
@@ -302,7 +302,7 @@ TEST(Colliders, CollidersOfChildObjectsBelongToTheBody) {
   w.run_steps(50);
   EXPECT_NEAR(flag.position().z, cart.position().z, 1e-4f);
   EXPECT_GT(cart.position().z, 1);
-  h = w.physics().raycast(flag.position() + Vec3{0, 5, 0}, {0, -1, 0}, 10);
+  h = PhysicsWorld::of(w).raycast(flag.position() + Vec3{0, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &flag);
 
@@ -341,7 +341,7 @@ TEST(Colliders, FieldsChangedAtRunTimeTakeEffect) {
 
   wall.get<BoxCollider>()->is_trigger = false;
   wall.get<BoxCollider>()->size = {4, 4, 4};
-  auto h = w.physics().raycast({0, 0, 0}, {0, 0, 1}, 10);
+  auto h = PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}, 10);
   ASSERT_TRUE(h);
   EXPECT_NEAR(h->distance, 3, 1e-3f);
 }
@@ -380,7 +380,7 @@ TEST(Colliders, MeshCollidersOfPrimitives) {
   w.run_steps(2);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("teapot"), std::string::npos);
-  auto h = w.physics().raycast({-5, 5, 0}, {0, -1, 0}, 10);  // stands in as a unit cube
+  auto h = PhysicsWorld::of(w).raycast({-5, 5, 0}, {0, -1, 0}, 10);  // stands in as a unit cube
   ASSERT_TRUE(h);
   EXPECT_NEAR(h->point.y, 0.5f, 1e-3f);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "support/TestWorld.h"
 
@@ -32,7 +33,7 @@ TEST(ActionsContent, RunStateCannotBeSetInContent) {
                              R"({"type": "Camera"}, {"type": ")" + c.type + R"(", ")" + c.field +
                              R"(": )" + c.value + "}]}]}";
     std::shared_ptr<const SceneDef> def;
-    auto errs = t.world.content()->parse_scene("scenes/fields.json", text, def);
+    auto errs = t.world.system<SceneBuilder>().content()->parse_scene("scenes/fields.json", text, def);
     if (!c.state) {
       EXPECT_TRUE(errs.empty()) << errs.front();
       continue;

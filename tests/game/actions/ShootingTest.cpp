@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/world/SceneBuilder.h"
 #include "engine/audio/SoundSource.h"
 #include "game/actions/ActionsFixture.h"
 #include "game/actions/Bullet.h"
@@ -165,7 +166,7 @@ struct StrikeWorld : ActionsWorld {
   // A ball as Shooting makes it, after its start-up.
   Object& throw_ball() {
     TemplateRef ball_t;
-    EXPECT_EQ(world.content()->load_template("templates/actions/ball.json", ball_t.def), "");
+    EXPECT_EQ(world.system<SceneBuilder>().content()->load_template("templates/actions/ball.json", ball_t.def), "");
     Object* ball = world.instantiate(ball_t, {0, 0, -3}, Quat{}, holder);
     ball->set_tag("InsProjectile");
     world.run_steps(1);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "engine/world/ContentCheck.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
 #include "engine/physics/Physics.h"
@@ -265,7 +266,7 @@ TEST(Level1Screens, StartPanelShowsOnlyWhenAskedAndItsContinueStartsTheRun) {
 }
 
 TEST(Level1Content, CheckReportsNothing) {
-  std::vector<std::string> errors = game_content().check_all();
+  std::vector<std::string> errors = check_all(game_content());
   EXPECT_TRUE(errors.empty()) << errors.size() << " errors, first: " << errors.front();
 }
 

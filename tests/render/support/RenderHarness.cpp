@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/world/SceneBuilder.h"
 #include "engine/Engine.h"
 
 namespace tf::test {
@@ -124,7 +125,7 @@ Content& render_content() {
 }
 
 RenderWorld::RenderWorld() {
-  world.set_content(&render_content());
+  attach_content(world, render_content());
   world.set_error_sink([](const std::string& e) { throw std::runtime_error(e); });
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #define STB_VORBIS_HEADER_ONLY
 #include "stb_vorbis.h"
+
+#include "engine/content/Files.h"
 
 namespace tf::audio {
 
@@ -93,9 +93,9 @@ std::string decode_ogg(const std::vector<uint8_t>& b, PcmClip& out) {
 }
 
 std::string load_clip(const std::string& path, PcmClip& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return path + ": cannot read";
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string data;
+  if (!read_file(path, data)) return path + ": cannot read";
+  std::vector<uint8_t> bytes(data.begin(), data.end());
   std::string err;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
     err = decode_ogg(bytes, out);

@@ -12,6 +12,7 @@
 
 #include "AudioClip.h"
 #include "engine/content/Content.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/core/World.h"
 
 namespace tf {
@@ -60,7 +61,8 @@ struct OpenAlAudio::Impl {
 
   ALuint buffer_for(World& w, const SoundRef& clip) {
     if (!clip) return 0;
-    std::string path = w.content() ? w.content()->full_path(clip.path) : clip.path;
+    Content* content = content_of(w);
+    std::string path = content ? content->full_path(clip.path) : clip.path;
     auto it = buffers.find(path);
     if (it != buffers.end()) return it->second;
     if (failed.count(path)) return 0;

@@ -1,5 +1,6 @@
 // The content directory: the registry of component types, the index of scene names, asset
-// lookup, and loading scene and template files into checked definitions.
+// lookup, and loading scene and template files into checked definitions. Pure data: building
+// objects from definitions is the world layer's SceneBuilder, `check` is its check_all().
 //
 // Every error reads "file: /json/pointer: what is wrong".
 #pragma once
@@ -13,9 +14,6 @@
 #include "engine/content/Registry.h"
 
 namespace tf {
-
-class World;
-class Object;
 
 // Parses the JSON text of `file`; on failure `err` reads
 // "file: /: malformed JSON at line L, column C: what".
@@ -50,16 +48,6 @@ class Content {
   // paths and any ".." component. `why` explains a refusal.
   bool asset_ok(const std::string& path, const char* kind, std::string& why) const;
   std::string full_path(const std::string& rel) const { return root_ + "/" + rel; }
-
-  // Builds a scene's objects into `world` (awake once everything is built).
-  void instantiate_scene(World& world, const SceneDef& def);
-  // Copies a template; returns the root.
-  Object* instantiate_template(World& world, const TemplateRef& t, const Vec3& position,
-                               const Quat& rotation, Object* parent);
-
-  // Validates every content file under root: the index, every scene and template file, and a
-  // dry build of every scene. Returns all errors.
-  std::vector<std::string> check_all();
 
   // Decodes one field value from JSON text (the runner's set-field).
   std::string decode_field(const FieldInfo& f, const std::string& json_text,

@@ -21,7 +21,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -286,7 +287,7 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
-class Registry {
+class Registry : public ComponentTypes {
  public:
   // Declares T under `name`; T provides `static void reflect(TypeBuilder<T>&)`.
   template <class T>
@@ -304,6 +305,12 @@ class Registry {
   const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
   // Builds a component of a registered type, with its field names attached to its handles.
   std::unique_ptr<Component> create(const TypeInfo& t) const;
+
+  const TypeInfo* describe(std::type_index type) const override { return find(type); }
+  const char* name_of(const TypeInfo& info) const override { return info.name.c_str(); }
+  void name_handles(const TypeInfo& info, Component& c) const override;
+  bool call_op(const TypeInfo& info, Component& c, const std::string& op,
+               int argument) const override;
 
  private:
   TypeInfo& put(std::unique_ptr<TypeInfo> info);

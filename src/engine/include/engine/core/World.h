@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -26,17 +27,17 @@
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PressPicker.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneSettings.h"
+#include "engine/core/StepSystem.h"
 
 namespace tf {
 
 class Prefs;
-class PhysicsWorld;
-class Content;
-class Registry;
-struct ObjectDef;
+class ComponentTypes;
 struct TemplateRef;
 class LinkOpener;
 class AdsClient;
@@ -123,10 +124,14 @@ class World {
   // Loads the scene named `name` (through the content index) at the end of this frame.
   void load_scene(const std::string& name);
   // Loads now, replacing the scene; returns an error text, empty on success. On failure the
-  // running scene is kept as it was.
+  // running scene is kept as it was. Loads go through the scene loader (SceneBuilder).
   std::string load_scene_now(const std::string& name);
   // Loads a scene file (a path) now; same contract.
   std::string load_scene_file(const std::string& path);
+  // Removes the scene's objects (all but those that survive loads), names the new scene
+  // `name`, runs `build` to create its objects, and logs a "scene" event. The one way a scene
+  // is replaced; the scene builder calls it once the new scene's definition is known good.
+  void replace_scene(const std::string& name, const std::function<void()>& build);
   const std::string& scene_name() const { return scene_name_; }
   const SceneSettings& scene_settings() const { return scene_settings_; }
   void set_scene_settings(const SceneSettings& s) { scene_settings_ = s; }
@@ -139,10 +144,6 @@ class World {
   Random& random() { return random_; }
   Prefs& prefs() { return *prefs_; }
   void set_prefs(std::unique_ptr<Prefs> p);
-  PhysicsWorld& physics() { return *physics_; }
-  Content* content() const { return content_; }
-  void set_content(Content* c);
-  const Registry* registry() const;
   LinkOpener& links() { return *links_; }
   void set_links(std::unique_ptr<LinkOpener> l);
   AudioBackend& audio() { return *audio_; }
@@ -157,6 +158,30 @@ class World {
     auto& slot = shared_[std::type_index(typeid(T))];
     if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
     return *static_cast<T*>(slot.get());
+  }
+
+  // A system of this world (physics, UI presses, the scene builder): created on first use as
+  // T(World&), survives scene loads, dies with the world after its objects. A system that is a
+  // StepSystem is stepped in phase 2, a PressPicker takes part in phase 3, a SceneLoader
+  // becomes the world's loader.
+  template <class T>
+  T& system() {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.object.get());
+    T* t = new T(*this);
+    auto del = [](void* p) { delete static_cast<T*>(p); };
+    systems_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(t, del)});
+    if constexpr (std::is_base_of_v<StepSystem, T>) steppers_.push_back(t);
+    if constexpr (std::is_base_of_v<PressPicker, T>) add_picker(t);
+    if constexpr (std::is_base_of_v<SceneLoader, T>) loader_ = t;
+    return *t;
+  }
+  // The system of type T if it was created, else null.
+  template <class T>
+  T* find_system() const {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    return nullptr;
   }
 
   // Renderer hook, called in phase 7 of every frame.
@@ -180,7 +205,13 @@ class World {
   // Warnings and errors also go to this sink (default: stderr).
   void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
 
-  // ---- used by the loader and components ------------------------------------------------
+  // ---- used by systems, the loader and components ----------------------------------------
+  // Trigger-enter (`trigger`) or contact-enter between the objects `a` and `b`: every
+  // component of each side that is still there and active gets the event, `a`'s first.
+  void dispatch_contact(ObjectHandle a, ObjectHandle b, bool trigger);
+  // The declarations components are named by (the content registry); may be null.
+  void set_component_types(const ComponentTypes* types) { types_ = types; }
+  const ComponentTypes* component_types() const { return types_; }
   // While held, components attached to objects are not woken; release() wakes them all in
   // creation order (a scene or template is built completely before anyone's awake()).
   void hold_wakeups();
@@ -188,8 +219,6 @@ class World {
   void start_routine(Component& owner, const char* name, const Routine& r);
   void stop_routines(Component& owner);
   bool has_routine(const Component& owner, const char* name) const;
-  const Registry* registry_or_null() const { return registry_; }
-  void set_registry(const Registry* r) { registry_ = r; }
 
  private:
   friend class Object;
@@ -227,7 +256,7 @@ class World {
   void mark_destroying(Object& o);
   void remove_destroyed();
   void clear_scene();
-  std::string replace_scene(const std::string& name, const std::string& file);
+  void add_picker(PressPicker* p);
 
   // objects
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
@@ -270,13 +299,19 @@ class World {
   EventLog events_;
   Random random_;
   std::unique_ptr<Prefs> prefs_;
-  std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<AdsClient> ads_;
   std::unique_ptr<AudioBackend> audio_;
-  Content* content_ = nullptr;
-  const Registry* registry_ = nullptr;
+  const ComponentTypes* types_ = nullptr;
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+  struct System {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+  std::vector<System> systems_;  // creation order
+  std::vector<StepSystem*> steppers_;
+  std::vector<PressPicker*> pickers_;  // ascending press_rank()
+  SceneLoader* loader_ = nullptr;
   std::vector<std::string> reported_errors_;
   std::function<void(World&)> draw_hook_;
   std::function<void(World&)> step_hook_;

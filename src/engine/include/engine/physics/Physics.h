@@ -9,11 +9,16 @@
 
 #include <string>
 
-#include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace tf {
+
+template <class T>
+class TypeBuilder;
 
 class RigidBody : public Component {
  public:
@@ -108,6 +113,5 @@ class MeshCollider : public Component {
   void* shape_handle = nullptr;
 };
 
-void register_physics_types(Registry& r);
 
 }  // namespace tf
