@@ -9,6 +9,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/render/GlContext.h"
 #include "engine/world/SceneBuilder.h"
 #include "engine/Engine.h"
 
