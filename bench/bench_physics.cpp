@@ -79,19 +79,19 @@ struct LayerRoom {
       Object& o = world.create_object("Wall", &room);
       o.set_position(w.center);
       auto& c = o.add<BoxCollider>();
-      c.size = w.size;
-      c.restitution = 1;
+      c.shape.size = w.size;
+      c.settings.restitution = 1;
     }
     for (const Start& s : starts()) {
       Object& o = world.create_object(s.ball ? "Ball" : "Shard", &room);
       o.set_position(s.position);
       if (s.ball) {
         auto& c = o.add<SphereCollider>();
-        c.radius = kBallRadius;
-        c.restitution = 0.6f;
+        c.shape.radius = kBallRadius;
+        c.settings.restitution = 0.6f;
       } else {
         auto& c = o.add<BoxCollider>();
-        c.size = kShardSize;
+        c.shape.size = kShardSize;
       }
       auto& rb = o.add<RigidBody>();
       rb.continuous = s.ball;

@@ -239,22 +239,8 @@ class Runner {
     RunnerRefs refs(world_);
     f->codec->apply(f->address(*c), value.get(), refs);
     if (!refs.errors.empty()) return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
-    notify_physics(*c);
+    c->on_fields_written();
     return kExitOk;
-  }
-
-  // A field written behind a physics component's back: tell the physics world.
-  void notify_physics(Component& c) {
-    if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
-      if (rb->body_handle) PhysicsWorld::of(world_).body_changed(*rb);
-      return;
-    }
-    bool collider = dynamic_cast<BoxCollider*>(&c) || dynamic_cast<SphereCollider*>(&c) ||
-                    dynamic_cast<MeshCollider*>(&c);
-    if (collider && c.is_live()) {
-      PhysicsWorld::of(world_).remove_collider(c);
-      PhysicsWorld::of(world_).add_collider(c);
-    }
   }
 
   int call(const Step& s) {

@@ -38,26 +38,29 @@ void RigidBody::reflect(TypeBuilder<RigidBody>& b) {
 }
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& b) {
-  b.field("is_trigger", &BoxCollider::is_trigger)
-      .field("restitution", &BoxCollider::restitution)
-      .field("friction", &BoxCollider::friction)
-      .field("center", &BoxCollider::center)
-      .field("size", &BoxCollider::size);
+  using C = BoxCollider;
+  b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
+      .field("restitution", &C::settings, &ColliderSettings::restitution)
+      .field("friction", &C::settings, &ColliderSettings::friction)
+      .field("center", &C::shape, &BoxShape::center)
+      .field("size", &C::shape, &BoxShape::size);
 }
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& b) {
-  b.field("is_trigger", &SphereCollider::is_trigger)
-      .field("restitution", &SphereCollider::restitution)
-      .field("friction", &SphereCollider::friction)
-      .field("center", &SphereCollider::center)
-      .field("radius", &SphereCollider::radius);
+  using C = SphereCollider;
+  b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
+      .field("restitution", &C::settings, &ColliderSettings::restitution)
+      .field("friction", &C::settings, &ColliderSettings::friction)
+      .field("center", &C::shape, &SphereShape::center)
+      .field("radius", &C::shape, &SphereShape::radius);
 }
 
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& b) {
-  b.field("is_trigger", &MeshCollider::is_trigger)
-      .field("restitution", &MeshCollider::restitution)
-      .field("friction", &MeshCollider::friction)
-      .field("mesh", &MeshCollider::mesh);
+  using C = MeshCollider;
+  b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
+      .field("restitution", &C::settings, &ColliderSettings::restitution)
+      .field("friction", &C::settings, &ColliderSettings::friction)
+      .field("mesh", &C::shape, &MeshShape::mesh);
 }
 
 void Canvas::reflect(TypeBuilder<Canvas>& b) {

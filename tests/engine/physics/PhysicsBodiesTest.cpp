@@ -221,7 +221,7 @@ TEST(Colliders, EnableOrderOfBodyAndCollidersDoesNotMatter) {
          Object& o = w.create_object("Ball");
          o.set_position({0, 3, 0});
          o.add<RigidBody>();
-         o.add<SphereCollider>().radius = 0.3f;
+         o.add<SphereCollider>().shape.radius = 0.3f;
          return o;
        }},
       {"collider then body",
@@ -243,7 +243,7 @@ TEST(Colliders, EnableOrderOfBodyAndCollidersDoesNotMatter) {
          Object& o = w.create_object("Ball");
          o.set_active(false);
          o.set_position({0, 3, 0});
-         o.add<SphereCollider>().radius = 0.3f;
+         o.add<SphereCollider>().shape.radius = 0.3f;
          o.add<RigidBody>();
          w.run_steps(10);
          o.set_active(true);
@@ -254,7 +254,7 @@ TEST(Colliders, EnableOrderOfBodyAndCollidersDoesNotMatter) {
          Object& o = w.create_object("Ball");
          o.set_position({0, 3, 0});
          auto& c = o.add<SphereCollider>();
-         c.radius = 0.3f;
+         c.shape.radius = 0.3f;
          c.set_enabled(false);
          o.add<RigidBody>().set_use_gravity(false);
          w.run_steps(10);
@@ -333,14 +333,14 @@ TEST(Colliders, FieldsChangedAtRunTimeTakeEffect) {
   EXPECT_EQ(count(log, "C First>Wall"), 1);
   first.set_active(false);
 
-  wall.get<BoxCollider>()->is_trigger = true;
+  wall.get<BoxCollider>()->settings.is_trigger = true;
   Object& second = throw_ball("Second");
   EXPECT_GT(second.position().z, 5);
   EXPECT_EQ(count(log, "T Second>Wall"), 1);
   second.set_active(false);
 
-  wall.get<BoxCollider>()->is_trigger = false;
-  wall.get<BoxCollider>()->size = {4, 4, 4};
+  wall.get<BoxCollider>()->settings.is_trigger = false;
+  wall.get<BoxCollider>()->shape.size = {4, 4, 4};
   auto h = PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}, 10);
   ASSERT_TRUE(h);
   EXPECT_NEAR(h->distance, 3, 1e-3f);
@@ -354,16 +354,16 @@ TEST(Colliders, MeshCollidersOfPrimitives) {
   Object& ground = w.create_object("Ground");
   ground.set_local_scale({20, 1, 20});
   auto& gm = ground.add<MeshCollider>();
-  gm.mesh = "plane";
-  gm.restitution = 0;
+  gm.shape.mesh = "plane";
+  gm.settings.restitution = 0;
   Object& ball = make_ball(w, "Ball", {0, 2, 0}, 0.3f);
   make_body(ball);
   record(ball, log);
   Object& zone = w.create_object("Zone");
   zone.set_position({5, 0, 0});
   auto& zm = zone.add<MeshCollider>();
-  zm.mesh = "cylinder";
-  zm.is_trigger = true;
+  zm.shape.mesh = "cylinder";
+  zm.settings.is_trigger = true;
   Object& cam = make_ball(w, "Cam", {5, 0, -3}, 0.1f);
   make_body(cam, true);
   cam.add<Mover>().delta = {0, 0, 0.1f};
@@ -376,7 +376,7 @@ TEST(Colliders, MeshCollidersOfPrimitives) {
 
   Object& odd = w.create_object("Odd");
   odd.set_position({-5, 0, 0});
-  odd.add<MeshCollider>().mesh = "teapot";
+  odd.add<MeshCollider>().shape.mesh = "teapot";
   w.run_steps(2);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("teapot"), std::string::npos);

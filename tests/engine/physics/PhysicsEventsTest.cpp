@@ -119,9 +119,9 @@ TEST(PhysicsEvents, ContactEnterNeedsADynamicBodyAndFiresOncePerTouch) {
 TEST(PhysicsEvents, EveryBounceIsANewContactAndRestingIsNot) {
   World w;
   Log log;
-  make_floor(w).get<BoxCollider>()->restitution = 1;
+  make_floor(w).get<BoxCollider>()->settings.restitution = 1;
   Object& ball = make_ball(w, "Ball", {0, 1.2f, 0}, 0.2f);
-  ball.get<SphereCollider>()->restitution = 0.6f;
+  ball.get<SphereCollider>()->settings.restitution = 0.6f;
   auto& rb = make_body(ball);
   rb.continuous = true;
   record(ball, log);
@@ -187,7 +187,7 @@ TEST(PhysicsEvents, PlacingANewBodyBeforeItsFirstStepIsNotMovingIt) {
   make_box(w, "Gate", {0, 0, 10}, {3, 3, 0.1f}, true);
   Object& cam = w.create_object("Cam");
   make_body(cam, true);
-  cam.add<SphereCollider>().radius = 0.1f;
+  cam.add<SphereCollider>().shape.radius = 0.1f;
   record(cam, log);
   cam.set_position({0, 0, 20});  // put in place by game code after its components
   w.run_steps(3);

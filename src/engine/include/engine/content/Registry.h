@@ -252,6 +252,19 @@ class TypeBuilder {
     add(name, member, FieldKind::Designer);
     return *this;
   }
+  // Designer configuration held in a block of the component (`part`): its member `member`.
+  template <class P, class M>
+  TypeBuilder& field(const char* name, P T::*part, M P::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldKind::Designer;
+    f.codec = &CodecFor<M>::get();
+    f.address = [part, member](Component& c) -> void* {
+      return &((static_cast<T&>(c).*part).*member);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
   // Run state: dumped and settable by the runner, rejected in content files.
   template <class M>
   TypeBuilder& state(const char* name, M T::*member) {

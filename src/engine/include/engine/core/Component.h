@@ -52,6 +52,9 @@ class Component {
   // component needs are created here.
   virtual void on_attach() {}
   virtual void on_enable() {}
+  // Engine hook: fields were written from outside the component's own code (the runner's set
+  // step); systems that copied them (the physics world) take them up again.
+  virtual void on_fields_written() {}
   virtual void on_disable() {}
   // Whether presses on this component's UI element are taken (stop the ray into the scene).
   virtual bool takes_presses() const { return false; }

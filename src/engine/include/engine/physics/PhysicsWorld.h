@@ -31,6 +31,7 @@ namespace tf {
 class World;
 class Component;
 class RigidBody;
+struct ColliderParts;
 
 struct PhysicsEvent {
   ObjectHandle a, b;
@@ -76,8 +77,8 @@ class PhysicsWorld : public StepSystem, public PressPicker {
                                 uint32_t ignore_layers = 0) const;
 
   // Registration, used by the physics components when they become live or stop being live.
-  // `c` is a BoxCollider, SphereCollider or MeshCollider.
-  void add_collider(Component& c);
+  // `c` is a collider component and `parts` its settings and shape, read before every step.
+  void add_collider(Component& c, const ColliderParts& parts);
   void remove_collider(Component& c);
   void add_body(RigidBody& b);
   void remove_body(RigidBody& b);
