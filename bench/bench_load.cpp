@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace {

@@ -7,40 +7,31 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace tf::app {
 
 namespace {
 
-// Reads a registered field of a component through the registry (the same view a dump has).
-template <class V>
-bool read_field(Component* c, const char* name, V& out) {
-  if (!c || !c->type_info()) return false;
-  const FieldInfo* f = c->type_info()->field(name);
-  if (!f) return false;
-  out = *static_cast<const V*>(f->address(*c));
-  return true;
-}
-
+// A registered field of a component through the registry (the same view a dump has), or
+// `fallback` when the component or the field is not there.
 template <class V>
 V field_or(Component* c, const char* name, V fallback) {
-  V v = fallback;
-  read_field(c, name, v);
-  return v;
+  V* v = find_field<V>(c, name);
+  return v ? *v : fallback;
 }
 
 // Launch speed of the balls: `speed` of the Projectile in the shooting template.
 float ball_speed(Component* shooting) {
-  TemplateRef t;
-  if (!read_field(shooting, "bullet", t) || !t.def) return 30;
-  for (const ComponentDef& cd : t.def->components)
+  const TemplateRef* t = find_field<TemplateRef>(shooting, "bullet");
+  if (!t || !t->def) return 30;
+  for (const ComponentDef& cd : t->def->components)
     if (cd.type && cd.type->name == "Projectile")
       for (const FieldValueDef& f : cd.fields)
         if (f.field->name == "speed") return *static_cast<const float*>(f.value.get());
@@ -108,8 +99,7 @@ void AutoPlayer::before_frame() {
   if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
 
   const float w = world.input().screen_width(), h = world.input().screen_height();
-  ObjRef shot_pos;
-  read_field(shooting, "shotPos", shot_pos);
+  ObjRef shot_pos = field_or(shooting, "shotPos", ObjRef());
   Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
   Vec3 cp = cam_obj->position();
   struct Pick {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/ContentCheck.h"
 #include "engine/content/Content.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 
 namespace tf::app {

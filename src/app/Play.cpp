@@ -5,13 +5,13 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace tf::app {

@@ -9,15 +9,15 @@
 
 #include "app/Dump.h"
 #include "app/Script.h"
-#include "engine/content/Files.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
+#include "engine/content/Files.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace tf::app {

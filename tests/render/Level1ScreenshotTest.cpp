@@ -1,11 +1,11 @@
 // The first level as a player sees it a few seconds in: the HUD over the corridor.
 #include <gtest/gtest.h>
 
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/RenderHarness.h"
 

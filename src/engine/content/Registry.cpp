@@ -272,9 +272,7 @@ class ObjRefCodec : public FieldCodec {
   void apply(void* member, const void* value, ApplyCtx& ctx) const override {
     auto& ref = *static_cast<ObjRef*>(member);
     const auto& id = *static_cast<const std::string*>(value);
-    const char* n = ref.field_name();
     ref = id.empty() ? ObjRef() : ObjRef(ctx.resolve(id));
-    ref.set_field_name(n);
     if (!id.empty() && !ref) ctx.error("no object with id '" + id + "'");
   }
   void dump(const void* m, JsonOut& out) const override {
@@ -540,6 +538,15 @@ bool Registry::call_op(const TypeInfo& info, Component& c, const std::string& op
   if (!o) return false;
   o->call(c, argument);
   return true;
+}
+
+void throw_missing_field(const Component& c, const char* name, const std::string& want) {
+  const TypeInfo* t = c.type_info();
+  const FieldInfo* f = t ? t->field(name) : nullptr;
+  std::string where = std::string(c.type_name()) + "." + name + ": ";
+  if (!t) throw ContentError(where + "the component type is not registered");
+  if (!f) throw ContentError(where + "no such field");
+  throw ContentError(where + "declared as " + f->codec->type_text() + ", not " + want);
 }
 
 void dump_component(const Component& c, JsonOut& out) {

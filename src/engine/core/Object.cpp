@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentOf.h"
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 
@@ -168,6 +169,11 @@ void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (object_) object_->world().on_component_live_changed(*this);
+}
+
+void throw_missing_component(const Object& o, const char* field, const char* type) {
+  std::string what = "object '" + o.path() + "' has no " + type;
+  throw ContentError(field ? std::string(field) + ": " + what : what);
 }
 
 const char* Component::type_name() const { return type_name_; }

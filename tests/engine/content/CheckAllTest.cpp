@@ -3,8 +3,8 @@
 
 #include "../core/Recorder.h"
 #include "TempContent.h"
-#include "engine/world/ContentCheck.h"
 #include "engine/content/Content.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 #include "support/TestWorld.h"
 

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "TempContent.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Clips.h"
 #include "engine/content/Content.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/JsonMutator.h"
 #include "support/TestWorld.h"

@@ -3,8 +3,8 @@
 
 #include "../content/TempContent.h"
 #include "Recorder.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 
 namespace tf::test {
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/world/SceneBuilder.h"
 #include "engine/Engine.h"
 #include "engine/anim/Curve.h"
 #include "engine/content/Content.h"
@@ -17,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 
 namespace tf::test {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/world/SceneBuilder.h"
 #include "engine/content/Content.h"
+#include "engine/world/SceneBuilder.h"
 #include "support/TestWorld.h"
 
 namespace tf::test {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/world/SceneBuilder.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/actions/ActionsFixture.h"
 #include "game/actions/Bullet.h"
 #include "game/actions/Crash.h"

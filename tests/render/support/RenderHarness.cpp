@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/Engine.h"
 #include "engine/render/GlContext.h"
 #include "engine/world/SceneBuilder.h"
-#include "engine/Engine.h"
 
 namespace tf::test {
 

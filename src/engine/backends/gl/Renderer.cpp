@@ -18,9 +18,9 @@
 #include "UiBuilder.h"
 #include "engine/anim/Animation.h"
 #include "engine/content/Content.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 #include "stb_image_write.h"
 
 #ifndef TF_FONT_DIR

@@ -1,7 +1,7 @@
 #include <GLFW/glfw3.h>
 
-#include "GlfwLibrary.h"
 #include "engine/render/GlContext.h"
+#include "GlfwLibrary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TF_KEEP_GL_MODULES 1

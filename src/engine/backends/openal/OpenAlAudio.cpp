@@ -12,8 +12,8 @@
 
 #include "AudioClip.h"
 #include "engine/content/Content.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 
 namespace tf {
 

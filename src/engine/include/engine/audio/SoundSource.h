@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/Assets.h"
-#include "engine/platform/AudioBackend.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/platform/AudioBackend.h"
 
 namespace tf {
 

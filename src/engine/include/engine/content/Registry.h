@@ -143,9 +143,7 @@ class RefCodec : public RefCodecBase {
     Object* o = resolve(value, ctx);
     T* c = o ? o->get<T>() : nullptr;
     if (o && !c) ctx.error("object '" + o->path() + "' has no " + type_name_);
-    const char* n = ref.field_name();
     ref = Ref<T>(c);
-    ref.set_field_name(n);
   }
   void dump(const void* member, JsonOut& out) const override {
     dump_object(static_cast<const Ref<T>*>(member)->object(), out);
@@ -331,6 +329,30 @@ class Registry : public ComponentTypes {
   std::unordered_map<std::string, TypeInfo*> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
 };
+
+// The field `name` of `c` as its type declares it (designer field or run state), of C++ type V;
+// null when `c` is null, its type is not registered, declares no such field or the field has
+// another type.
+template <class V>
+V* find_field(Component* c, const char* name) {
+  const TypeInfo* t = c ? c->type_info() : nullptr;
+  const FieldInfo* f = t ? t->field(name) : nullptr;
+  if (!f || f->codec != &CodecFor<V>::get()) return nullptr;
+  return static_cast<V*>(f->address(*c));
+}
+
+// Throws the ContentError of a field find_field() did not find: "Type.name: why".
+[[noreturn]] void throw_missing_field(const Component& c, const char* name,
+                                      const std::string& want);
+
+// The field `name` of `c`, of C++ type V; a ContentError naming the component's type and the
+// field when there is none of that type.
+template <class V>
+V& field_of(Component& c, const char* name) {
+  V* v = find_field<V>(&c, name);
+  if (!v) throw_missing_field(c, name, CodecFor<V>::get().type_text());
+  return *v;
+}
 
 // Writes every field of `c` as a JSON object (declared order) into `out`.
 void dump_component(const Component& c, JsonOut& out);
