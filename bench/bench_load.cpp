@@ -70,8 +70,9 @@ tf::Content& content() {
 }
 
 void load_once(tf::World& w) {
-  std::shared_ptr<const tf::SceneDef> def;
-  auto errs = content().parse_scene("scenes/bench.json", scene_text(), def);
+  auto parsed = content().parse_scene("scenes/bench.json", scene_text());
+  std::shared_ptr<const tf::SceneDef> def = parsed.value();
+  const std::vector<std::string>& errs = parsed.errors();
   if (!errs.empty() || !def) throw std::runtime_error(errs.empty() ? "no scene" : errs.front());
   w.system<tf::SceneBuilder>().build_scene("scenes/bench.json", *def);
 }

@@ -68,22 +68,21 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
         label = name;
         return world.load_scene_now(name);
       }
-    std::string why;
-    if (content.asset_ok(file, "scene", why)) {
+    if (content.check_asset(file, "scene")) {
       label = file;
       return world.load_scene_file(file);
     }
   }
   std::string text;
   if (!read_file(canon.string(), text)) return scene + ": /: cannot read the scene file";
-  std::shared_ptr<const SceneDef> def;
-  std::vector<std::string> errs = content.parse_scene(file, text, def);
-  if (!errs.empty()) {
+  auto parsed = content.parse_scene(file, text);
+  if (!parsed) {
     std::string all;
-    for (std::size_t i = 0; i < errs.size(); ++i) all += (i ? "\n" : "") + errs[i];
+    for (std::size_t i = 0; i < parsed.errors().size(); ++i)
+      all += (i ? "\n" : "") + parsed.errors()[i];
     return all;
   }
-  world.system<SceneBuilder>().build_scene(file, *def);
+  world.system<SceneBuilder>().build_scene(file, *parsed.value());
   label = file;
   return {};
 }
@@ -232,10 +231,10 @@ class Runner {
     const TypeInfo* t = c->type_info();
     const FieldInfo* f = t ? t->field(s.name) : nullptr;
     if (!f) return fail(s, s.component + " has no field '" + s.name + "'");
-    std::shared_ptr<const void> value;
-    std::string e = content_.decode_field(*f, s.value.dump(), value);
-    if (!e.empty() || !value)
-      return fail(s, s.component + "." + s.name + ": " + decode_message(e));
+    auto decoded = content_.decode_field(*f, s.value.dump());
+    std::shared_ptr<const void> value = decoded.value();
+    if (!decoded || !value)
+      return fail(s, s.component + "." + s.name + ": " + decode_message(decoded.error()));
     RunnerRefs refs(world_);
     f->codec->apply(f->address(*c), value.get(), refs);
     if (!refs.errors.empty()) return fail(s, s.component + "." + s.name + ": " + refs.errors.front());

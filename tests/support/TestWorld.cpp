@@ -28,11 +28,10 @@ void TestWorld::load(const std::string& scene) {
 }
 
 void TestWorld::load_text(const std::string& text, const std::string& name) {
-  std::shared_ptr<const SceneDef> def;
   SceneBuilder& builder = world.system<SceneBuilder>();
-  auto errs = builder.content()->parse_scene(name, text, def);
-  ASSERT_TRUE(errs.empty()) << errs.front();
-  builder.build_scene(name, *def);
+  auto parsed = builder.content()->parse_scene(name, text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  builder.build_scene(name, *parsed.value());
 }
 
 Object& TestWorld::obj(const std::string& name) {

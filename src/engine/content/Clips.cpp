@@ -26,9 +26,9 @@ bool read_float(const json& j, float& out) {
 std::string read_clip(const std::string& full_path, const std::string& name, AnimClip& out) {
   std::string text;
   if (!read_file(full_path, text)) return full_path + ": /: cannot read the clip";
-  json j;
-  std::string err;
-  if (!parse_json_text(full_path, text, j, err)) return err;
+  Result<json> parsed = parse_json_text(full_path, text);
+  if (!parsed) return parsed.error();
+  const json& j = parsed.value();
   if (!j.is_object()) return full_path + ": /: expected a clip object";
   out = AnimClip{};
   out.name = name;

@@ -400,9 +400,11 @@ struct FileParse {
 
 // ---- Content ---------------------------------------------------------------------------------
 
-bool parse_json_text(const std::string& file, const std::string& text, json& out,
-                     std::string& err) {
-  return parse_json(file, text, out, err);
+Result<json> parse_json_text(const std::string& file, const std::string& text) {
+  json j;
+  std::string err;
+  if (!parse_json(file, text, j, err)) return Result<json>::fail(err);
+  return j;
 }
 
 Content::Content(std::string root, const Registry& registry) : root_(std::move(root)), registry_(registry) {
@@ -424,14 +426,14 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   }
   // A bad entry is reported and left out; the other scenes stay loadable.
   for (auto it = sc->begin(); it != sc->end(); ++it) {
-    std::string why;
     std::string at = file + ": /scenes/" + json_pointer_token(it.key()) + ": ";
     if (!it->is_string()) {
       index_errors_.push_back(at + "expected a scene file path");
       continue;
     }
-    if (!asset_ok(it->get<std::string>(), "scene", why)) {
-      index_errors_.push_back(printable_text(at + why));
+    Result<void> asset = check_asset(it->get<std::string>(), "scene");
+    if (!asset) {
+      index_errors_.push_back(printable_text(at + asset.error()));
       continue;
     }
     scenes_[it.key()] = it->get<std::string>();
@@ -439,64 +441,52 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   if (!index_errors_.empty()) index_error_ = index_errors_.front();
 }
 
-std::string Content::scene_file(const std::string& name, std::string& file) const {
+Result<std::string> Content::scene_file(const std::string& name) const {
   auto it = scenes_.find(name);
-  if (it == scenes_.end()) return "scene '" + name + "' is not in the content index";
-  file = it->second;
-  return {};
+  if (it == scenes_.end())
+    return Result<std::string>::fail("scene '" + name + "' is not in the content index");
+  return it->second;
 }
 
-bool Content::asset_ok(const std::string& path, const char* kind, std::string& why) const {
+Result<void> Content::check_asset(const std::string& path, const char* kind) const {
   std::string k = kind;
-  if (path.empty()) {
-    why = "empty " + k + " path";
-    return false;
-  }
-  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) {
-    why = k + " path '" + path + "' must be relative to the content directory";
-    return false;
-  }
+  using R = Result<void>;
+  if (path.empty()) return R::fail("empty " + k + " path");
+  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+    return R::fail(k + " path '" + path + "' must be relative to the content directory");
   std::stringstream ss(path);
   std::string part;
   while (std::getline(ss, part, '/')) {
-    if (part == ".." || part == "." || part.empty()) {
-      why = k + " path '" + path + "' may not contain empty, '.' or '..' parts";
-      return false;
-    }
+    if (part == ".." || part == "." || part.empty())
+      return R::fail(k + " path '" + path + "' may not contain empty, '.' or '..' parts");
   }
   std::string dir = kind_dir(k);
-  if (!dir.empty() && path.rfind(dir, 0) != 0) {
-    why = k + " path '" + path + "' must lie under " + dir;
-    return false;
-  }
+  if (!dir.empty() && path.rfind(dir, 0) != 0)
+    return R::fail(k + " path '" + path + "' must lie under " + dir);
   bool ext_ok = true;
   if (k == "sprite") ext_ok = has_ext(path, {".png"});
   if (k == "sound") ext_ok = has_ext(path, {".wav", ".ogg"});
   if (k == "clip" || k == "template" || k == "scene") ext_ok = has_ext(path, {".json"});
   if (k == "font") ext_ok = has_ext(path, {".ttf"});
-  if (!ext_ok) {
-    why = k + " path '" + path + "' has the wrong file type";
-    return false;
-  }
+  if (!ext_ok) return R::fail(k + " path '" + path + "' has the wrong file type");
   struct stat st;
-  if (::stat(full_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "unknown " + k + " '" + path + "' (no such file under the content directory)";
-    return false;
-  }
-  return true;
+  if (::stat(full_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return R::fail("unknown " + k + " '" + path + "' (no such file under the content directory)");
+  return {};
 }
 
-std::vector<std::string> Content::parse_scene(const std::string& file, const std::string& text,
-                                              std::shared_ptr<const SceneDef>& out) {
+Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& file,
+                                                             const std::string& text) {
+  using R = Result<std::shared_ptr<const SceneDef>>;
   json j;
   std::string err;
-  if (!parse_json(file, text, j, err)) return {err};
+  if (!parse_json(file, text, j, err)) return R::fail(err);
   FileParse fp(file, *this);
   auto def = std::make_shared<SceneDef>();
   def->file = file;
   if (!j.is_object()) {
     fp.ctx.error("expected a scene object with \"objects\"");
-    return fp.ctx.errors();
+    return R::fail(fp.ctx.errors());
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
@@ -539,66 +529,62 @@ std::vector<std::string> Content::parse_scene(const std::string& file, const std
   std::vector<const ObjectDef*> roots;
   for (auto& o : def->objects) roots.push_back(&o);
   fp.check_ids(roots);
-  if (!fp.ctx.ok()) return fp.ctx.errors();
-  out = def;
-  return {};
+  if (!fp.ctx.ok()) return R::fail(fp.ctx.errors());
+  return std::shared_ptr<const SceneDef>(def);
 }
 
-std::string Content::load_scene_def(const std::string& file, std::shared_ptr<const SceneDef>& out) {
+Result<std::shared_ptr<const SceneDef>> Content::load_scene_def(const std::string& file) {
+  using R = Result<std::shared_ptr<const SceneDef>>;
   auto c = scene_cache_.find(file);
-  if (c != scene_cache_.end()) {
-    out = c->second;
-    return {};
-  }
-  std::string why;
-  if (!asset_ok(file, "scene", why)) return file + ": /: " + why;
+  if (c != scene_cache_.end()) return c->second;
+  Result<void> asset = check_asset(file, "scene");
+  if (!asset) return R::fail(file + ": /: " + asset.error());
   std::string text;
-  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
-  auto errs = parse_scene(file, text, out);
-  if (!errs.empty()) return errs.front();
-  scene_cache_[file] = out;
-  return {};
+  if (!read_file(full_path(file), text)) return R::fail(file + ": /: cannot read the file");
+  R parsed = parse_scene(file, text);
+  if (!parsed) return R::fail(parsed.error());
+  scene_cache_[file] = parsed.value();
+  return parsed;
 }
 
-std::string Content::load_template(const std::string& file, std::shared_ptr<const ObjectDef>& out) {
+Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::string& file) {
+  using R = Result<std::shared_ptr<const ObjectDef>>;
   auto c = template_cache_.find(file);
-  if (c != template_cache_.end()) {
-    out = c->second;
-    return {};
-  }
+  if (c != template_cache_.end()) return c->second;
   if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
-    return file + ": /: the template contains itself";
+    return R::fail(file + ": /: the template contains itself");
   // Instances nest templates in templates; a chain this long is a designer's error, and
   // refusing it keeps the depth of a built tree bounded.
   constexpr std::size_t kMaxTemplateChain = 16;
   if (loading_.size() >= kMaxTemplateChain)
-    return file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
-           " files deep";
+    return R::fail(file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
+                   " files deep");
   std::string text;
-  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  if (!read_file(full_path(file), text)) return R::fail(file + ": /: cannot read the file");
   json j;
   std::string err;
-  if (!parse_json(file, text, j, err)) return err;
+  if (!parse_json(file, text, j, err)) return R::fail(err);
   loading_.push_back(file);
   FileParse fp(file, *this);
   auto def = std::make_shared<ObjectDef>();
   fp.read_object(j, *def);
   fp.check_ids({def.get()});
   loading_.pop_back();
-  if (!fp.ctx.ok()) return fp.ctx.errors().front();
+  if (!fp.ctx.ok()) return R::fail(fp.ctx.errors().front());
   template_cache_[file] = def;
-  out = def;
-  return {};
+  return std::shared_ptr<const ObjectDef>(def);
 }
 
-std::string Content::decode_field(const FieldInfo& f, const std::string& json_text,
-                                  std::shared_ptr<const void>& out) {
+Result<std::shared_ptr<const void>> Content::decode_field(const FieldInfo& f,
+                                                          const std::string& json_text) {
+  using R = Result<std::shared_ptr<const void>>;
   json j;
   std::string err;
-  if (!parse_json("value", json_text, j, err)) return err;
+  if (!parse_json("value", json_text, j, err)) return R::fail(err);
   DecodeCtx ctx("value", this);
-  out = f.codec->decode(j, ctx);
-  return ctx.ok() ? std::string() : ctx.errors().front();
+  std::shared_ptr<const void> value = f.codec->decode(j, ctx);
+  if (!ctx.ok()) return R::fail(ctx.errors().front());
+  return value;
 }
 
 }  // namespace tf

@@ -297,10 +297,12 @@ class AssetCodec : public FieldCodec {
     }
     A a;
     a.path = j.get<std::string>();
-    std::string why;
-    if (ctx.check_assets && ctx.content() && !ctx.content()->asset_ok(a.path, kind_, why)) {
-      ctx.error(why);
-      return nullptr;
+    if (ctx.check_assets && ctx.content()) {
+      Result<void> asset = ctx.content()->check_asset(a.path, kind_);
+      if (!asset) {
+        ctx.error(asset.error());
+        return nullptr;
+      }
     }
     return box(std::move(a));
   }
@@ -348,16 +350,17 @@ class TemplateCodec : public FieldCodec {
     TemplateRef t;
     t.path = j.get<std::string>();
     if (!ctx.content()) return box(std::move(t));
-    std::string why;
-    if (!ctx.content()->asset_ok(t.path, "template", why)) {
-      ctx.error(why);
+    Result<void> asset = ctx.content()->check_asset(t.path, "template");
+    if (!asset) {
+      ctx.error(asset.error());
       return nullptr;
     }
-    std::string err = ctx.content()->load_template(t.path, t.def);
-    if (!err.empty()) {
-      ctx.error("template '" + t.path + "' does not load: " + err);
+    auto loaded = ctx.content()->load_template(t.path);
+    if (!loaded) {
+      ctx.error("template '" + t.path + "' does not load: " + loaded.error());
       return nullptr;
     }
+    t.def = loaded.value();
     return box(std::move(t));
   }
   void apply(void* member, const void* value, ApplyCtx&) const override {

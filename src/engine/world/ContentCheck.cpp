@@ -30,20 +30,18 @@ std::vector<std::string> check_all(Content& content) {
   std::sort(files.begin(), files.end());
   for (const std::string& rel : files) {
     if (rel.rfind("scenes/", 0) == 0) {
-      std::shared_ptr<const SceneDef> def;
       std::string text;
       read_file(content.full_path(rel), text);
-      auto errs = content.parse_scene(rel, text, def);
-      errors.insert(errors.end(), errs.begin(), errs.end());
+      auto def = content.parse_scene(rel, text);
+      errors.insert(errors.end(), def.errors().begin(), def.errors().end());
       if (def) {
         // A dry build: every reference resolves to an object carrying what the field needs.
-        auto build_errs = SceneBuilder::dry_build(content, *def);
+        auto build_errs = SceneBuilder::dry_build(content, *def.value());
         errors.insert(errors.end(), build_errs.begin(), build_errs.end());
       }
     } else if (rel.rfind("templates/", 0) == 0) {
-      std::shared_ptr<const ObjectDef> def;
-      std::string err = content.load_template(rel, def);
-      if (!err.empty()) errors.push_back(err);
+      auto def = content.load_template(rel);
+      if (!def) errors.push_back(def.error());
     } else if (rel.rfind("clips/", 0) == 0) {
       // Every clip file, whether a field names it or not.
       AnimClip clip;
@@ -54,10 +52,10 @@ std::vector<std::string> check_all(Content& content) {
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
     } else if (rel != "index.json") {
-      std::string text, err;
-      json j;
+      std::string text;
       read_file(content.full_path(rel), text);
-      if (!parse_json_text(rel, text, j, err)) errors.push_back(err);
+      Result<json> parsed = parse_json_text(rel, text);
+      if (!parsed) errors.push_back(parsed.error());
     }
   }
   return errors;

@@ -120,20 +120,18 @@ void SceneBuilder::set_content(Content* content) {
 
 std::string SceneBuilder::load_scene(const std::string& name) {
   if (!content_) return "scene '" + name + "': no content is attached";
-  std::string file;
-  std::string err = content_->scene_file(name, file);
-  if (!err.empty()) return err;
-  return load(name, file);
+  Result<std::string> file = content_->scene_file(name);
+  if (!file) return file.error();
+  return load(name, file.value());
 }
 
 std::string SceneBuilder::load_scene_file(const std::string& path) { return load(path, path); }
 
 std::string SceneBuilder::load(const std::string& name, const std::string& file) {
   if (!content_) return file + ": no content is attached";
-  std::shared_ptr<const SceneDef> def;
-  std::string err = content_->load_scene_def(file, def);
-  if (!err.empty()) return err;
-  build_scene(name, *def);
+  auto def = content_->load_scene_def(file);
+  if (!def) return def.error();
+  build_scene(name, *def.value());
   return {};
 }
 

@@ -354,11 +354,11 @@ TEST(Lifecycle, ObjectActivatedWhileASceneIsBuiltWakesBeforeItIsEnabled) {
   Content content(dir.root(), recorder_registry());
   World w;
   SceneBuilder& builder = attach_content(w, content);
-  std::shared_ptr<const SceneDef> def;
-  auto errs = content.parse_scene("scenes/s.json", R"({"objects": [
+  auto parsed = content.parse_scene("scenes/s.json", R"({"objects": [
     {"template": "templates/off.json", "active": true, "overrides": {"kid": {"active": true}}}
-  ]})",
-                                  def);
+  ]})");
+  std::shared_ptr<const SceneDef> def = parsed.value();
+  const std::vector<std::string>& errs = parsed.errors();
   ASSERT_EQ(errs, Lines{});
   builder.build_scene("scenes/s.json", *def);
   EXPECT_EQ(call_log(w).take(), (Lines{"Off.awake", "Kid.awake", "Off.enable", "Kid.enable"}));

@@ -12,13 +12,13 @@
 
 #include "engine/content/Defs.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Result.h"
 
 namespace tf {
 
-// Parses the JSON text of `file`; on failure `err` reads
+// Parses the JSON text of `file`; a failure reads
 // "file: /: malformed JSON at line L, column C: what".
-bool parse_json_text(const std::string& file, const std::string& text, nlohmann::json& out,
-                     std::string& err);
+Result<nlohmann::json> parse_json_text(const std::string& file, const std::string& text);
 
 class Content {
  public:
@@ -34,24 +34,24 @@ class Content {
   const std::map<std::string, std::string>& scenes() const { return scenes_; }
 
   // Scene name -> file path relative to root. Names resolve only through the index.
-  std::string scene_file(const std::string& name, std::string& file) const;
+  Result<std::string> scene_file(const std::string& name) const;
   bool has_scene(const std::string& name) const { return scenes_.count(name) != 0; }
 
-  // Loads (and caches) a scene or template file, a path relative to root.
-  std::string load_scene_def(const std::string& file, std::shared_ptr<const SceneDef>& out);
-  std::string load_template(const std::string& file, std::shared_ptr<const ObjectDef>& out);
+  // Loads (and caches) a scene or template file, a path relative to root; its first error.
+  Result<std::shared_ptr<const SceneDef>> load_scene_def(const std::string& file);
+  Result<std::shared_ptr<const ObjectDef>> load_template(const std::string& file);
   // Parses scene JSON text as if it were `file`; all errors.
-  std::vector<std::string> parse_scene(const std::string& file, const std::string& text,
-                                       std::shared_ptr<const SceneDef>& out);
+  Result<std::shared_ptr<const SceneDef>> parse_scene(const std::string& file,
+                                                      const std::string& text);
 
   // Whether `path` names an existing file of the asset kind under root. Rejects absolute
-  // paths and any ".." component. `why` explains a refusal.
-  bool asset_ok(const std::string& path, const char* kind, std::string& why) const;
+  // paths and any ".." component; the error explains a refusal.
+  Result<void> check_asset(const std::string& path, const char* kind) const;
   std::string full_path(const std::string& rel) const { return root_ + "/" + rel; }
 
-  // Decodes one field value from JSON text (the runner's set-field).
-  std::string decode_field(const FieldInfo& f, const std::string& json_text,
-                           std::shared_ptr<const void>& out);
+  // Decodes one field value from JSON text (the runner's set-field); its first error.
+  Result<std::shared_ptr<const void>> decode_field(const FieldInfo& f,
+                                                   const std::string& json_text);
 
  private:
   std::string root_;
