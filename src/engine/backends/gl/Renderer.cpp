@@ -162,6 +162,29 @@ Color mix(const Color& a, const Color& b, float t) {
 
 }  // namespace
 
+// The draw pose of one object (between the last two steps), computed on first use.
+class LazyPose {
+ public:
+  LazyPose(PoseTracker& poses, Object& o, const Pose& now, uint64_t step, float alpha)
+      : poses_(poses), o_(o), now_(now), step_(step), alpha_(alpha) {}
+  const Pose& get() {
+    if (!have_) {
+      pose_ = poses_.draw_pose(o_, now_, step_, alpha_);
+      have_ = true;
+    }
+    return pose_;
+  }
+
+ private:
+  PoseTracker& poses_;
+  Object& o_;
+  const Pose& now_;
+  uint64_t step_;
+  float alpha_;
+  bool have_ = false;
+  Pose pose_;
+};
+
 // What one frame draws, built from the world without touching GL (except first uploads of
 // textures), then submitted.
 struct Frame {
@@ -259,7 +282,30 @@ struct Renderer::Impl {
   GLuint texture_for(World& world, const SpriteRef& ref);
 
   void prepare(World& world, int w, int h);
+  // The 3D part of a frame, in named steps: the camera, the shadow box, the frustum, what is
+  // drawn (meshes, lines, flares), the draw order, the billboards.
   void prepare_scene(World& world);
+  // The light's orthographic box around the near part of the view, its centre snapped to whole
+  // shadow map texels so edges do not crawl as the camera moves: axes, centre, extent.
+  struct ShadowBox {
+    Vec3 right, up, forward;
+    float cx = 0, cy = 0, radius = 1, zmin = 0, zmax = 1;
+  };
+  void clear_frame();
+  // The scene's camera: the first live one in creation order.
+  static Camera* scene_camera(World& world);
+  // Eye, axes and projection of the frame from `cam`, posed between steps; the far plane.
+  float place_camera(Camera& cam, uint64_t step, float alpha);
+  ShadowBox fit_shadow_box(float far_p);
+  void frustum_planes(Plane (&planes)[6]) const;
+  void collect_drawables(World& world, const Plane (&planes)[6], const ShadowBox& box,
+                         uint64_t step, float alpha, std::vector<Billboard>& flares);
+  void collect_mesh(World& world, Object& o, const MeshRenderer& mr, LazyPose& pose,
+                    const Plane (&planes)[6], const ShadowBox& box, float px_per_unit);
+  void collect_line(const LineRenderer& line);
+  void collect_flare(const LensFlare& flare, LazyPose& pose, std::vector<Billboard>& flares);
+  void sort_draw_items();
+  void collect_billboards(World& world, const std::vector<Billboard>& flares);
   void submit();
   void submit_scene();
   void submit_ui();
@@ -533,6 +579,24 @@ void Renderer::Impl::prepare(World& world, int w, int h) {
 }
 
 void Renderer::Impl::prepare_scene(World& world) {
+  clear_frame();
+  Camera* cam = scene_camera(world);
+  frame.camera = cam != nullptr;
+  stats.camera = frame.camera;
+  if (!cam) return;
+  const uint64_t step = world.physics_step_count();
+  const auto alpha = static_cast<float>(world.step_remainder());
+  const float far_p = place_camera(*cam, step, alpha);
+  const ShadowBox box = fit_shadow_box(far_p);
+  Plane planes[6];
+  frustum_planes(planes);
+  std::vector<Billboard> flares;
+  collect_drawables(world, planes, box, step, alpha, flares);
+  sort_draw_items();
+  collect_billboards(world, flares);
+}
+
+void Renderer::Impl::clear_frame() {
   Frame& f = frame;
   f.opaque.clear();
   f.transparent.clear();
@@ -542,83 +606,78 @@ void Renderer::Impl::prepare_scene(World& world) {
   f.lines.clear();
   f.billboards.clear();
   f.n_alpha = f.n_additive = f.n_flares = 0;
+}
 
-  // The scene's camera: the first live one in creation order.
-  Camera* cam = nullptr;
+Camera* Renderer::Impl::scene_camera(World& world) {
   for (Camera* c : world.find_components<Camera>())
-    if (c->is_live()) {
-      cam = c;
-      break;
-    }
-  f.camera = cam != nullptr;
-  stats.camera = f.camera;
-  if (!cam) return;
+    if (c->is_live()) return c;
+  return nullptr;
+}
 
-  const uint64_t step = world.physics_step_count();
-  const auto alpha = static_cast<float>(world.step_remainder());
-  Pose cam_pose = poses.draw_pose(cam->object(), world_pose(cam->object()), step, alpha);
+float Renderer::Impl::place_camera(Camera& cam, uint64_t step, float alpha) {
+  Frame& f = frame;
+  Pose cam_pose = poses.draw_pose(cam.object(), world_pose(cam.object()), step, alpha);
   f.eye = cam_pose.position;
   const Quat crot = cam_pose.rotation;
   f.forward = crot.rotate({0, 0, 1});
   f.right = crot.rotate({-1, 0, 0});  // right of the picture
   f.up = crot.rotate({0, 1, 0});
-  f.near_p = std::max(cam->near_plane, 1e-4f);
-  float far_p = std::max(cam->far_plane, f.near_p * 1.001f);
-  f.fov = std::clamp(cam->field_of_view, 1.0f, 179.0f);
+  f.near_p = std::max(cam.near_plane, 1e-4f);
+  float far_p = std::max(cam.far_plane, f.near_p * 1.001f);
+  f.fov = std::clamp(cam.field_of_view, 1.0f, 179.0f);
   f.view_proj = perspective(f.fov, f.aspect, f.near_p, far_p) * view_matrix(f.eye, crot);
   f.to_light = normalize(-f.ss.light_direction);
-  const Vec3 eye = f.eye, forward = f.forward;
-  // Pixels per world unit at depth 1, to pick levels of detail.
-  const float px_per_unit = static_cast<float>(f.sh) * 0.5f / std::tan(f.fov * 0.5f * kDegToRad);
+  return far_p;
+}
 
-  // Shadows: an orthographic box along the light around the near part of the view, its centre
-  // snapped to whole shadow map texels so edges do not crawl as the camera moves.
-  Vec3 lr, lu, lf;
-  float lcx = 0, lcy = 0, lradius = 1, lzmin = 0, lzmax = 1;
+Renderer::Impl::ShadowBox Renderer::Impl::fit_shadow_box(float far_p) {
+  Frame& f = frame;
+  ShadowBox box;
   f.shadows = f.q.shadow_map_size > 0 && length(f.ss.light_direction) > 1e-6f;
-  if (f.shadows) {
-    lf = normalize(f.ss.light_direction);
-    Vec3 hint = std::fabs(lf.y) < 0.99f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
-    lr = normalize(cross(hint, lf));
-    lu = cross(lf, lr);
-    float s_far = std::min(far_p, f.q.shadow_distance);
-    float s_near = std::min(f.near_p, s_far * 0.5f);
-    float t = std::tan(f.fov * 0.5f * kDegToRad);
-    float mid = (s_near + s_far) * 0.5f;
-    float hh = s_far * t, hw = hh * f.aspect;
-    lradius = std::sqrt((s_far - mid) * (s_far - mid) + hh * hh + hw * hw);
-    Vec3 c = eye + forward * mid;
-    float texel = 2 * lradius / static_cast<float>(f.q.shadow_map_size);
-    lcx = std::floor(dot(lr, c) / texel) * texel;
-    lcy = std::floor(dot(lu, c) / texel) * texel;
-    float lcz = dot(lf, c);
-    lzmin = lcz - lradius - 60;  // casters up to 60 units toward the light
-    lzmax = lcz + lradius;
-    f.shadow_texel_world = texel;
-    Mat4& m = f.light_clip;
-    m.m.fill(0);
-    const Vec3 rows[2] = {lr / lradius, lu / lradius};
-    const float offs[2] = {-lcx / lradius, -lcy / lradius};
-    for (int i = 0; i < 2; ++i) {
-      m.at(i, 0) = rows[i].x;
-      m.at(i, 1) = rows[i].y;
-      m.at(i, 2) = rows[i].z;
-      m.at(i, 3) = offs[i];
-    }
-    float dz = lzmax - lzmin;
-    m.at(2, 0) = 2 * lf.x / dz;
-    m.at(2, 1) = 2 * lf.y / dz;
-    m.at(2, 2) = 2 * lf.z / dz;
-    m.at(2, 3) = -2 * lzmin / dz - 1;
-    m.at(3, 3) = 1;
-    Mat4 bias;
-    bias.m = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
-    f.light_tex = bias * m;
+  if (!f.shadows) return box;
+  box.forward = normalize(f.ss.light_direction);
+  Vec3 hint = std::fabs(box.forward.y) < 0.99f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+  box.right = normalize(cross(hint, box.forward));
+  box.up = cross(box.forward, box.right);
+  float s_far = std::min(far_p, f.q.shadow_distance);
+  float s_near = std::min(f.near_p, s_far * 0.5f);
+  float t = std::tan(f.fov * 0.5f * kDegToRad);
+  float mid = (s_near + s_far) * 0.5f;
+  float hh = s_far * t, hw = hh * f.aspect;
+  box.radius = std::sqrt((s_far - mid) * (s_far - mid) + hh * hh + hw * hw);
+  Vec3 c = f.eye + f.forward * mid;
+  float texel = 2 * box.radius / static_cast<float>(f.q.shadow_map_size);
+  box.cx = std::floor(dot(box.right, c) / texel) * texel;
+  box.cy = std::floor(dot(box.up, c) / texel) * texel;
+  float lcz = dot(box.forward, c);
+  box.zmin = lcz - box.radius - 60;  // casters up to 60 units toward the light
+  box.zmax = lcz + box.radius;
+  f.shadow_texel_world = texel;
+  Mat4& m = f.light_clip;
+  m.m.fill(0);
+  const Vec3 rows[2] = {box.right / box.radius, box.up / box.radius};
+  const float offs[2] = {-box.cx / box.radius, -box.cy / box.radius};
+  for (int i = 0; i < 2; ++i) {
+    m.at(i, 0) = rows[i].x;
+    m.at(i, 1) = rows[i].y;
+    m.at(i, 2) = rows[i].z;
+    m.at(i, 3) = offs[i];
   }
+  float dz = box.zmax - box.zmin;
+  m.at(2, 0) = 2 * box.forward.x / dz;
+  m.at(2, 1) = 2 * box.forward.y / dz;
+  m.at(2, 2) = 2 * box.forward.z / dz;
+  m.at(2, 3) = -2 * box.zmin / dz - 1;
+  m.at(3, 3) = 1;
+  Mat4 bias;
+  bias.m = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
+  f.light_tex = bias * m;
+  return box;
+}
 
-  // Frustum planes (Gribb-Hartmann), normalised.
-  Plane planes[6];
-  const Mat4& vp = f.view_proj;
+void Renderer::Impl::frustum_planes(Plane (&planes)[6]) const {
+  // Gribb-Hartmann, normalised.
+  const Mat4& vp = frame.view_proj;
   for (int i = 0; i < 6; ++i) {
     int row = i / 2;
     float s = (i % 2 == 0) ? 1.0f : -1.0f;
@@ -628,115 +687,133 @@ void Renderer::Impl::prepare_scene(World& world) {
     if (l > 0) p = {p.a / l, p.b / l, p.c / l, p.d / l};
     planes[i] = p;
   }
+}
 
-  std::vector<Billboard> flare_list;
+void Renderer::Impl::collect_drawables(World& world, const Plane (&planes)[6],
+                                       const ShadowBox& box, uint64_t step, float alpha,
+                                       std::vector<Billboard>& flares) {
+  const float px_per_unit =
+      static_cast<float>(frame.sh) * 0.5f / std::tan(frame.fov * 0.5f * kDegToRad);
   for_each_posed(world, [&](Object& o, const Pose& now) {
-    bool have_pose = false;
-    Pose pose;
-    auto get_pose = [&]() -> const Pose& {
-      if (!have_pose) {
-        pose = poses.draw_pose(o, now, step, alpha);
-        have_pose = true;
-      }
-      return pose;
-    };
+    LazyPose pose(poses, o, now, step, alpha);
     for (const auto& comp : o.components()) {
       Component* c = comp.get();
       if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-        if (!mr->is_live()) continue;
-        MeshKind kind;
-        if (!mesh_kind_from_name(mr->mesh, kind)) {
-          warn_once(o.path() + ": unknown mesh '" + mr->mesh + "'");
-          continue;
-        }
-        const Pose& p = get_pose();
-        int slot = static_cast<int>(kind) * kMeshDetailLevels;
-        float smax = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
-        float radius = meshes[slot].radius * smax;
-        bool visible = smax > 0;
-        for (const Plane& pl : planes)
-          if (pl.a * p.position.x + pl.b * p.position.y + pl.c * p.position.z + pl.d < -radius) {
-            visible = false;
-            break;
-          }
-        const Color& col = mr->color;
-        bool caster = f.shadows && mr->shadow && col.a >= 1;
-        if (caster) {
-          float x = dot(lr, p.position) - lcx, y = dot(lu, p.position) - lcy, z = dot(lf, p.position);
-          caster = std::fabs(x) <= lradius + radius && std::fabs(y) <= lradius + radius &&
-                   z + radius >= lzmin && z - radius <= lzmax;
-        }
-        if (!visible && !caster) {
-          ++stats.culled;
-          continue;
-        }
-        DrawItem d;
-        d.depth = dot(p.position - eye, forward);
-        // Round meshes far away (small on screen) use fewer segments.
-        float on_screen = radius * px_per_unit / std::max(d.depth, f.near_p);
-        int level = on_screen > 64 ? 0 : on_screen > 20 ? 1 : 2;
-        d.mesh = slot + (visible ? level : kMeshDetailLevels - 1);
-        Mat4 m = model_matrix(p);
-        for (int r = 0; r < 3; ++r)
-          for (int k = 0; k < 4; ++k) d.inst.row[r][k] = m.at(r, k);
-        d.inst.color[0] = col.r;
-        d.inst.color[1] = col.g;
-        d.inst.color[2] = col.b;
-        d.inst.color[3] = col.a;
-        d.inst.emissive[0] = mr->emissive.r;
-        d.inst.emissive[1] = mr->emissive.g;
-        d.inst.emissive[2] = mr->emissive.b;
-        d.inst.emissive[3] = 0;
-        d.texture = texture_for(world, mr->texture);
-        d.mirrored = p.scale.x * p.scale.y * p.scale.z < 0;
-        d.order = o.creation_order();
-        if (caster) {  // the coarsest level is enough for a shadow's outline
-          f.casters.push_back(d);
-          f.casters.back().mesh = slot + kMeshDetailLevels - 1;
-        }
-        if (!visible) {
-          ++stats.culled;
-          continue;
-        }
-        (col.a < 1 ? f.transparent : f.opaque).push_back(d);
-      } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
-        if (!lr->is_live() || lr->points.size() < 2 || lr->width <= 0) continue;
-        const std::vector<Vec3>& pts = lr->points;
-        const std::size_t n = pts.size();
-        const float hw = lr->width * 0.5f;
-        const Color& lc = lr->color;
-        auto v = [&](const Vec3& p) { f.lines.push_back({p.x, p.y, p.z, lc.r, lc.g, lc.b, lc.a}); };
-        // A strip facing the camera: each point pushed sideways across the line and the view.
-        auto side = [&](std::size_t i) {
-          Vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < n ? i + 1 : n - 1];
-          Vec3 s = normalize(cross(b - a, eye - pts[i]));
-          return (length(s) < 0.5f ? f.up : s) * hw;
-        };
-        Vec3 s0 = side(0);
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-          Vec3 s1 = side(i + 1);
-          Vec3 a0 = pts[i] - s0, a1 = pts[i] + s0, b0 = pts[i + 1] - s1, b1 = pts[i + 1] + s1;
-          v(a0); v(b0); v(b1);
-          v(a0); v(b1); v(a1);
-          s0 = s1;
-        }
-        ++stats.lines;
-      } else if (auto* lf = dynamic_cast<LensFlare*>(c)) {
-        if (!lf->is_live() || lf->brightness <= 0 || lf->size <= 0) continue;
-        const Pose& p = get_pose();
-        if (dot(p.position - eye, forward) <= f.near_p) continue;
-        float size = lf->size * lf->brightness;
-        Vec3 to_eye = eye - p.position;
-        float dist = length(to_eye);
-        // Pulled toward the eye so the surface it sits on does not cut the glow.
-        Vec3 c0 = p.position + to_eye / dist * std::min(size * 0.5f, std::max(0.0f, dist - f.near_p * 2));
-        flare_list.push_back({{c0.x, c0.y, c0.z, size},
-                              {lf->color.r, lf->color.g, lf->color.b,
-                               lf->color.a * std::min(1.0f, lf->brightness)}});
+        if (mr->is_live()) collect_mesh(world, o, *mr, pose, planes, box, px_per_unit);
+      } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
+        if (line->is_live()) collect_line(*line);
+      } else if (auto* flare = dynamic_cast<LensFlare*>(c)) {
+        if (flare->is_live()) collect_flare(*flare, pose, flares);
       }
     }
   });
+}
 
+void Renderer::Impl::collect_mesh(World& world, Object& o, const MeshRenderer& mr,
+                                  LazyPose& pose, const Plane (&planes)[6],
+                                  const ShadowBox& box, float px_per_unit) {
+  Frame& f = frame;
+  MeshKind kind;
+  if (!mesh_kind_from_name(mr.mesh, kind)) {
+    warn_once(o.path() + ": unknown mesh '" + mr.mesh + "'");
+    return;
+  }
+  const Pose& p = pose.get();
+  int slot = static_cast<int>(kind) * kMeshDetailLevels;
+  float smax = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
+  float radius = meshes[slot].radius * smax;
+  bool visible = smax > 0;
+  for (const Plane& pl : planes)
+    if (pl.a * p.position.x + pl.b * p.position.y + pl.c * p.position.z + pl.d < -radius) {
+      visible = false;
+      break;
+    }
+  const Color& col = mr.color;
+  bool caster = f.shadows && mr.shadow && col.a >= 1;
+  if (caster) {
+    float x = dot(box.right, p.position) - box.cx, y = dot(box.up, p.position) - box.cy,
+          z = dot(box.forward, p.position);
+    caster = std::fabs(x) <= box.radius + radius && std::fabs(y) <= box.radius + radius &&
+             z + radius >= box.zmin && z - radius <= box.zmax;
+  }
+  if (!visible && !caster) {
+    ++stats.culled;
+    return;
+  }
+  DrawItem d;
+  d.depth = dot(p.position - f.eye, f.forward);
+  // Round meshes far away (small on screen) use fewer segments.
+  float on_screen = radius * px_per_unit / std::max(d.depth, f.near_p);
+  int level = on_screen > 64 ? 0 : on_screen > 20 ? 1 : 2;
+  d.mesh = slot + (visible ? level : kMeshDetailLevels - 1);
+  Mat4 m = model_matrix(p);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 4; ++k) d.inst.row[r][k] = m.at(r, k);
+  d.inst.color[0] = col.r;
+  d.inst.color[1] = col.g;
+  d.inst.color[2] = col.b;
+  d.inst.color[3] = col.a;
+  d.inst.emissive[0] = mr.emissive.r;
+  d.inst.emissive[1] = mr.emissive.g;
+  d.inst.emissive[2] = mr.emissive.b;
+  d.inst.emissive[3] = 0;
+  d.texture = texture_for(world, mr.texture);
+  d.mirrored = p.scale.x * p.scale.y * p.scale.z < 0;
+  d.order = o.creation_order();
+  if (caster) {  // the coarsest level is enough for a shadow's outline
+    f.casters.push_back(d);
+    f.casters.back().mesh = slot + kMeshDetailLevels - 1;
+  }
+  if (!visible) {
+    ++stats.culled;
+    return;
+  }
+  (col.a < 1 ? f.transparent : f.opaque).push_back(d);
+}
+
+void Renderer::Impl::collect_line(const LineRenderer& line) {
+  Frame& f = frame;
+  if (line.points.size() < 2 || line.width <= 0) return;
+  const std::vector<Vec3>& pts = line.points;
+  const std::size_t n = pts.size();
+  const float hw = line.width * 0.5f;
+  const Color& lc = line.color;
+  auto v = [&](const Vec3& p) { f.lines.push_back({p.x, p.y, p.z, lc.r, lc.g, lc.b, lc.a}); };
+  // A strip facing the camera: each point pushed sideways across the line and the view.
+  auto side = [&](std::size_t i) {
+    Vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < n ? i + 1 : n - 1];
+    Vec3 s = normalize(cross(b - a, f.eye - pts[i]));
+    return (length(s) < 0.5f ? f.up : s) * hw;
+  };
+  Vec3 s0 = side(0);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    Vec3 s1 = side(i + 1);
+    Vec3 a0 = pts[i] - s0, a1 = pts[i] + s0, b0 = pts[i + 1] - s1, b1 = pts[i + 1] + s1;
+    v(a0); v(b0); v(b1);
+    v(a0); v(b1); v(a1);
+    s0 = s1;
+  }
+  ++stats.lines;
+}
+
+void Renderer::Impl::collect_flare(const LensFlare& flare, LazyPose& pose,
+                                   std::vector<Billboard>& flares) {
+  const Frame& f = frame;
+  if (flare.brightness <= 0 || flare.size <= 0) return;
+  const Pose& p = pose.get();
+  if (dot(p.position - f.eye, f.forward) <= f.near_p) return;
+  float size = flare.size * flare.brightness;
+  Vec3 to_eye = f.eye - p.position;
+  float dist = length(to_eye);
+  // Pulled toward the eye so the surface it sits on does not cut the glow.
+  Vec3 c0 = p.position + to_eye / dist * std::min(size * 0.5f, std::max(0.0f, dist - f.near_p * 2));
+  flares.push_back({{c0.x, c0.y, c0.z, size},
+                    {flare.color.r, flare.color.g, flare.color.b,
+                     flare.color.a * std::min(1.0f, flare.brightness)}});
+}
+
+void Renderer::Impl::sort_draw_items() {
+  Frame& f = frame;
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.texture != b.texture) return a.texture < b.texture;
@@ -753,8 +830,11 @@ void Renderer::Impl::prepare_scene(World& world) {
   stats.meshes = static_cast<int>(f.opaque.size() + f.transparent.size());
   stats.shadow_casters = static_cast<int>(f.casters.size());
   stats.transparent = static_cast<int>(f.transparent.size());
+}
 
+void Renderer::Impl::collect_billboards(World& world, const std::vector<Billboard>& flares) {
   // Particles: alpha-blended ones back to front, then additive ones, then flares.
+  Frame& f = frame;
   sorted_bb.clear();
   std::vector<Billboard> additive;
   if (particle_world == &world)
@@ -765,7 +845,7 @@ void Renderer::Impl::prepare_scene(World& world) {
         if (e.additive)
           additive.push_back(b);
         else
-          sorted_bb.push_back({dot(p.position - eye, forward), b});
+          sorted_bb.push_back({dot(p.position - f.eye, f.forward), b});
       }
   std::stable_sort(sorted_bb.begin(), sorted_bb.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -773,8 +853,8 @@ void Renderer::Impl::prepare_scene(World& world) {
   f.n_alpha = sorted_bb.size();
   f.billboards.insert(f.billboards.end(), additive.begin(), additive.end());
   f.n_additive = additive.size();
-  f.billboards.insert(f.billboards.end(), flare_list.begin(), flare_list.end());
-  f.n_flares = flare_list.size();
+  f.billboards.insert(f.billboards.end(), flares.begin(), flares.end());
+  f.n_flares = flares.size();
   stats.particles = static_cast<int>(f.n_alpha + f.n_additive);
   stats.flares = static_cast<int>(f.n_flares);
 }
