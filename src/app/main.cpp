@@ -1,4 +1,5 @@
-// The tapflight executable: headless commands (sim, check) and, later, the window.
+// The tapflight executable: parses the command line and runs one command: sim (the headless
+// runner), check, autoplay, and play (the window; in builds with TF_HAVE_WINDOW).
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -2,14 +2,17 @@
 // declaration loads scene and template files, dumps state for tests and tools, lets the
 // runner set fields, and lets `check` report content errors.
 //
-// A component declares itself in a static reflect() function:
+// A component type names itself in `static constexpr const char* kTypeName` and declares its
+// fields in a static reflect() function:
 //
 //   void SystemKilling::reflect(TypeBuilder<SystemKilling>& b) {
 //     b.field("MaxDistance", &SystemKilling::MaxDistance)   // designer configuration
 //      .state("ReserveFloat", &SystemKilling::ReserveFloat) // run state: dumped, not loaded
 //      .op("AddReserv", &SystemKilling::AddReserv);          // bindable to buttons
 //   }
-//   registry.add<SystemKilling>("SystemKilling");
+//   registry.add<SystemKilling>();  // under SystemKilling::kTypeName
+//
+// The engine's own types are declared in content/EngineTypes.cpp (register_engine_types).
 #pragma once
 
 #include <functional>
@@ -96,7 +99,7 @@ class FieldCodec {
 };
 
 template <class M>
-struct CodecFor;  // specialised per field type below and in Codecs.cpp
+struct CodecFor;  // specialised per field type below and in Registry.cpp
 
 #define TF_DECLARE_CODEC(M)                    \
   template <>                                  \
