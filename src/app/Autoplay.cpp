@@ -96,6 +96,27 @@ void AutoPlayer::say(const std::string& s) {
   if (out_) std::fprintf(out_, "%s\n", s.c_str());
 }
 
+bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
+  const Vec3 cp = cam.object().position();
+  for (Object* o : world_.objects()) {
+    Component* lessons = o->get("Lessons");
+    if (!lessons || !field_or(lessons, "TapBox", false) || !o->active_in_hierarchy()) continue;
+    if (tapped_.count(o->creation_order())) continue;
+    const float dz = o->position().z - cp.z;
+    if (dz < 3 || dz > 24) continue;
+    Vec3 s = cam.world_to_screen(o->position(), w, h);
+    if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
+    world_.input().move_pointer({s.x, s.y});
+    world_.input().queue_press({s.x, s.y});
+    tapped_.insert(o->creation_order());
+    next_press_ = world_.game_time() + 0.18;
+    ++res_.presses;
+    ++res_.tap_boxes;
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::before_frame() {
   World& world = world_;
   if (!opts_.shoot || world.game_time() < next_press_) return;
@@ -107,6 +128,7 @@ void AutoPlayer::before_frame() {
   if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
 
   const float w = world.input().screen_width(), h = world.input().screen_height();
+  if (press_tap_box(*cam, w, h)) return;
   ObjRef shot_pos;
   read_field(shooting, "shotPos", shot_pos);
   Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
@@ -181,9 +203,10 @@ AutoplayResult AutoPlayer::result() {
     if (res.finished) res.stars = res.star_hits;
   }
   char line[200];
-  std::snprintf(line, sizeof line, "result %s distance=%d stars=%d time=%.1f presses=%d",
+  std::snprintf(line, sizeof line,
+                "result %s distance=%d stars=%d time=%.1f presses=%d tap_boxes=%d",
                 res.finished ? "finished" : res.game_over ? "game_over" : "unfinished", res.distance,
-                res.finished ? res.stars : 0, res.time, res.presses);
+                res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
   say(line);
   return res;
 }
