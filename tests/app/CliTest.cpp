@@ -63,6 +63,15 @@ TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
   EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
 }
 
+TEST(AppCli, AutoplayFinishesTheTutorialAndPressesATapBox) {
+  AppRun r = run_app({"autoplay", "Tutorial"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("tap_boxes=0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tap_boxes="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("AssembleL=1 "), std::string::npos) << r.out;
+}
+
 TEST(AppCli, DemoScriptRuns) {
   AppRun r = run_app({"sim", "Demo", "--script", std::string(TF_CONTENT_DIR) + "/scripts/demo.json"});
   EXPECT_EQ(r.code, 0) << r.err;
