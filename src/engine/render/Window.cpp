@@ -189,7 +189,7 @@ int run_window(World& world, const WindowOptions& o) {
       world.input().set_screen_size(static_cast<float>(fw), static_cast<float>(fh));
       mouse.deliver(world);
       double now = glfwGetTime();
-      double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, 0.1);
+      double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, World::kMaxFrameTime);
       last = now;
       if (!world.suspended()) {
         if (o.before_frame) o.before_frame(world);
