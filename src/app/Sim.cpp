@@ -143,6 +143,23 @@ class Runner {
         return press_on(s);
       case Step::Kind::Set:
         return set_field(s);
+      case Step::Kind::SetTransform: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        if (s.position) o->set_position(*s.position);
+        if (s.rotation) o->set_rotation(Quat::euler(*s.rotation));
+        if (s.scale) o->set_local_scale(*s.scale);
+        if (auto* rb = o->get<RigidBody>(); rb && rb->body_handle) world_.physics().body_changed(*rb);
+        return kExitOk;
+      }
+      case Step::Kind::SetEnabled: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        Component* c = component(s, *o);
+        if (!c) return kExitUsage;
+        c->set_enabled(s.flag);
+        return kExitOk;
+      }
       case Step::Kind::SetActive: {
         Object* o = object(s);
         if (!o) return kExitUsage;
