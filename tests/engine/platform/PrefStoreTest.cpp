@@ -760,7 +760,7 @@ TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
 // Three copies of the game on one file, started together and killed one by one at random
 // moments, while this process reads the file as fast as it can: every read finds a whole
 // file, only one copy writes at a time, and the file always holds at least the last
-// generation the lock holder committed.
+// generation the lock holder committed; no copy without the lock ever writes it.
 TEST(FilePrefsCrash, ConcurrentWritersKilledAtRandomLeaveConsistentFile) {
 #ifndef PREFS_WRITER_PATH
   FAIL() << "built without PREFS_WRITER_PATH (path of the prefs_writer helper)";
@@ -769,11 +769,13 @@ TEST(FilePrefsCrash, ConcurrentWritersKilledAtRandomLeaveConsistentFile) {
   ScratchDir dir;
   const std::string path = dir.file("prefs.json");
   std::mt19937 rng(20261224u);
+  // 50 keys of one generation, written by the lock holder.
   auto check_whole = [](const std::map<std::string, int32_t>& v) {
-    if (v.size() != 50) return false;
+    auto saves = v.find("saves");
+    if (v.size() != 51 || saves == v.end() || saves->second != 1) return false;
     for (int i = 0; i < 50; ++i) {
       auto it = v.find("k" + std::to_string(i));
-      if (it == v.end() || it->second != v.begin()->second) return false;
+      if (it == v.end() || it->second != v.find("k0")->second) return false;
     }
     return true;
   };
@@ -827,12 +829,9 @@ TEST(FilePrefsCrash, ConcurrentWritersKilledAtRandomLeaveConsistentFile) {
     tf::FilePrefs p(path, w.sink());
     ASSERT_TRUE(w.lines.empty()) << w.lines.front();
     const Entries e = p.entries();
-    ASSERT_TRUE(check_whole({e.begin(), e.end()})) << "torn or mixed file";
+    ASSERT_TRUE(check_whole({e.begin(), e.end()})) << "torn file, or written without the lock";
     const int32_t generation = p.get_int("k0");
     ASSERT_GE(generation, committed) << "a committed generation was lost";
-    // One commit may land after the holder's last report, and none from another copy.
-    ASSERT_LE(generation, std::max(committed, last_generation) + 1)
-        << "a copy without the lock wrote the file";
     ASSERT_GE(generation, last_generation);
     last_generation = generation;
   }

@@ -3,7 +3,8 @@
 //   prefs_writer <path> [<report-file>]
 //
 // Loads <path>, then for generation g = (stored "k0") + 1, + 2, ...: sets keys
-// "k0".."k49" all to g and commits. With <report-file>, writes the last generation
+// "k0".."k49" all to g, "saves" to 1 when it holds the file's lock (0 when it does not, so a
+// file showing 0 was written by a copy that should not write) and commits. With <report-file>, writes the last generation
 // committed to disk there (an int32 at offset 0, after each commit), or -1 once when
 // the store does not save because another process holds the file. Runs until killed;
 // exits on its own when its parent process goes away, so a crashed test leaves no
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
       key = "k" + std::to_string(i);
       prefs.set_int(key, generation);
     }
+    if (argc == 3) prefs.set_int("saves", prefs.saves() ? 1 : 0);
     prefs.commit();
     if (report >= 0 && prefs.saves() && !prefs.dirty()) {
       if (::pwrite(report, &generation, sizeof generation, 0) != sizeof generation) return 1;
