@@ -29,9 +29,15 @@ std::string screenshot_png(World& world, const std::string& path, int w, int h) 
   std::string err;
   auto context = GlContext::create_hidden(err);
   if (!context) return "cannot draw: " + err;
+  const int most = Renderer::max_size();
+  if (w > most || h > most)
+    return "cannot draw " + std::to_string(w) + "x" + std::to_string(h) + ": this renderer draws at most " +
+           std::to_string(most) + "x" + std::to_string(most) + " pixels";
   Renderer renderer(true);
   world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
   renderer.draw(world, w, h);
+  if (std::string e = renderer.target_error(); !e.empty())
+    return "cannot draw " + std::to_string(w) + "x" + std::to_string(h) + ": " + e;
   if (!renderer.read_pixels().write_png(path)) return "cannot write " + path;
   return {};
 }
