@@ -2,12 +2,12 @@
 // assets and templates against, and a scratch file for readers that take a path.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 namespace tf::fuzz {
 

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 // A content directory of its own: the repository's index and assets, plus the input.
 struct FuzzContent {
-  std::string root = (fs::temp_directory_path() / ("tapflight-fuzz-" + std::to_string(::getpid()))).string();
+  std::string root =
+      (fs::temp_directory_path() / ("tapflight-fuzz-" + std::to_string(::getpid()))).string();
   FuzzContent() {
     fs::create_directories(root + "/templates");
     for (const char* sub : {"sprites", "sounds", "clips", "fonts"})

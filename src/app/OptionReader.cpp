@@ -17,7 +17,8 @@ bool all_digits(const std::string& s) {
 
 }  // namespace
 
-std::string OptionReader::read(const std::vector<std::string>& args, const std::vector<Spec>& specs) {
+std::string OptionReader::read(const std::vector<std::string>& args,
+                               const std::vector<Spec>& specs) {
   values_.clear();
   positional_.clear();
   bool options_done = false;
@@ -36,7 +37,8 @@ std::string OptionReader::read(const std::vector<std::string>& args, const std::
     const Spec* spec = nullptr;
     for (const Spec& s : specs)
       if (s.name == name) spec = &s;
-    if (!spec || name.size() < 3 || name.compare(0, 2, "--") != 0) return "unknown option '" + name + "'";
+    if (!spec || name.size() < 3 || name.compare(0, 2, "--") != 0)
+      return "unknown option '" + name + "'";
     if (values_.count(name)) return "option " + name + " is given twice";
     std::string value;
     if (!spec->takes_value) {
@@ -79,15 +81,17 @@ std::string parse_count(const std::string& option, const std::string& text, long
 
 std::string parse_seconds(const std::string& option, const std::string& text, double max,
                           double& out) {
-  const std::string error =
-      option + " needs a number of seconds above 0 and at most " + std::to_string(static_cast<long long>(max)) +
-      ", got '" + text + "'";
+  const std::string error = option + " needs a number of seconds above 0 and at most " +
+                            std::to_string(static_cast<long long>(max)) + ", got '" + text + "'";
   // Digits with at most one point: no signs, exponents, spaces, "inf" or "nan".
   bool point = false, digit = false;
   for (char c : text) {
-    if (c == '.' && !point) point = true;
-    else if (c >= '0' && c <= '9') digit = true;
-    else return error;
+    if (c == '.' && !point)
+      point = true;
+    else if (c >= '0' && c <= '9')
+      digit = true;
+    else
+      return error;
   }
   if (!digit) return error;
   double v = std::strtod(text.c_str(), nullptr);
