@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppRun.h"
@@ -72,29 +73,40 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
   }
 }
 
+// Takes the display away for the children started in its scope (they inherit the
+// environment), and gives it back.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+      ::unsetenv(name);
+    }
+  }
+  ~NoDisplay() {
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  NoDisplay(const NoDisplay&) = delete;
+  NoDisplay& operator=(const NoDisplay&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
 TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
-  // The child inherits the environment: take the display away for it.
-  const char* display = std::getenv("DISPLAY");
-  std::string keep = display ? display : "";
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
+  NoDisplay no_display;
   TempDir tmp;
   AppRun r = run_app({"play", "--prefs", tmp / "prefs.json"});
-  if (display) ::setenv("DISPLAY", keep.c_str(), 1);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("playing Level1 headless by itself"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
 }
 
 TEST(AppCli, WithoutADisplayAPictureRequestFailsInsteadOfPlayingHeadless) {
-  const char* display = std::getenv("DISPLAY");
-  std::string keep = display ? display : "";
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
+  NoDisplay no_display;
   TempDir tmp;
   AppRun shot = run_app({"play", "--screenshot", tmp / "a.png", "--prefs", tmp / "p.json"});
   AppRun frames = run_app({"play", "--frames", "3", "--prefs", tmp / "p.json"});
-  if (display) ::setenv("DISPLAY", keep.c_str(), 1);
   for (const AppRun* r : {&shot, &frames}) {
     EXPECT_EQ(r->code, 1) << r->err;
     EXPECT_NE(r->err.find("need a display"), std::string::npos) << r->err;
