@@ -146,18 +146,20 @@ commands:
   check [DIR]          validate every content file under DIR (or --content DIR; default:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
-  play [SCENE]         play SCENE (default Level1) in a window with the mouse; window
-                       options: --size WxH, --fullscreen, --no-vsync, --mute,
-                       --screenshot FILE --frames N, --autoplay (the level plays
-                       itself in the window); without a display it plays the level
-                       headless by itself (see autoplay)
+  play [SCENE]         play SCENE (default Level1) in a window with the mouse; options:
+                       --content DIR, --prefs FILE, --seed N, --size WxH, --fullscreen,
+                       --vsync, --no-vsync, --hidden, --mute, --screenshot FILE,
+                       --frames N, --autoplay (the level plays itself in the window);
+                       without a display it plays the level headless by itself (see
+                       autoplay), except that --screenshot and --frames are errors
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
                        --max-time SECONDS)
   --help               print this text
 
-SCENE is a scene name from the content index, or a path to a scene file ending in .json.
+SCENE (and LEVEL) is a scene name from the content index, or a path to a scene file ending
+in .json. Options are --name VALUE or --name=VALUE; "--" ends them.
 
 sim options:
   --content DIR        content directory (default: the repository's content/, else ./content)
@@ -166,10 +168,10 @@ sim options:
   --seed N             seed of the world's random source (default 1)
   --script FILE        script of steps (a JSON array)
   --script-json TEXT   the script given inline
-  --size WxH           screen size in pixels (default 540x960)
+  --size WxH           screen size in pixels (default 540x960, each side at most 16384)
 
-exit codes: 0 success, 1 content or scene failed to load (check: errors found),
-            2 bad command line or script
+exit codes: 0 success, 1 content or scene failed to load (check: errors found) or the
+            command failed (out of memory, cannot draw), 2 bad command line or script
 )";
 }
 
