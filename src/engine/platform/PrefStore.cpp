@@ -298,15 +298,15 @@ std::string decode_prefs(const std::string& text, Map& out) {
   // The parser takes a NUL byte for the end of the text; JSON text never holds one.
   if (text.find('\0') != std::string::npos) return "NUL byte in the text";
   PrefsReader reader(out);
-  bool ok = false;
+  std::string error;
   try {
-    ok = nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true);
-  } catch (const nlohmann::json::exception&) {
-    ok = false;
+    if (nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true)) return {};
+    error = reader.error();
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
   }
-  if (ok) return {};
   out.clear();
-  return reader.error();
+  return error.empty() ? "not a preference file" : error;
 }
 
 FilePrefs::FilePrefs(std::string path, std::function<void(const std::string&)> warn)
