@@ -19,8 +19,11 @@ class World;
 
 namespace tf::app {
 
+// Longest --max-time, seconds of game time (a day).
+constexpr double kMaxAutoplayTime = 86400;
+
 struct AutoplayOptions {
-  std::string level = "Level1";  // a scene name of the content index
+  std::string level = "Level1";  // a scene name of the content index, or a .json scene file
   std::string content_dir;
   std::string prefs_path;     // empty: in-memory store
   uint64_t seed = 1;
