@@ -41,11 +41,10 @@ std::string load_by_name(World& world, Content& content, const std::string& name
   return world.load_scene_now(name);
 }
 
-// Loads the starting scene: a name of the content index, or a scene file. A file is looked for
-// relative to the working directory, then relative to the content directory. Inside the content
-// directory it loads through the content (by its index name when it has one); outside, it is
-// parsed from its text. `label` receives the scene's name for dumps. Returns the loader's
-// message, empty on success.
+}  // namespace
+
+// A file inside the content directory loads through the content (by its index name when it
+// has one); outside, it is parsed from its text.
 std::string load_start_scene(World& world, Content& content, const std::string& scene,
                              std::string& label) {
   label = scene;
@@ -73,9 +72,9 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
       return world.load_scene_file(file);
     }
   }
-  std::string text;
-  if (!read_file(canon.string(), text)) return scene + ": /: cannot read the scene file";
-  auto parsed = content.parse_scene(file, text);
+  Result<std::string> text = read_file(canon.string(), kMaxJsonBytes);
+  if (!text) return scene + ": /: " + text.error();
+  auto parsed = content.parse_scene(file, text.value());
   if (!parsed) {
     std::string all;
     for (std::size_t i = 0; i < parsed.errors().size(); ++i)
@@ -86,6 +85,8 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
   label = file;
   return {};
 }
+
+namespace {
 
 // Resolves object references of a field set by the runner: an id is an object's name or path.
 class RunnerRefs : public ApplyCtx {
@@ -134,6 +135,24 @@ class Runner {
         return press_on(s);
       case Step::Kind::Set:
         return set_field(s);
+      case Step::Kind::SetTransform: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        if (s.position) o->set_position(*s.position);
+        if (s.rotation) o->set_rotation(Quat::euler(*s.rotation));
+        if (s.scale) o->set_local_scale(*s.scale);
+        PhysicsWorld* physics = world_.find_system<PhysicsWorld>();
+        if (auto* rb = o->get<RigidBody>(); rb && physics) physics->body_changed(*rb);
+        return kExitOk;
+      }
+      case Step::Kind::SetEnabled: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        Component* c = component(s, *o);
+        if (!c) return kExitUsage;
+        c->set_enabled(s.flag);
+        return kExitOk;
+      }
       case Step::Kind::SetActive: {
         Object* o = object(s);
         if (!o) return kExitUsage;
@@ -269,12 +288,14 @@ class Runner {
 int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   std::vector<Step> steps;
   if (!opts.script_path.empty()) {
-    std::string text;
-    if (!read_file(opts.script_path, text)) {
-      std::fprintf(err, "tapflight: %s: cannot read the script\n", opts.script_path.c_str());
+    Result<std::string> text = read_file(opts.script_path, kMaxJsonBytes);
+    if (!text) {
+      const std::string& e = text.error();
+      std::string why = e == too_large_text(kMaxJsonBytes) ? e : "cannot read the script";
+      std::fprintf(err, "tapflight: %s\n", printable_text(opts.script_path + ": " + why).c_str());
       return kExitUsage;
     }
-    std::string e = parse_script(opts.script_path, text, steps);
+    std::string e = parse_script(opts.script_path, text.value(), steps);
     if (!e.empty()) {
       std::fprintf(err, "tapflight: %s\n", e.c_str());
       return kExitUsage;

@@ -24,9 +24,12 @@ bool read_float(const json& j, float& out) {
 }
 
 std::string read_clip(const std::string& full_path, const std::string& name, AnimClip& out) {
-  std::string text;
-  if (!read_file(full_path, text)) return full_path + ": /: cannot read the clip";
-  Result<json> parsed = parse_json_text(full_path, text);
+  Result<std::string> text = read_file(full_path, kMaxJsonBytes);
+  if (!text) {
+    const std::string& e = text.error();
+    return full_path + ": /: " + (e == too_large_text(kMaxJsonBytes) ? e : "cannot read the clip");
+  }
+  Result<json> parsed = parse_json_text(full_path, text.value());
   if (!parsed) return parsed.error();
   const json& j = parsed.value();
   if (!j.is_object()) return full_path + ": /: expected a clip object";

@@ -23,6 +23,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The offset of the first bracket that opens a level past kMaxJsonDepth, or npos. Brackets
+// inside strings do not count.
+std::size_t too_deep_at(const std::string& text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
 // Finds where the parser stops on `text`: errors of number range (a literal beyond a double)
 // carry no position of their own.
 std::size_t json_error_offset(const std::string& text) {
@@ -51,9 +72,16 @@ std::size_t json_error_offset(const std::string& text) {
 }
 
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
+  if (text.size() > kMaxJsonBytes) {
+    err = file + ": /: " + too_large_text(kMaxJsonBytes);
+    return false;
+  }
   std::size_t byte = 0;
   std::string what;
-  try {
+  if (std::size_t deep = too_deep_at(text); deep != std::string::npos) {
+    byte = deep + 1;
+    what = "arrays and objects nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+  } else try {
     out = json::parse(text);
     return true;
   } catch (const json::parse_error& e) {
@@ -411,14 +439,16 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   // Messages name files relative to the content directory, as every other content error does;
   // a directory that cannot be read at all is named in full.
-  std::string text;
   const std::string file = "index.json";
-  if (!read_file(full_path(file), text)) {
-    index_error_ = full_path(file) + ": /: cannot read the content index";
+  Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
+  if (!text) {
+    const std::string& e = text.error();
+    index_error_ = full_path(file) + ": /: " +
+                   (e == too_large_text(kMaxJsonBytes) ? e : "cannot read the content index");
     return;
   }
   json j;
-  if (!parse_json(file, text, j, index_error_)) return;
+  if (!parse_json(file, text.value(), j, index_error_)) return;
   auto sc = j.is_object() ? j.find("scenes") : j.end();
   if (sc == j.end() || !sc->is_object()) {
     index_error_ = file + ": /scenes: expected an object of scene name -> file";
@@ -539,9 +569,9 @@ Result<std::shared_ptr<const SceneDef>> Content::load_scene_def(const std::strin
   if (c != scene_cache_.end()) return c->second;
   Result<void> asset = check_asset(file, "scene");
   if (!asset) return R::fail(file + ": /: " + asset.error());
-  std::string text;
-  if (!read_file(full_path(file), text)) return R::fail(file + ": /: cannot read the file");
-  R parsed = parse_scene(file, text);
+  Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
+  if (!text) return R::fail(file + ": /: " + text.error());
+  R parsed = parse_scene(file, text.value());
   if (!parsed) return R::fail(parsed.error());
   scene_cache_[file] = parsed.value();
   return parsed;
@@ -559,11 +589,11 @@ Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::strin
   if (loading_.size() >= kMaxTemplateChain)
     return R::fail(file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
                    " files deep");
-  std::string text;
-  if (!read_file(full_path(file), text)) return R::fail(file + ": /: cannot read the file");
+  Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
+  if (!text) return R::fail(file + ": /: " + text.error());
   json j;
   std::string err;
-  if (!parse_json(file, text, j, err)) return R::fail(err);
+  if (!parse_json(file, text.value(), j, err)) return R::fail(err);
   loading_.push_back(file);
   FileParse fp(file, *this);
   auto def = std::make_shared<ObjectDef>();
@@ -585,6 +615,41 @@ Result<std::shared_ptr<const void>> Content::decode_field(const FieldInfo& f,
   std::shared_ptr<const void> value = f.codec->decode(j, ctx);
   if (!ctx.ok()) return R::fail(ctx.errors().front());
   return value;
+}
+
+std::vector<std::string> Content::files_to_check() const {
+  // Loading follows symlinks (of files and of directories, inside the content directory or
+  // out of it), so the walk does too; a file reached under several names is checked once,
+  // under the name the index gives it, else under its first name in byte order.
+  std::map<fs::path, std::string> name_of;  // canonical file -> name it is checked under
+  std::set<fs::path> dirs;                  // canonical directories walked (symlink loops)
+  std::error_code ec;
+  auto walk = fs::recursive_directory_iterator(
+      root_, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied,
+      ec);
+  std::vector<std::pair<std::string, fs::path>> found;
+  for (auto it = walk; !ec && it != fs::end(it); it.increment(ec)) {
+    std::error_code e;
+    fs::path canon = fs::canonical(it->path(), e);
+    if (e) continue;  // a broken symlink: nothing to load (the index reports its own entries)
+    if (it->is_directory(e)) {
+      if (!dirs.insert(canon).second) it.disable_recursion_pending();
+      continue;
+    }
+    std::string rel = it->path().lexically_relative(root_).generic_string();
+    if (it->is_regular_file(e) && has_ext(rel, {".json"})) found.emplace_back(rel, canon);
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [name, file] : scenes_) {
+    std::error_code e;
+    fs::path canon = fs::canonical(full_path(file), e);
+    if (!e && !name_of.count(canon)) name_of[canon] = file;
+  }
+  for (const auto& [rel, canon] : found) name_of.emplace(canon, rel);
+  std::vector<std::string> files;
+  for (const auto& [canon, rel] : name_of) files.push_back(rel);
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace tf

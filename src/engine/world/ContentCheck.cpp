@@ -12,27 +12,20 @@
 namespace tf {
 
 using json = nlohmann::json;
-namespace fs = std::filesystem;
 
 std::vector<std::string> check_all(Content& content) {
   std::vector<std::string> errors;
   if (content.index_errors().empty() && !content.index_error().empty())
     errors.push_back(content.index_error());
   errors.insert(errors.end(), content.index_errors().begin(), content.index_errors().end());
-  std::error_code ec;
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(content.root(), ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    std::string rel = fs::relative(it->path(), content.root(), ec).generic_string();
-    if (rel.size() > 5 && rel.compare(rel.size() - 5, 5, ".json") == 0) files.push_back(rel);
-  }
-  std::sort(files.begin(), files.end());
-  for (const std::string& rel : files) {
+  for (const std::string& rel : content.files_to_check()) {
     if (rel.rfind("scenes/", 0) == 0) {
-      std::string text;
-      read_file(content.full_path(rel), text);
-      auto def = content.parse_scene(rel, text);
+      Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);
+      if (!text) {
+        errors.push_back(rel + ": /: " + text.error());
+        continue;
+      }
+      auto def = content.parse_scene(rel, text.value());
       errors.insert(errors.end(), def.errors().begin(), def.errors().end());
       if (def) {
         // A dry build: every reference resolves to an object carrying what the field needs.
@@ -52,9 +45,12 @@ std::vector<std::string> check_all(Content& content) {
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
     } else if (rel != "index.json") {
-      std::string text;
-      read_file(content.full_path(rel), text);
-      Result<json> parsed = parse_json_text(rel, text);
+      Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);
+      if (!text) {
+        errors.push_back(rel + ": /: " + text.error());
+        continue;
+      }
+      Result<json> parsed = parse_json_text(rel, text.value());
       if (!parsed) errors.push_back(parsed.error());
     }
   }

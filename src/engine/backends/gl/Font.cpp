@@ -9,9 +9,9 @@ namespace tf::render {
 
 namespace {
 bool read_bytes(const std::string& path, std::vector<unsigned char>& out) {
-  std::string data;
-  if (!tf::read_file(path, data)) return false;
-  out.assign(data.begin(), data.end());
+  Result<std::string> data = read_file(path, kNoSizeLimit);
+  if (!data) return false;
+  out.assign(data.value().begin(), data.value().end());
   return !out.empty();
 }
 }  // namespace

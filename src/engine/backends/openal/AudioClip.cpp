@@ -93,9 +93,9 @@ std::string decode_ogg(const std::vector<uint8_t>& b, PcmClip& out) {
 }
 
 std::string load_clip(const std::string& path, PcmClip& out) {
-  std::string data;
-  if (!read_file(path, data)) return path + ": cannot read";
-  std::vector<uint8_t> bytes(data.begin(), data.end());
+  Result<std::string> data = read_file(path, kNoSizeLimit);
+  if (!data) return path + ": cannot read";
+  std::vector<uint8_t> bytes(data.value().begin(), data.value().end());
   std::string err;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
     err = decode_ogg(bytes, out);

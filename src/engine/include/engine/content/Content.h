@@ -16,8 +16,14 @@
 
 namespace tf {
 
+// Limits of every JSON text the game reads (content files, clips, scripts): its size in bytes,
+// and how deeply arrays and objects nest (objects of a scene nest at most 100 deep, each
+// level an object and its "children" array).
+constexpr std::size_t kMaxJsonBytes = std::size_t{4} << 20;
+constexpr int kMaxJsonDepth = 256;
+
 // Parses the JSON text of `file`; a failure reads
-// "file: /: malformed JSON at line L, column C: what".
+// "file: /: malformed JSON at line L, column C: what", or names the limit passed.
 Result<nlohmann::json> parse_json_text(const std::string& file, const std::string& text);
 
 class Content {
@@ -48,6 +54,10 @@ class Content {
   // paths and any ".." component; the error explains a refusal.
   Result<void> check_asset(const std::string& path, const char* kind) const;
   std::string full_path(const std::string& rel) const { return root_ + "/" + rel; }
+
+  // The .json files `check` (check_all) reads, relative to root: each file once, symlinks
+  // followed as loading follows them.
+  std::vector<std::string> files_to_check() const;
 
   // Decodes one field value from JSON text (the runner's set-field); its first error.
   Result<std::shared_ptr<const void>> decode_field(const FieldInfo& f,

@@ -8,8 +8,9 @@ namespace tf {
 
 class Content;
 
-// Validates every content file under the content's root: the index, every scene and template
-// file, every clip, every other JSON file, and a dry build of every scene. Returns all errors
+// Validates every content file under the content's root (Content::files_to_check): the index,
+// every scene and template file, every clip, every other JSON file, and a dry build of every
+// scene. Returns all errors
 // ("file: /json/pointer: what is wrong"), in file order.
 std::vector<std::string> check_all(Content& content);
 
