@@ -10,6 +10,16 @@
 
 namespace tf {
 
+namespace {
+// The settings block every collider type declares first: is_trigger, restitution, friction.
+template <class C>
+TypeBuilder<C>& collider_settings(TypeBuilder<C>& b) {
+  return b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
+      .field("restitution", &C::settings, &ColliderSettings::restitution)
+      .field("friction", &C::settings, &ColliderSettings::friction);
+}
+}  // namespace
+
 void Camera::reflect(TypeBuilder<Camera>& b) {
   b.field("field_of_view", &Camera::field_of_view)
       .field("near_plane", &Camera::near_plane)
@@ -39,27 +49,21 @@ void RigidBody::reflect(TypeBuilder<RigidBody>& b) {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& b) {
   using C = BoxCollider;
-  b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
-      .field("restitution", &C::settings, &ColliderSettings::restitution)
-      .field("friction", &C::settings, &ColliderSettings::friction)
+  collider_settings(b)
       .field("center", &C::shape, &BoxShape::center)
       .field("size", &C::shape, &BoxShape::size);
 }
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& b) {
   using C = SphereCollider;
-  b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
-      .field("restitution", &C::settings, &ColliderSettings::restitution)
-      .field("friction", &C::settings, &ColliderSettings::friction)
+  collider_settings(b)
       .field("center", &C::shape, &SphereShape::center)
       .field("radius", &C::shape, &SphereShape::radius);
 }
 
 void MeshCollider::reflect(TypeBuilder<MeshCollider>& b) {
   using C = MeshCollider;
-  b.field("is_trigger", &C::settings, &ColliderSettings::is_trigger)
-      .field("restitution", &C::settings, &ColliderSettings::restitution)
-      .field("friction", &C::settings, &ColliderSettings::friction)
+  collider_settings(b)
       .field("mesh", &C::shape, &MeshShape::mesh);
 }
 
