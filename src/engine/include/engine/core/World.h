@@ -1,12 +1,14 @@
-// The world: owns the scene's objects, time, physics, input, the event log, the random source,
-// the preference store and the platform services. One rendered frame is World::frame().
+// The world: owns the scene's objects, time, its systems (the physics world, the UI's press
+// picker, the scene builder: see system()), input, the event log, the random source, the
+// preference store and the platform services. One rendered frame is World::frame().
 //
 // Frame order:
 //   1. start(): every enabled component on an active object not yet started, creation order.
 //   2. physics steps: game time real_dt x time_scale joins an accumulator; per whole fixed step:
-//      fixed_update() of live components, one physics step, then that step's trigger and contact
-//      events. No step runs at time scale 0.
-//   3. input: this frame's presses (UI first, then a ray into the scene).
+//      fixed_update() of live components, then each StepSystem's step (the physics step and its
+//      trigger and contact events). No step runs at time scale 0.
+//   3. input: this frame's presses, offered to the PressPickers by rank (UI first, then a ray
+//      into the scene).
 //   4. update() of live components.
 //   5. timed routines whose wait has ended, in the order they were started.
 //   6. due delayed destructions, then destructions requested this frame; a requested scene load
