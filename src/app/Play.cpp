@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf::app {
 
@@ -72,6 +73,8 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
                                                                        : opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);
+  // The stored quality and sound choices hold from the first frame drawn.
+  apply_saved_options(world);
   std::string load = world.load_scene_now(opts.scene);
   if (!load.empty()) {
     std::fprintf(err, "tapflight: %s\n", load.c_str());
