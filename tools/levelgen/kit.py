@@ -101,6 +101,25 @@ def override(target_overrides, inner, component=None, **fields):
     return target_overrides
 
 
+# ---- sound ------------------------------------------------------------------------------------
+
+def mute_effects(tree):
+    """Gives every object of `tree` (an object, or a scene's list of objects) that carries a
+    sound-effect source (a SoundSource not marked music) an SfxMuter, last among its components
+    so that its start-up mute comes after any sound its neighbours play as they start. Objects
+    that already have one are left alone. Returns `tree`."""
+    nodes = list(tree) if isinstance(tree, list) else [tree]
+    while nodes:
+        o = nodes.pop()
+        comps = o.get("components", [])
+        types = [c["type"] for c in comps]
+        effect = any(c["type"] == "SoundSource" and not c.get("music") for c in comps)
+        if effect and "SfxMuter" not in types:
+            comps.append(comp("SfxMuter"))
+        nodes.extend(o.get("children", []))
+    return tree
+
+
 # ---- solid geometry ---------------------------------------------------------------------------
 
 def solid(name, pos, scale, color, emissive=None, mesh="cube", rot=None, tag="Mesh", id=None,

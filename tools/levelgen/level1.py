@@ -25,7 +25,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import templates as T  # noqa: E402
-from kit import comp, inst, obj, write_json  # noqa: E402
+from kit import comp, inst, mute_effects, obj, write_json  # noqa: E402
 
 LEVEL = "Level1"
 NEXT_LEVEL_INDEX = 1            # progress index the finish opens
@@ -317,14 +317,14 @@ def scene():
     ] + rooms)
     return {
         "settings": SETTINGS,
-        "objects": [
+        "objects": mute_effects([
             obj("Level", components=[comp("ControlAll", GravityTrue=True)]),
             camera(),
             hud(),
             obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
                                              shotPos="cam/shot", bu="balls")]),
             root,
-        ],
+        ]),
     }
 
 

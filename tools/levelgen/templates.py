@@ -13,8 +13,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
-from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
-                 write_json)
+from kit import (comp, deco, flare, mute_effects, obj, r4, ring, scale_rgb, solid, ui_full,
+                 ui_rect, write_json)
 
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
@@ -77,7 +77,10 @@ def hud():
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
     ], children=[
+        # The music keeper: the first one created (menu or level) plays on across scene loads;
+        # this level's copy then gives way, and its references go to the surviving one.
         obj("Music", id="music", components=[
+            comp("DontDestroyOnLoad"),
             comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
                  music=True)]),
         # Hit flash (Badly.RedFonGO): alpha set to 1 by a hit, fades out.
@@ -161,6 +164,7 @@ def hud():
                     _pause_game(DefaultGo=True)),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
                     _pause_game(DefaultGo=True)),
+            sound_switch(ui_rect(pos=(0, -455), size=(120, 120))),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -193,6 +197,15 @@ def hud():
             comp("PauseGame", FonRend=True, TableRT="pausetableimg", ReloadFon1GO="curtain1",
                  ReloadFon2GO="curtain2", Music="music")]),
     ])
+
+
+def sound_switch(rect, id="soundswitch"):
+    """The sound switch: a press turns all sound off or on (the global audio pause) and shows
+    the matching sprite; the choice is stored under "SoundActive"."""
+    return obj("SoundSwitch", id=id, components=[
+        rect, comp("Image", sprite=SP + "sound_on.png"),
+        comp("DownInterface", ThisSound=True, RectSound=id, SpriteSyes=SP + "sound_on.png",
+             SpriteSno=SP + "sound_off.png")])
 
 
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
@@ -734,7 +747,7 @@ TEMPLATES = {
 def write_all():
     changed = []
     for path, build in TEMPLATES.items():
-        if write_json(path, build()):
+        if write_json(path, mute_effects(build())):
             changed.append(path)
     for path, data in CLIPS.items():
         if write_json(path, data):

@@ -43,7 +43,9 @@ void PauseGame::start() {
   PitchAudio = Music->pitch;
 }
 
-void PauseGame::play_click() { component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad); }
+void PauseGame::play_click() {
+  component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad);
+}
 
 void PauseGame::on_press() {
   // Each test reads the phase as the one before left it: one role per press at most.
@@ -149,6 +151,8 @@ void PauseGame::fixed_update() {
         add_alpha(second, kFadeStep);
       } else {
         NoLoop = 0;
+        // The music may be a keeper that outlives this scene: it must not arrive silenced.
+        Music->pitch = PitchAudio;
         world().load_scene(NameLevel);
       }
     }
