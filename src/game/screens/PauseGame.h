@@ -28,20 +28,20 @@ class PauseGame : public Component {
   static constexpr const char* kTypeName = "PauseGame";
   static void reflect(TypeBuilder<PauseGame>& b);
 
-  bool FonRend = false;    // curtain fade-out runs while set; cleared when both are uncovered
-  bool Pause = false;      // the pause button
-  bool Continie = false;   // a continue button (pause table or start panel)
-  bool DefaultGo = false;  // a scene-change button: covers with the curtains, loads NameLevel
-  Ref<Image> TableRT;      // the table's image: alpha and fill amount animated
-  ObjRef TableAll;         // the table's root: enabled on opening, disabled once closed
-  Ref<Image> PauseRT;      // the pause button's image: fades out while the table opens
-  ObjRef ReloadFon1GO;     // first curtain (an Image); covers first, uncovers last
-  ObjRef ReloadFon2GO;     // second curtain (an Image)
-  std::string NameLevel;   // scene name a scene-change press loads
-  SoundRef PauseLoad;      // click played once on this object's SoundSource per accepted press
-  ObjRef ColliderNoTap;    // enabled while the pause table is up, disabled on continue
-  Ref<SoundSource> Music;  // the level music
-  float Vol = 1;           // volume (0..1) the music is faded in to (pause-button instance only)
+  bool FonRend = false;      // curtain fade-out runs while set; cleared when both are uncovered
+  bool Pause = false;        // the pause button
+  bool Continie = false;     // a continue button (pause table or start panel)
+  bool DefaultGo = false;    // a scene-change button: covers with the curtains, loads NameLevel
+  Ref<Image> TableRT;        // the table's image: alpha and fill amount animated
+  ObjRef TableAll;           // the table's root: enabled on opening, disabled once closed
+  Ref<Image> PauseRT;        // the pause button's image: fades out while the table opens
+  ObjRef ReloadFon1GO;       // first curtain (an Image); covers first, uncovers last
+  ObjRef ReloadFon2GO;       // second curtain (an Image)
+  std::string NameLevel;     // scene name a scene-change press loads
+  SoundRef PauseLoad;        // click played once on this object's SoundSource per accepted press
+  ObjRef ColliderNoTap;      // enabled while the pause table is up, disabled on continue
+  Ref<SoundSource> Music;    // the level music
+  float Vol = 1;             // volume (0..1) the music is faded in to (pause-button instance only)
 
   void start() override;
   void update() override;
@@ -52,10 +52,10 @@ class PauseGame : public Component {
  private:
   void play_click();
 
-  float PitchAudio = 1;   // music pitch at start-up, restored when the table has closed
-  int32_t NoLoop = 0;     // 0 idle, 1 opening, -1 closing, 2 reload requested, -2 reloading
-  Ref<Shooting> shot;     // the scene's first Shooting, captured at start-up
-  bool NoLoopMus = true;  // the music fade-in has not finished
+  float PitchAudio = 1;      // music pitch at start-up, restored when the table has closed
+  int32_t NoLoop = 0;        // 0 idle, 1 opening, -1 closing, 2 reload requested, -2 reloading
+  Ref<Shooting> shot;        // the scene's first Shooting, captured at start-up
+  bool NoLoopMus = true;     // the music fade-in has not finished
 };
 
 }  // namespace tf
