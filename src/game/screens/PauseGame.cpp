@@ -43,9 +43,7 @@ void PauseGame::start() {
   PitchAudio = Music->pitch;
 }
 
-void PauseGame::play_click() {
-  component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad);
-}
+void PauseGame::play_click() { component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad); }
 
 void PauseGame::on_press() {
   // Each test reads the phase as the one before left it: one role per press at most.
