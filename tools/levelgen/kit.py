@@ -214,9 +214,9 @@ def _dump(v, indent, lead=0, width=118):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def write_json(rel_path, data):
-    """Writes content/<rel_path>; returns True when the file changed."""
-    path = os.path.join(CONTENT, rel_path)
+def write_json(rel_path, data, root=CONTENT):
+    """Writes <root>/<rel_path> (root: content/); returns True when the file changed."""
+    path = os.path.join(root, rel_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = _dump(data, 0) + "\n"
     old = None
