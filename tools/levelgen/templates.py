@@ -744,10 +744,32 @@ TEMPLATES = {
 }
 
 
+# Templates whose solid parts cast shadows (seen from graphics quality 2 on): the things that
+# stand in the corridor, so that they sit on the floor. Room geometry, glass and effects do not.
+SHADOW_CASTERS = ("templates/Box.json", "templates/hazards/", "templates/props/")
+
+
+def cast_shadows(tree):
+    """Turns on shadow casting of every opaque MeshRenderer in `tree`. Returns `tree`."""
+    nodes = [tree]
+    while nodes:
+        o = nodes.pop()
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer" and "shadow" in c:
+                col = c.get("color", [1, 1, 1, 1])
+                if not isinstance(col, list) or len(col) < 4 or col[3] >= 1:
+                    del c["shadow"]
+        nodes.extend(o.get("children", []))
+    return tree
+
+
 def write_all():
     changed = []
     for path, build in TEMPLATES.items():
-        if write_json(path, mute_effects(build())):
+        tree = mute_effects(build())
+        if path.startswith(SHADOW_CASTERS):
+            cast_shadows(tree)
+        if write_json(path, tree):
             changed.append(path)
     for path, data in CLIPS.items():
         if write_json(path, data):
