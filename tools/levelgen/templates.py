@@ -164,7 +164,7 @@ def hud():
                     _pause_game(DefaultGo=True)),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
                     _pause_game(DefaultGo=True)),
-            sound_switch(ui_rect(pos=(0, -455), size=(120, 120))),
+            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
