@@ -6,9 +6,9 @@ total over every level's best-distance key, and the menu's music keeper.
 Units: UI reference units of a 1080 x 1920 canvas, seconds.
 
     import options_ui
-    extra_roots = options_ui.add_options(canvas)   # canvas: the menu canvas object (a dict)
-    scene["objects"] += extra_roots                # the music keeper and the switches' owner
-    options_ui.write_clips()                       # content/clips/options_*.json
+    options_ui.add_options(canvas, "music")  # canvas: the menu canvas; "music": the keeper's id
+    scene["objects"].append(options_ui.music_keeper())  # unless the scene's music is one already
+    options_ui.write_clips()                 # content/clips/options_*.json
 
 Run `python3 tools/levelgen/options_ui.py` to rewrite the clips and the test fixture
 tests/content/game_scenes/options_ui.json (a bare menu canvas with the options, loaded
@@ -77,13 +77,20 @@ def _bar(name, id, rail_x, bar_x, y, buttons):
                    children=buttons)])
 
 
-def add_options(canvas, prefix="opt_", top=-56, total_y=70, music_clip=S + "music_loop.wav",
-                music_volume=0):
-    """Appends the options to `canvas` (its "children"); returns the root objects the scene
-    needs as well: the music keeper "Music" (id prefix + "music"; starts at `music_volume`, for
-    the menu's opening fade to raise) and "Options" with the SoundManager of the two switches.
-    `top`: the gear's distance below the top edge (negative); `total_y`: the distance total's
-    height above the bottom edge. Ids are prefixed with `prefix`."""
+def music_keeper(name="Music", id="music", clip=S + "music_loop.wav", volume=0):
+    """The music keeper: a looping music source that plays by itself and survives scene loads
+    (the first one created plays on; copies in later scenes give way). `volume` is where it
+    starts, for the scene's fade to raise."""
+    return obj(name, id=id, components=[
+        comp("DontDestroyOnLoad"),
+        comp("SoundSource", clip=clip, volume=volume, loop=True, play_on_awake=True, music=True)])
+
+
+def options(music, prefix="opt_", top=-56, total_top=-30):
+    """The canvas children of the options; `music` is the id of the scene's music keeper, which
+    the music switch mutes. `top`: the gear's distance below the top edge (negative);
+    `total_top`: the distance total's. The switches' SoundManager sits on the music switch. Ids
+    are prefixed with `prefix`."""
     p = prefix
     gear = obj("SettingsButton", id=p + "gear", components=[
         ui_rect((1, 1), pos=(-36 - 75, top - 75), size=(150, 150)),
@@ -99,38 +106,37 @@ def add_options(canvas, prefix="opt_", top=-56, total_y=70, music_clip=S + "musi
     sound = _button("SoundSwitch", p + "sound", "sound_on.png", BAR_W / 4, [
         comp("DownInterface", ThisSound=True, RectSound=p + "sound", SpriteSyes=SP + "sound_on.png",
              SpriteSno=SP + "sound_off.png")])
-    music = _button("MusicSwitch", p + "musicbtn", "music_on.png", -BAR_W / 4, [
-        _bind(p + "options", "SoundManager", "muteMusic")])
+    music_switch = _button("MusicSwitch", p + "musicbtn", "music_on.png", -BAR_W / 4, [
+        comp("SoundManager", MusicVoulme=0, SFXVoulme=0, musicS=music,
+             SFXIMAGE=p + "effectsbtn", MUSICIMAGE=p + "musicbtn",
+             offSFX=SP + "effects_off.png", onSFX=SP + "effects_on.png",
+             offMUSIC=SP + "music_off.png", onMUSIC=SP + "music_on.png"),
+        _bind(p + "musicbtn", "SoundManager", "muteMusic")])
     effects = _button("EffectsSwitch", p + "effectsbtn", "effects_on.png", BAR_W / 4, [
-        _bind(p + "options", "SoundManager", "muteSFX")], color=[1, 1, 1, 1])
+        _bind(p + "musicbtn", "SoundManager", "muteSFX")], color=[1, 1, 1, 1])
     bar_y = top - 150 - 40 - BAR_H / 2
-    canvas.setdefault("children", []).extend([
-        gear,
-        _bar("OptionsBar0", p + "bar0", -BAR_SLIDE, 0, bar_y, [graphics, sound]),
-        _bar("OptionsBar1", p + "bar1", 0, BAR_SLIDE, bar_y - BAR_H - 30, [music, effects]),
-        obj("DistanceTotal", components=[ui_rect((0.5, 0), pos=(0, total_y + 60), size=(700, 150))],
+    return [
+        obj("DistanceTotal", components=[ui_rect((0.5, 1), pos=(0, total_top - 65), size=(560, 130))],
             children=[
                 obj("DistanceLabel", components=[
-                    ui_rect(pos=(0, 45), size=(700, 60)),
-                    comp("Text", text="TOTAL DISTANCE", font_size=40, bold=True,
+                    ui_rect(pos=(0, 38), size=(560, 50)),
+                    comp("Text", text="TOTAL DISTANCE", font_size=36, bold=True,
                          color=[1, 1, 1, 0.8])]),
                 obj("DistanceValue", id=p + "total", components=[
-                    ui_rect(pos=(0, -25), size=(700, 90)),
-                    comp("Text", text="0", font_size=76, bold=True, color=[1, 0.9, 0.5, 1]),
+                    ui_rect(pos=(0, -22), size=(560, 80)),
+                    comp("Text", text="0", font_size=68, bold=True, color=[1, 0.9, 0.5, 1]),
                     comp("DownInterface", ThisDistance=True, ScoreArray=len(DISTANCE_KEYS),
                          ArrayDist=DISTANCE_KEYS, Distance=p + "total")])]),
-    ])
-    return [
-        obj("Music", id=p + "music", components=[
-            comp("DontDestroyOnLoad"),
-            comp("SoundSource", clip=music_clip, volume=music_volume, loop=True, play_on_awake=True,
-                 music=True)]),
-        obj("Options", id=p + "options", components=[
-            comp("SoundManager", MusicVoulme=0, SFXVoulme=0, musicS=p + "music",
-                 SFXIMAGE=p + "effectsbtn", MUSICIMAGE=p + "musicbtn",
-                 offSFX=SP + "effects_off.png", onSFX=SP + "effects_on.png",
-                 offMUSIC=SP + "music_off.png", onMUSIC=SP + "music_on.png")]),
+        _bar("OptionsBar0", p + "bar0", -BAR_SLIDE, 0, bar_y, [graphics, sound]),
+        _bar("OptionsBar1", p + "bar1", 0, BAR_SLIDE, bar_y - BAR_H - 30, [music_switch, effects]),
+        gear,
     ]
+
+
+def add_options(canvas, music, **kw):
+    """Appends the options (see options()) to the children of `canvas`, a menu canvas object."""
+    canvas.setdefault("children", []).extend(options(music, **kw))
+    return canvas
 
 
 def write_clips():
@@ -148,8 +154,9 @@ def fixture():
             comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], size=[0, 0]),
             comp("Image", color=[0.08, 0.1, 0.22, 1], sprite=SP + "white.png",
                  raycast_target=False)])])
-    roots = add_options(canvas, music_volume=1)
-    return {"objects": [obj("Main Camera", tag="Camera", components=[comp("Camera")]), canvas] + roots}
+    add_options(canvas, "music")
+    return {"objects": [obj("Main Camera", tag="Camera", components=[comp("Camera")]),
+                        music_keeper(volume=1), canvas]}
 
 
 def main():
