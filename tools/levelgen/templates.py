@@ -52,6 +52,10 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# The menu scene that every "Menu" button of a level loads.
+MENU_SCENE = "Menu"
+
+
 def _pause_game(**kw):
     """A PauseGame wired to the HUD's own table, curtains, no-tap cover and music."""
     base = dict(TableRT="pausetableimg", TableAll="pausetable", PauseRT="pause",
@@ -72,7 +76,8 @@ def hud():
     indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
     screen with the result table and medal, start panel, the two reload curtains (opaque at
     entry, faded out by the curtain fader) and the level music (volume 0, faded in by the pause
-    button). Scene names (NameLevel) and the start panel's camera are set per level."""
+    button). The menu buttons load MENU_SCENE; the reload buttons' scene name (NameLevel) and
+    the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
@@ -130,7 +135,7 @@ def hud():
                         _pause_game(DefaultGo=True)),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
                         ui_rect((0.5, 0), pos=(170, 250), size=(210, 210)),
-                        _pause_game(DefaultGo=True)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
         obj("ScoreBack", id="fonscor", active=False, components=[
@@ -160,7 +165,7 @@ def hud():
             _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
                     _pause_game(DefaultGo=True)),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True)),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -177,7 +182,8 @@ def hud():
                     color=(1, 1, 1, 0), active=False),
             _button("StartMenu", "startmenu", "button_menu.png",
                     ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
+                                TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
@@ -195,9 +201,9 @@ def hud():
     ])
 
 
-# PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
-HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
-                     "startmenu"]
+# PauseGame instances of the HUD that reload the level: the level sets their NameLevel. The
+# HUD's menu buttons ("resultmenu", "menu", "startmenu") load MENU_SCENE.
+HUD_SCENE_BUTTONS = ["resultrestart", "tapreset", "restart", "startnew"]
 
 
 # ---- rooms ----------------------------------------------------------------------------------

@@ -45,6 +45,7 @@ bool SystemLinkOpener::open(const std::string& url) {
     return false;
   }
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   // A session of its own (no terminal signals from ours), default signal handling and an
   // empty signal mask whatever the game has set.
   sigset_t none, all;
