@@ -155,7 +155,7 @@ commands:
   check [DIR]          validate every content file under DIR (or --content DIR; default:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
-  play [SCENE]         play SCENE (default Level1) in a window with the mouse; window
+  play [SCENE]         play SCENE (default Menu) in a window with the mouse; window
                        options: --size WxH, --fullscreen, --no-vsync, --mute,
                        --screenshot FILE --frames N, --autoplay (the level plays
                        itself in the window); without a display it plays the level
@@ -163,7 +163,8 @@ commands:
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
-                       --max-time SECONDS)
+                       --max-time SECONDS, --from-menu: start in the menu and enter
+                       LEVEL through its button; without LEVEL the highest open one)
   --help               print this text
 
 SCENE is a scene name from the content index, or a path to a scene file ending in .json.

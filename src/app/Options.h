@@ -12,6 +12,9 @@ class World;
 
 namespace tf::app {
 
+// The scene the game opens with: the main menu.
+constexpr const char* kMenuScene = "Menu";
+
 // Exit codes shared by every command.
 constexpr int kExitOk = 0;
 constexpr int kExitContent = 1;  // content or scene failed to load, `check` found errors

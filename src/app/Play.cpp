@@ -8,6 +8,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/SystemLinkOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
@@ -47,7 +48,7 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
   std::string e = parse_window_options(window_args, wopts, rest);
   SimOptions opts;
-  if (e.empty()) e = parse_sim_options(rest, opts, "Level1");
+  if (e.empty()) e = parse_sim_options(rest, opts, kMenuScene);
   if (!e.empty()) {
     std::fprintf(err, "tapflight: %s\n\n%s", e.c_str(), usage_text());
     return kExitUsage;
@@ -55,11 +56,8 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
   auto autoplay_instead = [&](const char* why) {
     std::fprintf(err, "tapflight: %s; playing %s headless by itself instead\n", why,
-                 opts.scene.c_str());
-    AutoplayOptions a;
-    a.level = opts.scene;
-    a.content_dir = opts.content_dir;
-    a.prefs_path = opts.prefs_path;
+                 opts.scene == kMenuScene ? "the highest open level" : opts.scene.c_str());
+    AutoplayOptions a = autoplay_for(opts);
     if (opts.seed) a.seed = *opts.seed;
     return run_autoplay(a, out, err);
   };
@@ -71,6 +69,7 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
                                                                        : opts.prefs_path));
+  world.set_links(std::make_unique<SystemLinkOpener>());
   if (opts.seed) world.random().reseed(*opts.seed);
   std::string load = world.load_scene_now(opts.scene);
   if (!load.empty()) {
@@ -79,8 +78,15 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   }
   std::unique_ptr<AutoPlayer> player;
   if (watch) {
-    AutoplayOptions a;
-    a.level = opts.scene;
+    AutoplayOptions a = autoplay_for(opts);
+    if (a.from_menu) {
+      // The menu part runs before the window opens; the window shows the level playing.
+      std::string why = enter_from_menu(world, a.level, a, out);
+      if (!why.empty()) {
+        std::fprintf(err, "tapflight: autoplay: %s\n", why.c_str());
+        return kExitContent;
+      }
+    }
     player = std::make_unique<AutoPlayer>(world, a, out);
     wopts.before_frame = [&player](World&) { player->before_frame(); };
   }

@@ -53,15 +53,11 @@ int cmd_play(const std::vector<std::string>& args) {
   return run_play(args, stdout, stderr);
 #else
   SimOptions opts;
-  std::string e = parse_sim_options(args, opts, "Level1");
+  std::string e = parse_sim_options(args, opts, kMenuScene);
   if (!e.empty()) return usage_error(e);
   std::fprintf(stderr, "tapflight: this build has no window; playing %s headless by itself\n",
-               opts.scene.c_str());
-  AutoplayOptions a;
-  a.level = opts.scene;
-  a.content_dir = opts.content_dir;
-  a.prefs_path = opts.prefs_path;
-  return run_autoplay(a, stdout, stderr);
+               opts.scene == kMenuScene ? "the highest open level" : opts.scene.c_str());
+  return run_autoplay(autoplay_for(opts), stdout, stderr);
 #endif
 }
 
