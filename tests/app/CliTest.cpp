@@ -49,7 +49,7 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
   }
 }
 
-TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
+TEST(AppCli, PlayWithoutADisplayPlaysTheHighestOpenLevelFromTheMenuByItself) {
   // The child inherits the environment: take the display away for it.
   const char* display = std::getenv("DISPLAY");
   std::string keep = display ? display : "";
@@ -59,7 +59,9 @@ TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
   AppRun r = run_app({"play", "--prefs", tmp / "prefs.json"});
   if (display) ::setenv("DISPLAY", keep.c_str(), 1);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("playing Level1 headless by itself"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("playing the highest open level headless by itself"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.rfind("menu: press ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
 }
 
