@@ -29,7 +29,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import templates as T  # noqa: E402
-from kit import CONTENT, comp, inst, obj, ui_full, ui_rect, write_json  # noqa: E402
+from kit import CONTENT, comp, inst, obj, ui_full, ui_rect, write_generated, write_json  # noqa: E402
 
 MENU = T.MENU_SCENE
 HOME_PAGE = "https://tapflight.example/"  # the link button's address
@@ -356,12 +356,7 @@ def main():
     changed = []
     if add_to_index():
         changed.append("index.json")
-    for path, build in TEMPLATES.items():
-        if write_json(path, build()):
-            changed.append(path)
-    for path, data in CLIPS.items():
-        if write_json(path, data):
-            changed.append(path)
+    changed += write_generated(TEMPLATES, CLIPS)
     if write_json("scenes/%s.json" % MENU, scene(indexed_scenes())):
         changed.append("scenes/%s.json" % MENU)
     for p in changed:

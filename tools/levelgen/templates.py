@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
-                 write_json)
+                 write_generated)
 
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
@@ -738,14 +738,7 @@ TEMPLATES = {
 
 
 def write_all():
-    changed = []
-    for path, build in TEMPLATES.items():
-        if write_json(path, build()):
-            changed.append(path)
-    for path, data in CLIPS.items():
-        if write_json(path, data):
-            changed.append(path)
-    return changed
+    return write_generated(TEMPLATES, CLIPS)
 
 
 if __name__ == "__main__":
