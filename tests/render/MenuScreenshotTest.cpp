@@ -135,7 +135,7 @@ TEST(MenuScreenshot, OpenAndLockedTilesDifferAndTheMedalShowsTheStoredStars) {
   EXPECT_GT(open[2], open[0] + 100) << "open tile is blue";
   EXPECT_LT(locked[2], locked[0] + 50) << "locked tile is grey";
   EXPECT_LT(locked[0] + locked[1] + locked[2], open[0] + open[1] + open[2]);
-  auto lock = at(fresh, "LockedProbe", 0.70f, 0.36f);  // the lock body, beside its keyhole
+  auto lock = at(fresh, "LockedProbe", 0.77f, 0.29f);  // the lock body, beside its keyhole
   EXPECT_GT(lock[0], 180) << "lock badge";
   EXPECT_LT(lock[2], 120) << "lock badge";
 

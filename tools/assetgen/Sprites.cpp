@@ -379,7 +379,7 @@ Image level_tile(bool open) {
   im.fill(cap, vgrad(cy - h, hex(0xffffff, open ? 0.45f : 0.2f), cy, hex(0xffffff, 0.02f)));
   if (!open) {
     // The lock of lock.png, scaled to a badge: shackle, body and keyhole.
-    const float k = 0.55f, ox = 168, oy = 150;
+    const float k = 0.5f, ox = 184, oy = 170;
     auto X = [&](float x) { return ox + (x - 80) * k; };
     auto Y = [&](float y) { return oy + (y - 80) * k; };
     Sdf shackle =

@@ -149,7 +149,7 @@ def level_tile_template():
         comp("Level"),
     ], children=[
         obj("Label", id="label", components=[
-            ui_rect(pos=(-6, 6), size=(TILE, TILE)),
+            ui_rect(pos=(-12, 10), size=(TILE, TILE)),
             comp("Text", text="1", font_size=112, bold=True, color=[1, 1, 1, 0.95])]),
     ])
 
