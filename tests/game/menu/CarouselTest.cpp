@@ -106,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"Prev", 0, 2, "leave_back", "arrive_back", "sounds/beep.wav"},
                       PagingCase{"Prev", 2, 1, "leave_back", "arrive_back", "sounds/beep.wav"}));
 
+TEST(Paging, TheWaitCountsGameTimeAndStandsStillWhilePaused) {
+  Carousel c;
+  tap(c.t, "Next");
+  c.world().run_steps(10);
+  c.world().set_time_scale(0);
+  c.world().run_frames(100, 0.02);
+  EXPECT_EQ(c.central().AssembleInt, 0);
+  c.world().set_time_scale(1);
+  c.world().run_steps(6);
+  EXPECT_EQ(c.central().AssembleInt, 0);
+  c.world().run_steps(1);
+  EXPECT_EQ(c.central().AssembleInt, 1);
+}
+
 TEST(Paging, SinglePageStaysOnPageZeroBothWays) {
   Carousel c;
   for (const char* b : {"Canvas Menu", "Next", "Prev"}) c.button(b).Rooms.items().resize(1);
