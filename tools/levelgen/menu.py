@@ -14,10 +14,11 @@ order), so the menu never names a scene that does not exist; a page whose levels
 missing shows "Coming soon", and a medal whose level is missing is "Non" (no medal). Re-run the
 recipe after adding a level to the index.
 
-The canvas is assembled by the section builders in SECTIONS, in drawing order; another module
-adds its own part of the menu (the settings gear, option bars) by appending a builder there.
+The canvas is assembled by the section builders in SECTIONS, in drawing order, and the scene
+objects outside it by those in ROOTS; another module adds its own part of the menu (the
+settings gear, option bars, an object that outlives the scene) by adding a builder there.
 Each builder takes the Menu context (ids of the shared objects, the level list) and returns
-the canvas children it adds. The top-right corner (GEAR_CORNER) and a bottom strip of
+the objects it adds. The top-right corner (GEAR_CORNER) and a bottom strip of
 BANNER_STRIP reference units stay free for the settings button and an ad banner.
 """
 
@@ -319,20 +320,35 @@ def opening(m):
 SECTIONS = [background, title, carousel, link_button, loading_cover, opening]
 
 
+def camera(m):
+    return [obj("Main Camera", tag="Camera", pos=(0, 0, -10), components=[comp("Camera")])]
+
+
+def menu_music(m):
+    """The menu music: silent at the start, faded in by the opening and out by a level tile."""
+    return [obj("MenuMusic", id=m.music, components=[
+        comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
+             music=True),
+        comp("Music")])]
+
+
+# Scene objects outside the canvas, before it (a module may add its own, e.g. an object that
+# survives scene loads).
+ROOTS = [camera, menu_music]
+
+
 def scene(available):
     m = Menu(available)
     children = []
     for build in SECTIONS:
         children += build(m)
+    roots = []
+    for build in ROOTS:
+        roots += build(m)
     central = dict(carousel_fields(m), AssembleInt=START_PAGE)
     return {
         "settings": {"clear_color": [0.02, 0.03, 0.08, 1]},
-        "objects": [
-            obj("Main Camera", tag="Camera", pos=(0, 0, -10), components=[comp("Camera")]),
-            obj("MenuMusic", id=m.music, components=[
-                comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True,
-                     play_on_awake=True, music=True),
-                comp("Music")]),
+        "objects": roots + [
             obj("Canvas Menu", id=m.canvas, components=[
                 comp("Canvas", reference_resolution=[1080, 1920], match=0.5), ui_full(),
                 comp("Base", **central)], children=children),
