@@ -250,8 +250,8 @@ std::string enter_from_menu(World& world, std::string& level, const AutoplayOpti
     if (!target) return "the menu has no button for level '" + level + "'";
   }
   if (target->LevelsList > progress)
-    return "level '" + level + "' is locked in the menu (index " + std::to_string(target->LevelsList) +
-           ", progress " + std::to_string(progress) + ")";
+    return "level '" + level + "' is locked in the menu (index " +
+           std::to_string(target->LevelsList) + ", progress " + std::to_string(progress) + ")";
 
   // Page the carousel forward until the button's page is in view.
   Base* central = nullptr;
@@ -265,8 +265,8 @@ std::string enter_from_menu(World& world, std::string& level, const AutoplayOpti
     for (std::size_t k = 0; k < central->Rooms.size(); ++k)
       if (Object* room = central->Rooms.items()[k].object())
         if (is_under(&target->object(), room)) page = static_cast<int>(k);
-    for (std::size_t turns = 0; page >= 0 && central->AssembleInt != page && turns <= central->Rooms.size();
-         ++turns) {
+    for (std::size_t turns = 0;
+         page >= 0 && central->AssembleInt != page && turns <= central->Rooms.size(); ++turns) {
       // Wait until the paging button takes presses (the marker shown, the last paging done).
       for (int i = 0; i < 300; ++i) {
         Image* gate = forward->PontWay.get();
@@ -275,9 +275,11 @@ std::string enter_from_menu(World& world, std::string& level, const AutoplayOpti
       }
       say("menu: page " + std::to_string(central->AssembleInt + 1) + " -> next");
       press_ui(world, forward->object(), opts);
-      for (int i = 0; i < 300 && !field_or(forward, "NoLooper", false); ++i) world.frame(opts.frame_dt);
+      for (int i = 0; i < 300 && !field_or(forward, "NoLooper", false); ++i)
+        world.frame(opts.frame_dt);
     }
-    if (page >= 0 && central->AssembleInt != page) return "the menu did not page to level '" + level + "'";
+    if (page >= 0 && central->AssembleInt != page)
+      return "the menu did not page to level '" + level + "'";
     // Let the arriving page finish its slide.
     for (int i = 0; i < 30; ++i) world.frame(opts.frame_dt);
   }

@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -99,7 +98,8 @@ MenuShot shoot(Renderer& r, const std::map<std::string, int>& prefs, int w, int 
     shot.rects[name] = world.find(name)->get<RectTransform>()->screen_rect(w, h);
   for (BaseOpen* b : world.find_components<BaseOpen>())
     if (b->ThisBase) shot.first_level = b->Levels.at(0).object()->name();
-  shot.rects[shot.first_level] = world.find(shot.first_level)->get<RectTransform>()->screen_rect(w, h);
+  shot.rects[shot.first_level] =
+      world.find(shot.first_level)->get<RectTransform>()->screen_rect(w, h);
   shot.medal_key = world.find("Canvas Menu")->get<Base>()->StarsRe.at(0);
   return shot;
 }

@@ -11,9 +11,9 @@ namespace tf {
 
 namespace {
 
-constexpr float kMedalStep = 0.1f;    // medal alpha and fill amount per physics step
-constexpr float kPressAlpha = 0.9f;   // PontWay must be above this for a press to count
-constexpr double kSettleWait = 0.333; // seconds of game time between the two routine steps
+constexpr float kMedalStep = 0.1f;     // medal alpha and fill amount per physics step
+constexpr float kPressAlpha = 0.9f;    // PontWay must be above this for a press to count
+constexpr double kSettleWait = 0.333;  // seconds of game time between the two routine steps
 
 }  // namespace
 
@@ -64,17 +64,19 @@ void Base::on_press() {
   NoLooper = false;
   AssembleInt = component_of<Base>(*ObjectAssemble, "ObjectAssemble").AssembleInt;
   if (TapUp) {
-    start_routine("UpBlockF", Routine()
-                                  .then([this] { slide(aRight2, aRight1, true); })
-                                  .wait(kSettleWait)
-                                  .then([this] { settle(true); }));
+    start_routine(
+        "UpBlockF",
+        Routine().then([this] { slide(aRight2, aRight1, true); }).wait(kSettleWait).then([this] {
+          settle(true);
+        }));
     component_of<SoundSource>(object(), "SoundR").play_once(SoundR);
   }
   if (TapDown) {
-    start_routine("DownBlockF", Routine()
-                                    .then([this] { slide(aLeft1, aLeft2, false); })
-                                    .wait(kSettleWait)
-                                    .then([this] { settle(false); }));
+    start_routine(
+        "DownBlockF",
+        Routine().then([this] { slide(aLeft1, aLeft2, false); }).wait(kSettleWait).then([this] {
+          settle(false);
+        }));
     component_of<SoundSource>(object(), "SoundL").play_once(SoundL);
   }
   BasisWay& way = component_of<BasisWay>(*WayObject, "WayObject");

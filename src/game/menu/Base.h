@@ -38,22 +38,22 @@ class Base : public Component {
   static constexpr const char* kTypeName = "Base";
   static void reflect(TypeBuilder<Base>& b);
 
-  int32_t AssembleInt = 0;       // central: page in view (designer's start page); button: copy
-  ObjRef ObjectAssemble;         // object carrying the central carousel component
-  bool TapUp = false;            // this button pages forward
-  bool TapDown = false;          // this button pages back
-  Array<Ref<Animation>> Rooms;   // the pages in ring order
-  AnimClipRef aRight1;           // paging forward: clip of the arriving page
-  AnimClipRef aRight2;           // paging forward: clip of the leaving page
-  AnimClipRef aLeft1;            // paging back: clip of the leaving page
-  AnimClipRef aLeft2;            // paging back: clip of the arriving page
-  SoundRef SoundL;               // played when paging back
-  SoundRef SoundR;               // played when paging forward
-  Array<std::string> StarsRe;    // per page: the preference key of its medal value, or "Non"
-  Ref<Image> Med;                // the medal image
-  Array<SpriteRef> MedSprites;   // medal sprite by medal value (0..3)
-  Ref<Image> PontWay;            // presses are taken only while its alpha is above 0.9
-  ObjRef WayObject;              // carries the BasisWay position marker
+  int32_t AssembleInt = 0;      // central: page in view (designer's start page); button: copy
+  ObjRef ObjectAssemble;        // object carrying the central carousel component
+  bool TapUp = false;           // this button pages forward
+  bool TapDown = false;         // this button pages back
+  Array<Ref<Animation>> Rooms;  // the pages in ring order
+  AnimClipRef aRight1;          // paging forward: clip of the arriving page
+  AnimClipRef aRight2;          // paging forward: clip of the leaving page
+  AnimClipRef aLeft1;           // paging back: clip of the leaving page
+  AnimClipRef aLeft2;           // paging back: clip of the arriving page
+  SoundRef SoundL;              // played when paging back
+  SoundRef SoundR;              // played when paging forward
+  Array<std::string> StarsRe;   // per page: the preference key of its medal value, or "Non"
+  Ref<Image> Med;               // the medal image
+  Array<SpriteRef> MedSprites;  // medal sprite by medal value (0..3)
+  Ref<Image> PontWay;           // presses are taken only while its alpha is above 0.9
+  ObjRef WayObject;             // carries the BasisWay position marker
 
   // AssembleInt + 1, or 0 when that reaches the number of pages.
   void AssembleFA();
@@ -72,9 +72,9 @@ class Base : public Component {
   void settle(bool forward);
   int32_t medal_value(int32_t page) const;
 
-  bool NoLooper = true;       // the button accepts a press
-  int32_t ThisMed = 0;        // medal value of the page in view
-  int32_t ThisMedReset = 0;   // medal animation: 0 idle, 1 swap, 2 fade in, -1 hide
+  bool NoLooper = true;      // the button accepts a press
+  int32_t ThisMed = 0;       // medal value of the page in view
+  int32_t ThisMedReset = 0;  // medal animation: 0 idle, 1 swap, 2 fade in, -1 hide
 };
 
 }  // namespace tf

@@ -29,17 +29,17 @@ class BaseOpen : public Component {
   static constexpr const char* kTypeName = "BaseOpen";
   static void reflect(TypeBuilder<BaseOpen>& b);
 
-  bool ThisBase = false;             // this instance is the level painter
-  Array<Ref<Image>> Levels;          // painter: the level buttons' images, by level index
-  Array<SpriteRef> OpenLevels;       // painter: sprite of each level when open (same index)
-  Array<SpriteRef> BlokLevels;       // painter: sprite of each level when blocked (same index)
-  int32_t LevelsList = 0;            // button: index of this button's level
-  Array<std::string> LevelsListName; // button: scene name of each level, by index
-  Ref<SoundSource> MusicPlay;        // the menu music, faded out before a level loads
-  Ref<Image> Fon2;                   // the cover faded in before a level loads
-  ObjRef Fon2GO;                     // the cover's object; enabled on an accepted press
-  ObjRef Loading;                    // loading indicator; enabled on an accepted press
-  SoundRef Sound;                    // played once on this object's SoundSource per accepted press
+  bool ThisBase = false;              // this instance is the level painter
+  Array<Ref<Image>> Levels;           // painter: the level buttons' images, by level index
+  Array<SpriteRef> OpenLevels;        // painter: sprite of each level when open (same index)
+  Array<SpriteRef> BlokLevels;        // painter: sprite of each level when blocked (same index)
+  int32_t LevelsList = 0;             // button: index of this button's level
+  Array<std::string> LevelsListName;  // button: scene name of each level, by index
+  Ref<SoundSource> MusicPlay;         // the menu music, faded out before a level loads
+  Ref<Image> Fon2;                    // the cover faded in before a level loads
+  ObjRef Fon2GO;                      // the cover's object; enabled on an accepted press
+  ObjRef Loading;                     // loading indicator; enabled on an accepted press
+  SoundRef Sound;                     // played once on this object's SoundSource per accepted press
 
   void start() override;
   void update() override;

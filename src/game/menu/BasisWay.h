@@ -19,10 +19,10 @@ class BasisWay : public Component {
   static constexpr const char* kTypeName = "BasisWay";
   static void reflect(TypeBuilder<BasisWay>& b);
 
-  Ref<Image> SpritesBase;       // the marker image: faded and moved
-  Array<float> PointPosition;   // local x of the marker for each page index
-  float GoInNew = 0;            // index of the target page (set by a paging press)
-  int32_t Process = 0;          // 0 idle, 1 fading out, 2 fading in
+  Ref<Image> SpritesBase;      // the marker image: faded and moved
+  Array<float> PointPosition;  // local x of the marker for each page index
+  float GoInNew = 0;           // index of the target page (set by a paging press)
+  int32_t Process = 0;         // 0 idle, 1 fading out, 2 fading in
 
   // Starts the fade-and-move toward PointPosition[GoInNew].
   void ResetPosition();

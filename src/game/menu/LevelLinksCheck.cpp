@@ -5,10 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
@@ -24,22 +23,25 @@ namespace fs = std::filesystem;
 struct FieldUse {
   std::string file, pointer;  // pointer of the field
   const json* value;
-  const json* component;      // the object holding the field (component or override entry)
+  const json* component;  // the object holding the field (component or override entry)
 };
 
 // Calls `fn(type, field, use)` for every field of every component in `j`: component objects
 // ({"type": T, F: v}) and template-instance overrides ({"components": {T: {F: v}}}).
-void each_field(const std::string& file, const json& j, const std::string& ptr,
-                const std::function<void(const std::string&, const std::string&, const FieldUse&)>& fn) {
+void each_field(
+    const std::string& file, const json& j, const std::string& ptr,
+    const std::function<void(const std::string&, const std::string&, const FieldUse&)>& fn) {
   if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i) each_field(file, j[i], ptr + "/" + std::to_string(i), fn);
+    for (std::size_t i = 0; i < j.size(); ++i)
+      each_field(file, j[i], ptr + "/" + std::to_string(i), fn);
     return;
   }
   if (!j.is_object()) return;
   auto type = j.find("type");
   if (type != j.end() && type->is_string())
     for (auto it = j.begin(); it != j.end(); ++it)
-      fn(type->get<std::string>(), it.key(), {file, ptr + "/" + json_pointer_token(it.key()), &it.value(), &j});
+      fn(type->get<std::string>(), it.key(),
+         {file, ptr + "/" + json_pointer_token(it.key()), &it.value(), &j});
   for (auto it = j.begin(); it != j.end(); ++it) {
     std::string at = ptr + "/" + json_pointer_token(it.key());
     if (it.key() == "components" && it.value().is_object()) {
@@ -47,7 +49,8 @@ void each_field(const std::string& file, const json& j, const std::string& ptr,
         if (!c.value().is_object()) continue;
         std::string cat = at + "/" + json_pointer_token(c.key());
         for (auto f = c.value().begin(); f != c.value().end(); ++f)
-          fn(c.key(), f.key(), {file, cat + "/" + json_pointer_token(f.key()), &f.value(), &c.value()});
+          fn(c.key(), f.key(),
+             {file, cat + "/" + json_pointer_token(f.key()), &f.value(), &c.value()});
       }
       continue;
     }
@@ -95,15 +98,19 @@ std::vector<std::string> check_level_links(const Content& content) {
   std::map<std::string, std::vector<int64_t>> opens;  // scene file -> NewAssembleL values
   std::vector<FieldUse> names, medals, levels;
   for (const auto& [file, j] : docs) {
-    each_field(file, j, "", [&](const std::string& type, const std::string& field, const FieldUse& u) {
-      if (type == "Stars" && field == "ReitStars" && u.value->is_string())
-        star_keys.insert(u.value->get<std::string>());
-      if (type == "Finish" && field == "NewAssembleL" && u.value->is_number_integer())
-        opens[file].push_back(u.value->get<int64_t>());
-      if (type == "BaseOpen" && field == "LevelsListName" && u.value->is_array()) names.push_back(u);
-      if (type == "BaseOpen" && field == "LevelsList" && u.value->is_number_integer()) levels.push_back(u);
-      if (type == "Base" && field == "StarsRe" && u.value->is_array()) medals.push_back(u);
-    });
+    each_field(file, j, "",
+               [&](const std::string& type, const std::string& field, const FieldUse& u) {
+                 if (type == "Stars" && field == "ReitStars" && u.value->is_string())
+                   star_keys.insert(u.value->get<std::string>());
+                 if (type == "Finish" && field == "NewAssembleL" && u.value->is_number_integer())
+                   opens[file].push_back(u.value->get<int64_t>());
+                 if (type == "BaseOpen" && field == "LevelsListName" && u.value->is_array())
+                   names.push_back(u);
+                 if (type == "BaseOpen" && field == "LevelsList" && u.value->is_number_integer())
+                   levels.push_back(u);
+                 if (type == "Base" && field == "StarsRe" && u.value->is_array())
+                   medals.push_back(u);
+               });
   }
 
   std::vector<std::string> errors;

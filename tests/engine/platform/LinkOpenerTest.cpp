@@ -1,8 +1,9 @@
 // Opening links: the world's screening and logging of every attempt, and the desktop opener
 // started against a stand-in program that records its arguments.
-#include "engine/platform/SystemLinkOpener.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,12 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "engine/core/World.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/SystemLinkOpener.h"
 
 namespace fs = std::filesystem;
 
@@ -121,11 +119,12 @@ class SystemOpenerTest : public ::testing::Test {
   std::string stand_in() {
     fs::path p = dir_ / "opener";
     std::string d = dir_.string();
-    std::ofstream(p) << "#!/bin/sh\ncd '" << d << "' || exit 1\n"
-                     << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
-                     << "mv args.tmp args\n"
-                     << "i=0; while [ ! -e go ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
-                     << "rm -f go; : > done\n";
+    std::ofstream(p)
+        << "#!/bin/sh\ncd '" << d << "' || exit 1\n"
+        << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
+        << "mv args.tmp args\n"
+        << "i=0; while [ ! -e go ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+        << "rm -f go; : > done\n";
     fs::permissions(p, fs::perms::owner_all);
     return p.string();
   }

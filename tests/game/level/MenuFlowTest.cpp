@@ -64,7 +64,8 @@ TEST(MenuFlow, FreshStoreOpensOnlyTheFirstLevelAndItsButtonLoadsItAfterTheFade) 
   std::string first;
   for (BaseOpen* b : buttons) {
     Image& img = *b->object().get<Image>();
-    EXPECT_EQ(img.sprite.path, b->LevelsList == 0 ? "sprites/level_open.png" : "sprites/level_locked.png")
+    EXPECT_EQ(img.sprite.path,
+              b->LevelsList == 0 ? "sprites/level_open.png" : "sprites/level_locked.png")
         << b->object().path();
     if (b->LevelsList == 0) first = b->object().name();
   }

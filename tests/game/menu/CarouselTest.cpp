@@ -24,9 +24,7 @@ struct Carousel : MenuFixture {
   }
   Base& central() { return comp<Base>("Canvas Menu"); }
   Base& button(const char* name) { return comp<Base>(name); }
-  std::string clip_of(int page) {
-    return comp<Animation>("Page" + std::to_string(page)).current();
-  }
+  std::string clip_of(int page) { return comp<Animation>("Page" + std::to_string(page)).current(); }
   Image& medal() { return image("Medal"); }
   Image& marker() { return image("Marker"); }
   int medal_state(const char* b) { return state_of<int32_t>(button(b), "ThisMedReset"); }
@@ -46,7 +44,8 @@ TEST(CarouselStart, EveryBaseReadsPageZerosMedalButCanvasMenuDoesNotPaintIt) {
       {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
         {"id": "med", "name": "Medal", "components": [{"type": "RectTransform"},
           {"type": "Image", "sprite": "sprites/dot.png"}]}]},
-      {"name": ")") + name + R"(", "components": [{"type": "Base", "StarsRe": ["K", "Non"], "Med": "med",
+      {"name": ")") +
+                name + R"(", "components": [{"type": "Base", "StarsRe": ["K", "Non"], "Med": "med",
         "MedSprites": ["sprites/run/stars0.png", "sprites/run/stars1.png",
                        "sprites/run/stars2.png", "sprites/run/stars3.png"]}]}]})");
     t.world.run_frames(1, 0.02);
@@ -101,10 +100,11 @@ TEST_P(PagingTest, PressSlidesAtOnceAndStepsTheCentralIndexAfterAThirdOfASecond)
 
 INSTANTIATE_TEST_SUITE_P(
     Ring, PagingTest,
-    ::testing::Values(PagingCase{"Next", 0, 1, "leave_fwd", "arrive_fwd", "sounds/screens/click.wav"},
-                      PagingCase{"Next", 2, 0, "leave_fwd", "arrive_fwd", "sounds/screens/click.wav"},
-                      PagingCase{"Prev", 0, 2, "leave_back", "arrive_back", "sounds/beep.wav"},
-                      PagingCase{"Prev", 2, 1, "leave_back", "arrive_back", "sounds/beep.wav"}));
+    ::testing::Values(
+        PagingCase{"Next", 0, 1, "leave_fwd", "arrive_fwd", "sounds/screens/click.wav"},
+        PagingCase{"Next", 2, 0, "leave_fwd", "arrive_fwd", "sounds/screens/click.wav"},
+        PagingCase{"Prev", 0, 2, "leave_back", "arrive_back", "sounds/beep.wav"},
+        PagingCase{"Prev", 2, 1, "leave_back", "arrive_back", "sounds/beep.wav"}));
 
 TEST(Paging, TheWaitCountsGameTimeAndStandsStillWhilePaused) {
   Carousel c;
@@ -161,8 +161,8 @@ TEST_P(PressGateTest, PressNeedsTheMarkerAboveNineTenthsAndTheButtonReady) {
 
 INSTANTIATE_TEST_SUITE_P(Gate, PressGateTest,
                          ::testing::Values(GateCase{1, false, true}, GateCase{0.91f, false, true},
-                                           GateCase{0.9f, false, false}, GateCase{0.2f, false, false},
-                                           GateCase{1, true, false}));
+                                           GateCase{0.9f, false, false},
+                                           GateCase{0.2f, false, false}, GateCase{1, true, false}));
 
 TEST(Medal, SwapFadesOutInTenStepsSwapsInTheEleventhAndIdlesInTheTwentyFirst) {
   Carousel c({{"L0Stars", 1}, {"L4Stars", 3}});

@@ -1,19 +1,17 @@
 // The level select's content checks on copies of the fixture content with one fault each.
-#include "game/menu/LevelLinksCheck.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-
 #include "engine/content/Content.h"
 #include "game/GameTypes.h"
+#include "game/menu/LevelLinksCheck.h"
 
 namespace tf::test {
 namespace {
@@ -62,7 +60,9 @@ TEST(LevelLinksCheck, EachFaultNamesFileAndPointer) {
   const Case cases[] = {
       {"a level scene missing from the index",
        [&](ContentCopy& c) {
-         c.edit(menu, [](json& j) { level_button(j, 1)["components"][3]["LevelsListName"][2] = "Nowhere"; });
+         c.edit(menu, [](json& j) {
+           level_button(j, 1)["components"][3]["LevelsListName"][2] = "Nowhere";
+         });
        },
        "scenes/menu/menu.json: /objects/1/children/1/children/1/components/3/LevelsListName/2: "
        "names no scene of the content index: 'Nowhere'"},
@@ -75,11 +75,13 @@ TEST(LevelLinksCheck, EachFaultNamesFileAndPointer) {
       {"a finish that opens the wrong level",
        [&](ContentCopy& c) {
          c.edit("scenes/menu/level1.json", [](json& j) {
-           j["objects"].push_back({{"name", "Goal"}, {"components", {{{"type", "Finish"}, {"NewAssembleL", 1}}}}});
+           j["objects"].push_back(
+               {{"name", "Goal"}, {"components", {{{"type", "Finish"}, {"NewAssembleL", 1}}}}});
          });
        },
        "scenes/menu/menu.json: /objects/1/children/1/children/1/components/3/LevelsList: level 1 "
-       "('menu_level1') must open level 2, but its Finish has NewAssembleL 1 (scenes/menu/level1.json)"},
+       "('menu_level1') must open level 2, but its Finish has NewAssembleL 1 "
+       "(scenes/menu/level1.json)"},
       {"a scene name set in a template instance's overrides",
        [&](ContentCopy& c) {
          std::ofstream(c.dir / "scenes/menu/extra.json")
@@ -87,7 +89,8 @@ TEST(LevelLinksCheck, EachFaultNamesFileAndPointer) {
                   {"BaseOpen": {"LevelsListName": ["menu_level0", "Gone"]}}}}}]})";
          c.edit("index.json", [](json& j) { j["scenes"]["extra"] = "scenes/menu/extra.json"; });
        },
-       "scenes/menu/extra.json: /objects/0/overrides//components/BaseOpen/LevelsListName/1: names no "
+       "scenes/menu/extra.json: /objects/0/overrides//components/BaseOpen/LevelsListName/1: names "
+       "no "
        "scene of the content index: 'Gone'"},
   };
   for (const Case& k : cases) {
@@ -101,7 +104,8 @@ TEST(LevelLinksCheck, EachFaultNamesFileAndPointer) {
 TEST(LevelLinksCheck, AFinishThatOpensTheNextLevelPasses) {
   ContentCopy c;
   c.edit("scenes/menu/level1.json", [](json& j) {
-    j["objects"].push_back({{"name", "Goal"}, {"components", {{{"type", "Finish"}, {"NewAssembleL", 2}}}}});
+    j["objects"].push_back(
+        {{"name", "Goal"}, {"components", {{{"type", "Finish"}, {"NewAssembleL", 2}}}}});
   });
   EXPECT_EQ(c.check(), std::vector<std::string>{});
 }

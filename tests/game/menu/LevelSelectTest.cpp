@@ -108,11 +108,11 @@ TEST_P(LevelButtonTest, OpenLevelFadesFor51StepsAndLoadsIn52ndBlockedDoesNothing
   EXPECT_EQ(m.loads(scene), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, LevelButtonTest,
-    ::testing::Values(PressCase{std::nullopt, 0, true}, PressCase{std::nullopt, 1, false},
-                      PressCase{3, 3, true}, PressCase{3, 4, false}, PressCase{3, 1, true},
-                      PressCase{-1, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Presses, LevelButtonTest,
+                         ::testing::Values(PressCase{std::nullopt, 0, true},
+                                           PressCase{std::nullopt, 1, false}, PressCase{3, 3, true},
+                                           PressCase{3, 4, false}, PressCase{3, 1, true},
+                                           PressCase{-1, 0, false}));
 
 TEST(LevelButton, ProgressIsReadAtThePressNotAtPainting) {
   MenuFixture m;  // fresh: level 2 painted blocked
