@@ -22,13 +22,11 @@ SystemLinkOpener::~SystemLinkOpener() { reap(); }
 #ifdef __EMSCRIPTEN__
 
 bool SystemLinkOpener::open(const std::string& url) {
+  // With "noopener" window.open returns null whether or not a tab opened: nothing to test.
   // clang-format off
-  int ok = EM_ASM_INT({
-    var w = window.open(UTF8ToString($0), "_blank", "noopener");
-    return 1;
-  }, url.c_str());
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
   // clang-format on
-  return ok != 0;
+  return true;
 }
 
 void SystemLinkOpener::reap() {}
