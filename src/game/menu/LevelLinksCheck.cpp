@@ -96,12 +96,14 @@ std::vector<std::string> check_level_links(const Content& content) {
 
   std::set<std::string> star_keys;
   std::map<std::string, std::vector<int64_t>> opens;  // scene file -> NewAssembleL values
+  std::set<std::string> with_finish;                  // files that hold a Finish
   std::vector<FieldUse> names, medals, levels;
   for (const auto& [file, j] : docs) {
     each_field(file, j, "",
                [&](const std::string& type, const std::string& field, const FieldUse& u) {
                  if (type == "Stars" && field == "ReitStars" && u.value->is_string())
                    star_keys.insert(u.value->get<std::string>());
+                 if (type == "Finish") with_finish.insert(file);
                  if (type == "Finish" && field == "NewAssembleL" && u.value->is_number_integer())
                    opens[file].push_back(u.value->get<int64_t>());
                  if (type == "BaseOpen" && field == "LevelsListName" && u.value->is_array())
@@ -114,6 +116,17 @@ std::vector<std::string> check_level_links(const Content& content) {
   }
 
   std::vector<std::string> errors;
+  std::set<std::string> listed;
+  for (const FieldUse& u : names)
+    for (const json& e : *u.value)
+      if (e.is_string()) listed.insert(e.get<std::string>());
+  // With a menu in the content, every level (a scene with a finish line) is one of its levels.
+  if (!names.empty())
+    for (const auto& [name, file] : content.scenes())
+      if (with_finish.count(file) && !listed.count(name))
+        errors.push_back("index.json: /scenes/" + json_pointer_token(name) +
+                         ": a level (its scene has a Finish) that no level button of the menu "
+                         "lists in LevelsListName");
   for (const FieldUse& u : names)
     for (std::size_t i = 0; i < u.value->size(); ++i) {
       const json& e = (*u.value)[i];

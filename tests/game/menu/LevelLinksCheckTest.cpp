@@ -82,6 +82,15 @@ TEST(LevelLinksCheck, EachFaultNamesFileAndPointer) {
        "scenes/menu/menu.json: /objects/1/children/1/children/1/components/3/LevelsList: level 1 "
        "('menu_level1') must open level 2, but its Finish has NewAssembleL 1 "
        "(scenes/menu/level1.json)"},
+      {"a level the menu does not list",
+       [&](ContentCopy& c) {
+         std::ofstream(c.dir / "scenes/menu/level5.json")
+             << R"({"objects": [{"name": "Goal", "components": [{"type": "Finish"}]}]})";
+         c.edit("index.json",
+                [](json& j) { j["scenes"]["menu_level5"] = "scenes/menu/level5.json"; });
+       },
+       "index.json: /scenes/menu_level5: a level (its scene has a Finish) that no level button of "
+       "the menu lists in LevelsListName"},
       {"a scene name set in a template instance's overrides",
        [&](ContentCopy& c) {
          std::ofstream(c.dir / "scenes/menu/extra.json")
