@@ -215,14 +215,17 @@ def _tile_position(k, n):
 def _tile(m, scene, k, n):
     i = m.index_of(scene)
     label = "Tutorial" if scene == "Tutorial" else scene.replace("Level", "")
-    size = 54 if len(label) > 2 else 112
+    size = 40 if len(label) > 2 else 112
     x, y = _tile_position(k, n)
     return inst("templates/menu/LevelTile.json", id=m.tile_id(scene), name=scene, overrides={
         "": {"components": {
             "RectTransform": {"position": [x, y]},
             "BaseOpen": {"LevelsList": i, "LevelsListName": m.level_order, "MusicPlay": m.music,
                          "Fon2": m.cover, "Fon2GO": m.cover, "Loading": m.loading}}},
-        "label": {"components": {"Text": {"text": label, "font_size": size}}},
+        "label": {"components": dict(
+            {"Text": {"text": label, "font_size": size}},
+            # A word sits centred; a number leaves the lock's corner free.
+            **({"RectTransform": {"position": [0, 10]}} if len(label) > 2 else {}))},
     })
 
 

@@ -101,20 +101,46 @@ TEST(MenuFlow, EveryMenuButtonOfALevelLoadsTheMenuAndReloadButtonsTheLevel) {
   EXPECT_EQ(t.world.scene_name(), "Menu");
 }
 
-TEST(MenuFlow, LevelEnteredFromTheMenuAndFinishedOpensTheNextIndex) {
+TEST(MenuFlow, FinishingTheFirstLevelEnteredFromTheMenuOpensTheSecond) {
   TestWorld t(game_content());
   t.load("Menu");
   app::AutoplayOptions opts;
-  std::string level = "Level1";
+  std::string level;  // the highest open level: on a fresh store the first
   ASSERT_EQ(app::enter_from_menu(t.world, level, opts, nullptr), "");
-  ASSERT_EQ(t.world.scene_name(), "Level1");
+  ASSERT_EQ(t.world.scene_name(), level);
   app::AutoplayResult r = app::autoplay_world(t.world, opts, nullptr);
   ASSERT_TRUE(r.finished);
-  t.world.load_scene_now("Menu");
-  int index = -1;
+  EXPECT_EQ(t.world.prefs().get_int("AssembleL"), 1);
+
+  // Back in the menu the second level is painted open and its button loads it.
+  t.load("Menu");
+  t.world.run_steps(30);
+  std::string second, second_scene;
   for (BaseOpen* b : t.world.find_components<BaseOpen>())
-    if (!b->ThisBase && b->LevelsListName.at(b->LevelsList) == "Level1") index = b->LevelsList;
-  EXPECT_EQ(t.world.prefs().get_int("AssembleL"), index + 1);
+    if (!b->ThisBase && b->LevelsList == 1) {
+      second = b->object().name();
+      second_scene = b->LevelsListName.at(1);
+    }
+  if (second.empty()) GTEST_SKIP() << "the menu lists one level";
+  EXPECT_EQ(t.obj(second).get<Image>()->sprite.path, "sprites/level_open.png");
+  tap(t, second);
+  t.world.run_steps(52);
+  EXPECT_EQ(t.world.scene_name(), second_scene);
+}
+
+TEST(MenuFlow, ALockedLevelCannotBeEnteredFromTheMenu) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  std::string locked;
+  for (BaseOpen* b : t.world.find_components<BaseOpen>())
+    if (!b->ThisBase && b->LevelsList == 1) locked = b->LevelsListName.at(1);
+  if (locked.empty()) GTEST_SKIP() << "the menu lists one level";
+  app::AutoplayOptions opts;
+  std::string level = locked;
+  EXPECT_EQ(app::enter_from_menu(t.world, level, opts, nullptr),
+            "level '" + locked + "' is locked in the menu (index 1, progress 0)");
+  t.world.run_steps(80);
+  EXPECT_EQ(t.world.scene_name(), "Menu");
 }
 
 TEST(MenuFlow, AutoplayFromTheMenuRefusesLockedAndUnlistedLevels) {
