@@ -63,25 +63,21 @@ void Base::on_press() {
   if (PontWay->alpha() <= kPressAlpha || !NoLooper) return;
   NoLooper = false;
   AssembleInt = component_of<Base>(*ObjectAssemble, "ObjectAssemble").AssembleInt;
-  if (TapUp) {
-    start_routine(
-        "UpBlockF",
-        Routine().then([this] { slide(aRight2, aRight1, true); }).wait(kSettleWait).then([this] {
-          settle(true);
-        }));
-    component_of<SoundSource>(object(), "SoundR").play_once(SoundR);
-  }
-  if (TapDown) {
-    start_routine(
-        "DownBlockF",
-        Routine().then([this] { slide(aLeft1, aLeft2, false); }).wait(kSettleWait).then([this] {
-          settle(false);
-        }));
-    component_of<SoundSource>(object(), "SoundL").play_once(SoundL);
-  }
+  if (TapUp) page("UpBlockF", aRight2, aRight1, true, "SoundR", SoundR);
+  if (TapDown) page("DownBlockF", aLeft1, aLeft2, false, "SoundL", SoundL);
   BasisWay& way = component_of<BasisWay>(*WayObject, "WayObject");
   way.GoInNew = static_cast<float>(AssembleInt);
   way.ResetPosition();
+}
+
+void Base::page(const char* routine, const AnimClipRef& leave, const AnimClipRef& arrive,
+                bool forward, const char* sound_field, const SoundRef& sound) {
+  start_routine(routine,
+                Routine()
+                    .then([this, &leave, &arrive, forward] { slide(leave, arrive, forward); })
+                    .wait(kSettleWait)
+                    .then([this, forward] { settle(forward); }));
+  component_of<SoundSource>(object(), sound_field).play_once(sound);
 }
 
 void Base::slide(const AnimClipRef& leave, const AnimClipRef& arrive, bool forward) {
@@ -105,34 +101,33 @@ void Base::settle(bool forward) {
     central.AssembleFD();
 }
 
+// One medal fade step: `delta` of fill amount, then of alpha.
+void Base::fade_medal(float delta) {
+  Image& medal = *Med;
+  add_fill(medal, delta);
+  add_alpha(medal, delta);
+}
+
 void Base::fixed_update() {
   if (ThisMedReset == 1) {
-    Image& medal = *Med;
-    if (medal.alpha() > 0) {
-      add_fill(medal, -kMedalStep);
-      add_alpha(medal, -kMedalStep);
+    if (Med->alpha() > 0) {
+      fade_medal(-kMedalStep);
     } else {
       ThisMedReset = 2;
-      medal.sprite = MedSprites.at(ThisMed);
+      Med->sprite = MedSprites.at(ThisMed);
     }
   }
   if (ThisMedReset == 2) {
-    Image& medal = *Med;
-    if (medal.alpha() < 1) {
-      add_fill(medal, kMedalStep);
-      add_alpha(medal, kMedalStep);
-    } else {
+    if (Med->alpha() < 1)
+      fade_medal(kMedalStep);
+    else
       ThisMedReset = 0;
-    }
   }
   if (ThisMedReset == -1) {
-    Image& medal = *Med;
-    if (medal.alpha() > 0) {
-      add_fill(medal, -kMedalStep);
-      add_alpha(medal, -kMedalStep);
-    } else {
+    if (Med->alpha() > 0)
+      fade_medal(-kMedalStep);
+    else
       ThisMedReset = 0;
-    }
   }
 }
 

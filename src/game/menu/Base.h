@@ -66,11 +66,16 @@ class Base : public Component {
   bool takes_presses() const override { return true; }
 
  private:
+  // Starts the paging routine `routine` (slide at once, settle 0.333 s later) and plays
+  // `sound` on this object's SoundSource.
+  void page(const char* routine, const AnimClipRef& leave, const AnimClipRef& arrive, bool forward,
+            const char* sound_field, const SoundRef& sound);
   // The leaving page plays `leave`, the index steps, the arriving page plays `arrive`.
   void slide(const AnimClipRef& leave, const AnimClipRef& arrive, bool forward);
   // Reads the arriving page's medal, re-arms the button and steps the central index.
   void settle(bool forward);
   int32_t medal_value(int32_t page) const;
+  void fade_medal(float delta);
 
   bool NoLooper = true;      // the button accepts a press
   int32_t ThisMed = 0;       // medal value of the page in view
