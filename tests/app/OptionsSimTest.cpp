@@ -1,4 +1,4 @@
-// `tapflight sim` on the menu's options with a preference file: the presses of
+// `tapflight sim Menu` (the game's content) with a preference file: the presses of
 // content/scripts/options.json write their keys, and the next launch on the same file starts
 // with the stored quality and sound already applied.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kScene = std::string(TF_TEST_CONTENT_DIR) + "/game_scenes/options_ui.json";
+const std::string kScene = "Menu";
 const std::string kScript =
     (std::filesystem::path(TF_TEST_CONTENT_DIR).parent_path().parent_path() / "content" /
      "scripts" / "options.json")

@@ -228,3 +228,17 @@ def write_json(rel_path, data, root=CONTENT):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return True
+
+
+def write_generated(builders, data):
+    """Writes content files: `builders` maps a path to a function returning its JSON data (a
+    template: its sound-effect sources get their muters, see mute_effects), `data` maps a path to
+    the data itself. Returns the paths that changed."""
+    changed = []
+    for path, build in builders.items():
+        if write_json(path, mute_effects(build())):
+            changed.append(path)
+    for path, value in data.items():
+        if write_json(path, value):
+            changed.append(path)
+    return changed

@@ -13,8 +13,8 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
-from kit import (comp, deco, flare, mute_effects, obj, r4, ring, scale_rgb, solid, ui_full,
-                 ui_rect, write_json)
+from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
+                 write_generated)
 
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
@@ -52,6 +52,10 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# The menu scene that every "Menu" button of a level loads.
+MENU_SCENE = "Menu"
+
+
 def _pause_game(**kw):
     """A PauseGame wired to the HUD's own table, curtains, no-tap cover and music."""
     base = dict(TableRT="pausetableimg", TableAll="pausetable", PauseRT="pause",
@@ -72,7 +76,8 @@ def hud():
     indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
     screen with the result table and medal, start panel, the two reload curtains (opaque at
     entry, faded out by the curtain fader) and the level music (volume 0, faded in by the pause
-    button). Scene names (NameLevel) and the start panel's camera are set per level."""
+    button). The menu buttons load MENU_SCENE; the reload buttons' scene name (NameLevel) and
+    the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
@@ -133,7 +138,7 @@ def hud():
                         _pause_game(DefaultGo=True)),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
                         ui_rect((0.5, 0), pos=(170, 250), size=(210, 210)),
-                        _pause_game(DefaultGo=True)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
         obj("ScoreBack", id="fonscor", active=False, components=[
@@ -163,7 +168,7 @@ def hud():
             _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
                     _pause_game(DefaultGo=True)),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True)),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
@@ -181,7 +186,8 @@ def hud():
                     color=(1, 1, 1, 0), active=False),
             _button("StartMenu", "startmenu", "button_menu.png",
                     ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
+                                TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
@@ -211,7 +217,7 @@ def sound_switch(rect, id="soundswitch"):
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
 HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
                      "startmenu"]
-# Those of them that leave the level for the menu.
+# Those of them that leave the level for the menu (MENU_SCENE unless the recipe says otherwise).
 HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 
@@ -816,18 +822,14 @@ def cast_shadows(tree):
     return tree
 
 
+def _shadowed(build):
+    return lambda: cast_shadows(build())
+
+
 def write_all():
-    changed = []
-    for path, build in TEMPLATES.items():
-        tree = mute_effects(build())
-        if path.startswith(SHADOW_CASTERS):
-            cast_shadows(tree)
-        if write_json(path, tree):
-            changed.append(path)
-    for path, data in CLIPS.items():
-        if write_json(path, data):
-            changed.append(path)
-    return changed
+    builders = {p: (_shadowed(b) if p.startswith(SHADOW_CASTERS) else b)
+                for p, b in TEMPLATES.items()}
+    return write_generated(builders, CLIPS)
 
 
 if __name__ == "__main__":
