@@ -71,7 +71,7 @@ def _bar(name, id, rail_x, bar_x, y, buttons):
     return obj(name + "Rail", components=[ui_rect((0.5, 1), pos=(rail_x, y), size=(BAR_W, BAR_H))],
                children=[obj(name, id=id, components=[
                    ui_rect(pos=(bar_x, 0), size=(BAR_W, BAR_H)),
-                   comp("Image", color=[0.22, 0.28, 0.55, 0.97], sprite=SP + "panel.png",
+                   comp("Image", color=[0.1, 0.13, 0.3, 0.96], sprite=SP + "white.png",
                         raycast_target=False),
                    comp("Animation", clips=BAR_CLIPS, play_automatically=False)],
                    children=buttons)])
