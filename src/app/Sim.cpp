@@ -19,6 +19,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf::app {
 
@@ -319,6 +320,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   attach_content(world, content);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);
+  apply_saved_options(world);
   if (opts.width && opts.height) {
     world.input().set_screen_size(static_cast<float>(*opts.width), static_cast<float>(*opts.height));
     world.input().move_pointer({*opts.width * 0.5f, *opts.height * 0.5f});

@@ -16,7 +16,7 @@ from typing import Optional
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import templates as T  # noqa: E402
-from kit import comp, inst, obj, write_json  # noqa: E402
+from kit import comp, inst, mute_effects, obj, write_json  # noqa: E402
 
 ROOM = T.ROOM_LEN
 
@@ -60,7 +60,7 @@ class Recipe:
     rooms: list              # (name, geometry, palette, items), in corridor order
     reset_z: Optional[float] = None  # the reset trigger (None: the level has none)
     reset_shift: float = 0.0         # how far it moves the world back
-    menu_scene: Optional[str] = None  # what the HUD's menu buttons load (None: this level)
+    menu_scene: Optional[str] = None  # what the HUD's menu buttons load (None: the main menu)
     tutorial: dict = field(default_factory=dict)  # overrides of the tutorial (with_tutorial)
     with_tutorial: bool = False
     settings: dict = field(default_factory=lambda: dict(SETTINGS))
@@ -263,7 +263,7 @@ class Builder:
 
     def hud(self):
         r = self.r
-        menu = r.menu_scene or r.level
+        menu = r.menu_scene or T.MENU_SCENE
         ov = {b: {"components": {"PauseGame": {"NameLevel": menu if b in T.HUD_MENU_BUTTONS
                                                 else r.level}}}
               for b in T.HUD_SCENE_BUTTONS}
@@ -305,7 +305,7 @@ class Builder:
                                              shotPos="cam/shot", bu="balls")]),
             root,
         ]
-        return {"settings": r.settings, "objects": objects}
+        return {"settings": r.settings, "objects": mute_effects(objects)}
 
 
 def write(recipe):

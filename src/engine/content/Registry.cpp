@@ -37,24 +37,6 @@ std::string json_pointer_token(const std::string& t) {
   return o;
 }
 
-std::string printable_text(const std::string& t) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string o;
-  o.reserve(t.size());
-  for (char c : t) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      o += "<U+00";
-      o += kHex[u >> 4];
-      o += kHex[u & 15];
-      o += '>';
-    } else {
-      o += c;
-    }
-  }
-  return o;
-}
-
 void DecodeCtx::push(const std::string& token) { pointer_ += "/" + json_pointer_token(token); }
 
 void DecodeCtx::pop() {
@@ -281,6 +263,13 @@ class ObjRefCodec : public FieldCodec {
       out.value(o->path());
     else
       out.null();
+  }
+  void retarget(void* m, const Object& from, Object& to) const override {
+    auto& ref = *static_cast<ObjRef*>(m);
+    if (ref.get() != &from) return;
+    const char* n = ref.field_name();
+    ref = ObjRef(&to);
+    ref.set_field_name(n);
   }
 };
 
@@ -550,6 +539,11 @@ void throw_missing_field(const Component& c, const char* name, const std::string
   if (!t) throw ContentError(where + "the component type is not registered");
   if (!f) throw ContentError(where + "no such field");
   throw ContentError(where + "declared as " + f->codec->type_text() + ", not " + want);
+}
+
+void Registry::retarget_references(const TypeInfo& info, Component& c, const Object& from,
+                                   Object& to) const {
+  for (const FieldInfo& f : info.fields) f.codec->retarget(f.address(c), from, to);
 }
 
 void dump_component(const Component& c, JsonOut& out) {

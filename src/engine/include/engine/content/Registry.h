@@ -29,6 +29,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PrintableText.h"
 
 namespace tf {
 
@@ -40,8 +41,6 @@ class Curve;
 // A JSON pointer token: '~' written "~0", '/' written "~1"; in messages a pointer never holds
 // ':' or a control character, so ':', '%' and control characters are percent-encoded ("%3A").
 std::string json_pointer_token(const std::string& token);
-// `text` on one printable line: control characters written "<U+000A>".
-std::string printable_text(const std::string& text);
 
 // Context of a decode: where in which file, and the content it may consult.
 class DecodeCtx {
@@ -96,6 +95,9 @@ class FieldCodec {
   virtual std::shared_ptr<const void> decode(const nlohmann::json& j, DecodeCtx& ctx) const = 0;
   virtual void apply(void* member, const void* value, ApplyCtx& ctx) const = 0;
   virtual void dump(const void* member, JsonOut& out) const = 0;
+  // Points a reference held in `member` at `to` when it points at `from` (an object giving way
+  // to a surviving twin); other field types hold no reference and ignore it.
+  virtual void retarget(void* /*member*/, const Object& /*from*/, Object& /*to*/) const {}
 };
 
 template <class M>
@@ -151,6 +153,13 @@ class RefCodec : public RefCodecBase {
   void dump(const void* member, JsonOut& out) const override {
     dump_object(static_cast<const Ref<T>*>(member)->object(), out);
   }
+  void retarget(void* member, const Object& from, Object& to) const override {
+    auto& ref = *static_cast<Ref<T>*>(member);
+    if (ref.object() != &from) return;
+    const char* n = ref.field_name();
+    ref = Ref<T>(to.get<T>());
+    ref.set_field_name(n);
+  }
 };
 
 template <class T>
@@ -189,6 +198,9 @@ class ArrayCodec : public ArrayCodecBase {
     }
   }
   void dump(const void* member, JsonOut& out) const override;
+  void retarget(void* member, const Object& from, Object& to) const override {
+    for (E& e : static_cast<Array<E>*>(member)->items()) elem_.retarget(&e, from, to);
+  }
 };
 
 void dump_array_items(const FieldCodec& elem, const void* first, std::size_t n,
@@ -325,6 +337,8 @@ class Registry : public ComponentTypes {
   void name_handles(const TypeInfo& info, Component& c) const override;
   bool call_op(const TypeInfo& info, Component& c, const std::string& op,
                int argument) const override;
+  void retarget_references(const TypeInfo& info, Component& c, const Object& from,
+                           Object& to) const override;
 
  private:
   TypeInfo& put(std::unique_ptr<TypeInfo> info);

@@ -10,6 +10,7 @@
 namespace tf {
 
 class Component;
+class Object;
 struct TypeInfo;
 
 class ComponentTypes {
@@ -25,6 +26,9 @@ class ComponentTypes {
   // operations without one); false when the type has no such operation.
   virtual bool call_op(const TypeInfo& info, Component& c, const std::string& op,
                        int argument) const = 0;
+  // Points every declared reference field of `c` (of type `info`) that holds `from` at `to`.
+  virtual void retarget_references(const TypeInfo& info, Component& c, const Object& from,
+                                   Object& to) const = 0;
 };
 
 }  // namespace tf
