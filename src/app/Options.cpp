@@ -88,8 +88,12 @@ std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& 
     }
     r.split(a);
     const std::string& n = r.name;
+    if (n == "--ad-fail") {
+      out.ads.fail = true;
+      continue;
+    }
     if (n != "--content" && n != "--prefs" && n != "--seed" && n != "--script" &&
-        n != "--script-json" && n != "--size")
+        n != "--script-json" && n != "--size" && n != "--ad-load-delay")
       return "unknown option '" + n + "'";
     if (!r.take_value()) return "option " + n + " needs a value";
     const std::string& v = r.value;
@@ -109,6 +113,12 @@ std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& 
     } else if (n == "--script-json") {
       out.script_json = v;
       out.has_script_json = true;
+    } else if (n == "--ad-load-delay") {
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || !(d >= 0 && d <= 60))
+        return "--ad-load-delay needs seconds from 0 to 60, got '" + v + "'";
+      out.ads.load_delay = d;
     } else if (n == "--size") {
       int w = 0, h = 0;
       if (!parse_size(v, w, h)) return "--size needs WIDTHxHEIGHT in pixels, got '" + v + "'";
@@ -176,6 +186,8 @@ sim options:
   --script FILE        script of steps (a JSON array)
   --script-json TEXT   the script given inline
   --size WxH           screen size in pixels (default 540x960)
+  --ad-load-delay S    seconds an advertisement takes to load (default: content/ads_client.json)
+  --ad-fail            every advertisement fails to load
 
 exit codes: 0 success, 1 content or scene failed to load (check: errors found),
             2 bad command line or script

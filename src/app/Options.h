@@ -1,6 +1,8 @@
 // Command line of the tapflight executable: the command and its options.
 #pragma once
 
+#include "app/AdsSetup.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@ struct SimOptions {
   bool has_script_json = false;
   std::optional<int> width, height;  // screen size in pixels
   ScreenshotFn screenshot = nullptr;  // the runner's screenshot step
+  AdsOverrides ads;                   // --ad-load-delay, --ad-fail
 };
 
 struct CheckOptions {

@@ -322,7 +322,7 @@ def scene():
             camera(),
             hud(),
             obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
-                                             shotPos="cam/shot", bu="balls")]),
+                                             shotPos="cam/shot", bu="balls", ads="hud/ads")]),
             root,
         ],
     }

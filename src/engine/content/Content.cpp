@@ -1,4 +1,5 @@
 #include "engine/content/Content.h"
+#include "engine/content/HouseAds.h"
 
 #include <sys/stat.h>
 
@@ -783,6 +784,18 @@ std::vector<std::string> Content::check_all() {
       std::string err = load_anim_clip(full, AnimClipRef{{rel}}.name(), clip);
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
+    } else if (rel.rfind(std::string(kHouseAdsDir) + "/", 0) == 0 || rel == kAdsConfigFile) {
+      std::string text;
+      read_file(full_path(rel), text);
+      std::vector<std::string> errs;
+      if (rel == kAdsConfigFile) {
+        AdsConfig c;
+        errs = parse_ads_config(rel, text, c);
+      } else {
+        HouseAd ad;
+        errs = parse_house_ad(rel, text, ad);
+      }
+      errors.insert(errors.end(), errs.begin(), errs.end());
     } else if (rel != "index.json") {
       std::string text, err;
       json j;
