@@ -30,15 +30,17 @@ class Reader {
   }
   bool has(const char* key) const { return j_.contains(key); }
 
-  void text(const char* key, std::string& out, std::size_t max_len, bool required) {
+  enum class Need { Optional, NotEmpty, Required };  // Required: present and not empty
+
+  void text(const char* key, std::string& out, std::size_t max_len, Need need) {
     if (!has(key)) {
-      if (required) error(key, "missing (a text is required)");
+      if (need == Need::Required) error(key, "missing (a text is required)");
       return;
     }
     const json& v = j_.at(key);
     if (!v.is_string()) return error(key, "must be a text");
     std::string s = v.get<std::string>();
-    if (required && s.empty()) return error(key, "must not be empty");
+    if (need != Need::Optional && s.empty()) return error(key, "must not be empty");
     if (s.size() > max_len) return error(key, "longer than " + std::to_string(max_len) + " bytes");
     for (unsigned char c : s)
       if (c < 0x20) return error(key, "holds a control character");
@@ -127,9 +129,9 @@ std::vector<std::string> parse_house_ad(const std::string& file, const std::stri
   ad.action = "Play";
   Reader r(file, j, errors);
   r.only({"title", "text", "action", "background", "accent", "formats"});
-  r.text("title", ad.title, 40, true);
-  r.text("text", ad.text, 120, false);
-  r.text("action", ad.action, 24, false);
+  r.text("title", ad.title, 40, Reader::Need::Required);
+  r.text("text", ad.text, 120, Reader::Need::Optional);
+  r.text("action", ad.action, 24, Reader::Need::NotEmpty);
   r.color("background", ad.background);
   r.color("accent", ad.accent);
   if (!j.contains("formats")) {
@@ -166,10 +168,10 @@ std::vector<std::string> parse_ads_config(const std::string& file, const std::st
   Reader r(file, j, errors);
   r.only({"app_id", "banner_unit", "interstitial_unit", "rewarded_unit", "load_delay",
           "fail_loads", "close_delay", "reward_seconds"});
-  r.text("app_id", c.app_id, 200, true);
-  r.text("banner_unit", c.banner_unit, 200, true);
-  r.text("interstitial_unit", c.interstitial_unit, 200, true);
-  r.text("rewarded_unit", c.rewarded_unit, 200, true);
+  r.text("app_id", c.app_id, 200, Reader::Need::NotEmpty);
+  r.text("banner_unit", c.banner_unit, 200, Reader::Need::NotEmpty);
+  r.text("interstitial_unit", c.interstitial_unit, 200, Reader::Need::NotEmpty);
+  r.text("rewarded_unit", c.rewarded_unit, 200, Reader::Need::NotEmpty);
   r.number("load_delay", c.load_delay, 0, 60);
   r.flag("fail_loads", c.fail_loads);
   r.number("close_delay", c.close_delay, 0, 30);

@@ -75,10 +75,10 @@ void build_screen(World& w, Object& root, const char* name) {
   full(badge_text);
   text(badge_text, 40, true, 1, {0.1f, 0.1f, 0.1f, 1}).text = "Ad";
   Object& title = w.create_object("Title", &s);
-  centred(title, {0, 420}, {960, 220});
+  centred(title, {0, 470}, {960, 240});
   text(title, 104, true);
   Object& body = w.create_object("Body", &s);
-  centred(body, {0, 170}, {900, 260});
+  centred(body, {0, 150}, {900, 260});
   text(body, 54, false);
   Object& action = w.create_object("Action", &s);
   centred(action, {0, -220}, {620, 170});
