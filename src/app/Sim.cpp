@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return static_cast<bool>(in) || in.eof();
-}
-
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -83,7 +74,7 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
     }
   }
   std::string text;
-  if (!read_text(canon.string(), text)) return scene + ": /: cannot read the scene file";
+  if (!read_text_file(canon.string(), text)) return scene + ": /: cannot read the scene file";
   std::shared_ptr<const SceneDef> def;
   std::vector<std::string> errs = content.parse_scene(file, text, def);
   if (!errs.empty()) {
@@ -294,7 +285,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   std::vector<Step> steps;
   if (!opts.script_path.empty()) {
     std::string text;
-    if (!read_text(opts.script_path, text)) {
+    if (!read_text_file(opts.script_path, text)) {
       std::fprintf(err, "tapflight: %s: cannot read the script\n", opts.script_path.c_str());
       return kExitUsage;
     }

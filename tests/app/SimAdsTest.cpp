@@ -25,8 +25,7 @@ constexpr const char* kScript = R"([
 
 json counters(const json& dump) {
   for (const json& c : dump["objects"]["HUD/Ads"]["components"])
-    if (c["type"] == "adsManager")
-      return {c["rewardADtime"], c["showIntersititalAdTime"]};
+    if (c["type"] == "adsManager") return {c["rewardADtime"], c["showIntersititalAdTime"]};
   return nullptr;
 }
 
@@ -50,12 +49,13 @@ TEST(AppSimAds, ALevelsEndAndARestartRunTheWholeAdvertisingCycle) {
   auto first = ad_events(d[0]);
   ASSERT_GE(first.size(), 3u);
   EXPECT_EQ(first[0], "request_banner gameplay");
-  EXPECT_NE(std::find(first.begin(), first.end(), "banner shown at the bottom: ads/next_level.json"),
-            first.end());
+  EXPECT_NE(
+      std::find(first.begin(), first.end(), "banner shown at the bottom: ads/next_level.json"),
+      first.end());
 
   // The restart press ran the interstitial counter out: shown, the world held, the key gone.
   EXPECT_EQ(ad_events(d[1]), (std::vector<std::string>{"show_interstitial",
-                                                        "interstitial shown: ads/next_level.json"}));
+                                                       "interstitial shown: ads/next_level.json"}));
   EXPECT_EQ(d[1]["engine"]["ad_hold"], true);
   EXPECT_FALSE(d[1]["prefs"].contains("showIntersititalAdTime"));
   EXPECT_EQ(counters(d[1]), json::parse("[4, 1]"));

@@ -20,7 +20,8 @@ namespace {
 constexpr int kW = 540, kH = 960;
 
 int distance(std::array<uint8_t, 4> p, const Color& c) {
-  return std::abs(p[0] - static_cast<int>(c.r * 255)) + std::abs(p[1] - static_cast<int>(c.g * 255)) +
+  return std::abs(p[0] - static_cast<int>(c.r * 255)) +
+         std::abs(p[1] - static_cast<int>(c.g * 255)) +
          std::abs(p[2] - static_cast<int>(c.b * 255));
 }
 

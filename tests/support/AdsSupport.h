@@ -12,7 +12,8 @@ inline LocalAdsClient& house_ads(World& w) { return dynamic_cast<LocalAdsClient&
 // Queues a press in the middle of `o`'s UI rectangle.
 inline void press_ui(World& w, Object& o) {
   const Input& in = w.input();
-  RectTransform::Rect r = o.get<RectTransform>()->screen_rect(in.screen_width(), in.screen_height());
+  RectTransform::Rect r =
+      o.get<RectTransform>()->screen_rect(in.screen_width(), in.screen_height());
   w.input().queue_press({r.x + r.w / 2, r.y + r.h / 2});
 }
 

@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 // Finds where the parser stops on `text`: errors of number range (a literal beyond a double)
 // carry no position of their own.
 std::size_t json_error_offset(const std::string& text) {
@@ -410,6 +401,15 @@ struct FileParse {
 
 // ---- Content ---------------------------------------------------------------------------------
 
+bool read_text_file(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
 bool parse_json_text(const std::string& file, const std::string& text, json& out,
                      std::string& err) {
   return parse_json(file, text, out, err);
@@ -421,7 +421,7 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   // a directory that cannot be read at all is named in full.
   std::string text;
   const std::string file = "index.json";
-  if (!read_file(full_path(file), text)) {
+  if (!read_text_file(full_path(file), text)) {
     index_error_ = full_path(file) + ": /: cannot read the content index";
     return;
   }
@@ -563,7 +563,7 @@ std::string Content::load_scene_def(const std::string& file, std::shared_ptr<con
   std::string why;
   if (!asset_ok(file, "scene", why)) return file + ": /: " + why;
   std::string text;
-  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  if (!read_text_file(full_path(file), text)) return file + ": /: cannot read the file";
   auto errs = parse_scene(file, text, out);
   if (!errs.empty()) return errs.front();
   scene_cache_[file] = out;
@@ -585,7 +585,7 @@ std::string Content::load_template(const std::string& file, std::shared_ptr<cons
     return file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
            " files deep";
   std::string text;
-  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  if (!read_text_file(full_path(file), text)) return file + ": /: cannot read the file";
   json j;
   std::string err;
   if (!parse_json(file, text, j, err)) return err;
@@ -757,7 +757,7 @@ std::vector<std::string> Content::check_all() {
     if (rel.rfind("scenes/", 0) == 0) {
       std::shared_ptr<const SceneDef> def;
       std::string text;
-      read_file(full_path(rel), text);
+      read_text_file(full_path(rel), text);
       auto errs = parse_scene(rel, text, def);
       errors.insert(errors.end(), errs.begin(), errs.end());
       if (def) {
@@ -786,7 +786,7 @@ std::vector<std::string> Content::check_all() {
       if (!err.empty()) errors.push_back(err);
     } else if (rel.rfind(std::string(kHouseAdsDir) + "/", 0) == 0 || rel == kAdsConfigFile) {
       std::string text;
-      read_file(full_path(rel), text);
+      read_text_file(full_path(rel), text);
       std::vector<std::string> errs;
       if (rel == kAdsConfigFile) {
         AdsConfig c;
@@ -799,7 +799,7 @@ std::vector<std::string> Content::check_all() {
     } else if (rel != "index.json") {
       std::string text, err;
       json j;
-      read_file(full_path(rel), text);
+      read_text_file(full_path(rel), text);
       if (!parse_json(rel, text, j, err)) errors.push_back(err);
     }
   }

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/content/Content.h"
 
@@ -108,15 +106,6 @@ bool parse_object(const std::string& file, const std::string& text, json& j,
   return true;
 }
 
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> parse_house_ad(const std::string& file, const std::string& text,
@@ -143,10 +132,10 @@ std::vector<std::string> parse_house_ad(const std::string& file, const std::stri
     for (std::size_t i = 0; i < f.size(); ++i) {
       std::string at = "formats/" + std::to_string(i);
       std::string s = f[i].is_string() ? f[i].get<std::string>() : "";
-      bool* slot = s == "banner" ? &ad.banner
+      bool* slot = s == "banner"         ? &ad.banner
                    : s == "interstitial" ? &ad.interstitial
-                   : s == "rewarded" ? &ad.rewarded
-                                     : nullptr;
+                   : s == "rewarded"     ? &ad.rewarded
+                                         : nullptr;
       if (!slot)
         r.error(at, "must be \"banner\", \"interstitial\" or \"rewarded\"");
       else if (*slot)
@@ -166,8 +155,8 @@ std::vector<std::string> parse_ads_config(const std::string& file, const std::st
   if (!parse_object(file, text, j, errors)) return errors;
   AdsConfig c = out;
   Reader r(file, j, errors);
-  r.only({"app_id", "banner_unit", "interstitial_unit", "rewarded_unit", "load_delay",
-          "fail_loads", "close_delay", "reward_seconds"});
+  r.only({"app_id", "banner_unit", "interstitial_unit", "rewarded_unit", "load_delay", "fail_loads",
+          "close_delay", "reward_seconds"});
   r.text("app_id", c.app_id, 200, Reader::Need::NotEmpty);
   r.text("banner_unit", c.banner_unit, 200, Reader::Need::NotEmpty);
   r.text("interstitial_unit", c.interstitial_unit, 200, Reader::Need::NotEmpty);
@@ -191,7 +180,7 @@ std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::str
   std::vector<HouseAd> ads;
   for (const std::string& f : files) {
     std::string text;
-    if (!read_text(content.full_path(f), text)) {
+    if (!read_text_file(content.full_path(f), text)) {
       errors.push_back(f + ": /: cannot read the file");
       continue;
     }
@@ -210,7 +199,7 @@ AdsConfig load_ads_config(const Content& content, std::vector<std::string>& erro
   std::string text;
   std::error_code ec;
   if (!fs::exists(content.full_path(kAdsConfigFile), ec)) return c;
-  if (!read_text(content.full_path(kAdsConfigFile), text)) {
+  if (!read_text_file(content.full_path(kAdsConfigFile), text)) {
     errors.push_back(std::string(kAdsConfigFile) + ": /: cannot read the file");
     return c;
   }

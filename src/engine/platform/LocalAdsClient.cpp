@@ -11,8 +11,8 @@ namespace tf {
 
 namespace {
 
-constexpr int32_t kOverlaySortOrder = 1000;  // above every canvas of the game
-constexpr float kRefW = 1080, kRefH = 1920;  // the overlay canvas's reference resolution
+constexpr int32_t kOverlaySortOrder = 1000;   // above every canvas of the game
+constexpr float kRefW = 1080, kRefH = 1920;   // the overlay canvas's reference resolution
 constexpr float kBannerH = kRefW * 50 / 320;  // the standard 320 x 50 banner across the width
 
 const char* placement_name(BannerPlacement p) {
@@ -134,18 +134,21 @@ void LocalAdsClient::load_rewarded() {
 
 void LocalAdsClient::show_interstitial() {
   log("show_interstitial");
-  if (!inter_.ready) return log("interstitial not loaded: nothing shown");
-  if (screen_ != Screen::None) return log("interstitial: another ad is on screen, nothing shown");
-  inter_.ready = false;
-  open_screen(Screen::Interstitial, next_ad(Format::Interstitial));
+  show(inter_, Screen::Interstitial, Format::Interstitial, "interstitial");
 }
 
 void LocalAdsClient::show_rewarded() {
   log("show_rewarded");
-  if (!reward_.ready) return log("rewarded not loaded: nothing shown");
-  if (screen_ != Screen::None) return log("rewarded: another ad is on screen, nothing shown");
-  reward_.ready = false;
-  open_screen(Screen::Rewarded, next_ad(Format::Rewarded));
+  show(reward_, Screen::Rewarded, Format::Rewarded, "rewarded");
+}
+
+void LocalAdsClient::show(Slot& s, Screen screen, Format f, const char* what) {
+  std::string w = what;
+  if (!s.ready) return log(w + " not loaded: nothing shown");
+  // Another full-screen ad is up: this one stays ready for a later show.
+  if (screen_ != Screen::None) return log(w + ": another ad is on screen, nothing shown");
+  s.ready = false;
+  open_screen(screen, next_ad(f));
 }
 
 // ---- loading -------------------------------------------------------------------------------

@@ -17,9 +17,9 @@ class adsManager : public Component {
   static constexpr const char* kTypeName = "adsManager";
   static void reflect(TypeBuilder<adsManager>& b);
 
-  bool isMenu = false;             // the menu's schedule: banners at the top edge, else bottom
-  int32_t RegularAdTime = 0;       // interstitial counter's reset value and its missing default
-  int32_t rewardADtime = 5;        // rewarded-video counter; lowered by the end-of-run count
+  bool isMenu = false;                 // the menu's schedule: banners at the top edge, else bottom
+  int32_t RegularAdTime = 0;           // interstitial counter's reset value and its missing default
+  int32_t rewardADtime = 5;            // rewarded-video counter; lowered by the end-of-run count
   int32_t showIntersititalAdTime = 0;  // interstitial counter; lowered by ButtonAd
 
   // Begins the three loading routines, then reloads both counters from the store.

@@ -54,7 +54,8 @@ TEST(AdsContent, EverySceneWithAScheduleLeavesTheBannerStripFreeAndBindsItsResta
         bool takes = false;
         for (auto& c : o->components()) takes = takes || c->takes_presses();
         if (!r || !takes) continue;
-        EXPECT_FALSE(overlaps(r->screen_rect(w, h), strip)) << o->path() << " lies under the banner";
+        EXPECT_FALSE(overlaps(r->screen_rect(w, h), strip))
+            << o->path() << " lies under the banner";
       }
     }
 

@@ -60,10 +60,14 @@ TEST(HouseAdsClient, ShowsOnlyWhatHasLoaded) {
     t.client().show_interstitial();
     EXPECT_EQ(t.world.on_hold(), c.shown);
     EXPECT_EQ(t.client().screen(), c.shown ? Screen::Interstitial : Screen::None);
-    if (c.shown) ASSERT_TRUE(close_full_screen_ad(t.world));
+    if (c.shown) {
+      ASSERT_TRUE(close_full_screen_ad(t.world));
+    }
     t.client().show_rewarded();
     EXPECT_EQ(t.client().screen(), c.shown ? Screen::Rewarded : Screen::None);
-    if (c.shown) ASSERT_TRUE(close_full_screen_ad(t.world));
+    if (c.shown) {
+      ASSERT_TRUE(close_full_screen_ad(t.world));
+    }
     // A shown ad is used up: showing again needs another load.
     t.client().show_interstitial();
     t.client().show_rewarded();

@@ -17,6 +17,9 @@ namespace tf {
 class World;
 class Object;
 
+// Reads a whole file as bytes; false when it cannot be read.
+bool read_text_file(const std::string& path, std::string& out);
+
 // Parses the JSON text of `file`; on failure `err` reads
 // "file: /: malformed JSON at line L, column C: what".
 bool parse_json_text(const std::string& file, const std::string& text, nlohmann::json& out,

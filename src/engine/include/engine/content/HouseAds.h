@@ -19,10 +19,10 @@ namespace tf {
 class Content;
 
 struct HouseAd {
-  std::string file;     // content path, "ads/next_level.json"
-  std::string title;    // at most 40 characters
-  std::string text;     // at most 120 characters
-  std::string action;   // the call to action, at most 24 characters
+  std::string file;    // content path, "ads/next_level.json"
+  std::string title;   // at most 40 characters
+  std::string text;    // at most 120 characters
+  std::string action;  // the call to action, at most 24 characters
   Color background{0.07f, 0.1f, 0.24f, 1};
   Color accent{1, 0.75f, 0.2f, 1};
   bool banner = false, interstitial = false, rewarded = false;  // the formats it serves

@@ -68,6 +68,8 @@ class LocalAdsClient : public AdsClient {
   void start_load(Slot& s, const char* what, const std::string& unit);
   // Advances a pending load; true when it completed successfully in this call.
   bool advance_load(Slot& s, double dt, const char* what);
+  // Opens the full-screen ad of slot `s` if it is ready and no other is up.
+  void show(Slot& s, Screen screen, Format f, const char* what);
   const HouseAd& next_ad(Format f);
   Object* overlay();
   Object* child(const char* path);
