@@ -784,7 +784,7 @@ std::vector<std::string> Content::check_all() {
       std::string err = load_anim_clip(full, AnimClipRef{{rel}}.name(), clip);
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
-    } else if (rel.rfind(std::string(kHouseAdsDir) + "/", 0) == 0 || rel == kAdsConfigFile) {
+    } else if (is_house_ad_file(rel) || rel == kAdsConfigFile) {
       std::string text;
       read_text_file(full_path(rel), text);
       std::vector<std::string> errs;

@@ -108,6 +108,12 @@ bool parse_object(const std::string& file, const std::string& text, json& j,
 
 }  // namespace
 
+bool is_house_ad_file(const std::string& rel) {
+  const std::string dir = std::string(kHouseAdsDir) + "/";
+  return rel.rfind(dir, 0) == 0 && rel.find('/', dir.size()) == std::string::npos &&
+         rel.size() > dir.size() + 5 && rel.compare(rel.size() - 5, 5, ".json") == 0;
+}
+
 std::vector<std::string> parse_house_ad(const std::string& file, const std::string& text,
                                         HouseAd& out) {
   std::vector<std::string> errors;
@@ -174,8 +180,10 @@ std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::str
   std::error_code ec;
   fs::path dir = fs::path(content.root()) / kHouseAdsDir;
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().extension() == ".json")
-      files.push_back(std::string(kHouseAdsDir) + "/" + it->path().filename().generic_string());
+    if (it->is_regular_file(ec)) {
+      std::string rel = std::string(kHouseAdsDir) + "/" + it->path().filename().generic_string();
+      if (is_house_ad_file(rel)) files.push_back(rel);
+    }
   std::sort(files.begin(), files.end());
   std::vector<HouseAd> ads;
   for (const std::string& f : files) {

@@ -43,6 +43,8 @@ struct AdsConfig {
 constexpr const char* kAdsConfigFile = "ads_client.json";
 constexpr const char* kHouseAdsDir = "ads";
 
+// Whether content path `rel` names a house ad: a .json file directly under ads/.
+bool is_house_ad_file(const std::string& rel);
 // Parses one house ad file's text; returns every error (empty on success).
 std::vector<std::string> parse_house_ad(const std::string& file, const std::string& text,
                                         HouseAd& out);
