@@ -154,8 +154,10 @@ void LocalAdsClient::show(Slot& s, Screen screen, Format f, const char* what) {
 // ---- loading -------------------------------------------------------------------------------
 
 void LocalAdsClient::start_load(Slot& s, const char* what, const std::string& unit) {
-  // A load asked for while another is on its way joins it: the result of the pending load
-  // replaces the ad held before, whichever call asked for it.
+  // The new ad replaces the one held before at once; a load asked for while another is on its
+  // way joins it (loads take the same time, so the later one would be ready no sooner).
+  if (s.ready && &s != &banner_) log(std::string(what) + " held before is replaced");
+  s.ready = false;
   if (s.loading) return;
   s.loading = true;
   s.left = config_.load_delay;

@@ -81,6 +81,13 @@ TEST(HouseAdsClient, ALoadReplacesTheAdHeldBefore) {
   t.client().load_interstitial();
   t.wait_real(1.5);
   ASSERT_TRUE(t.client().interstitial_ready());
+  // The new one is not ready yet, and the old one is gone.
+  t.client().load_interstitial();
+  t.client().show_interstitial();
+  EXPECT_FALSE(t.world.on_hold());
+  t.wait_real(1.5);
+  EXPECT_TRUE(t.client().interstitial_ready());
+  // A new load that fails leaves nothing to show.
   AdsConfig failing = t.config;
   failing.fail_loads = true;
   t.client().set_config(failing);

@@ -6,7 +6,8 @@
 //   - a full-screen interstitial whose close button works after `close_delay` seconds;
 //   - a full-screen rewarded screen with a countdown of `reward_seconds`, closable once it ends.
 // A load is ready `load_delay` seconds of real time after it was asked for (or fails, with
-// `fail_loads`); a show of a format that is not ready does nothing. While a full-screen ad is
+// `fail_loads`); a new load drops the ad held before at once, and a load asked for while one is
+// on its way joins it. A show of a format that is not ready does nothing. While a full-screen ad is
 // up the client holds the world: no frame advances, audio is paused, presses reach only the ad.
 // Every call and every outcome is an "ad" event in the world's event log.
 #pragma once
