@@ -1,5 +1,6 @@
 #include "engine/platform/LocalAdsClient.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/content/Content.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int32_t kOverlaySortOrder = 1000;   // above every canvas of the game
 constexpr float kRefW = 1080, kRefH = 1920;   // the overlay canvas's reference resolution
-constexpr float kBannerH = kRefW * 50 / 320;  // the standard 320 x 50 banner across the width
+constexpr float kBannerH = kRefW * 50 / 320;  // the standard 320 x 50 banner at its widest
 
 const char* placement_name(BannerPlacement p) {
   return p == BannerPlacement::Menu ? "menu" : "gameplay";
@@ -175,8 +176,17 @@ bool LocalAdsClient::advance_load(Slot& s, double dt, const char* what) {
   return s.ready;
 }
 
+void LocalAdsClient::fit_banner() {
+  // At most the screen's width, at most the reference width (the canvas scales like the
+  // HUD's, so the strip it takes is never taller than kBannerH reference units).
+  Object& b = *child("Banner");
+  float w = std::min(kRefW, b.parent()->get<RectTransform>()->canvas_rect().w);
+  b.get<RectTransform>()->size = {w, w * 50 / 320};
+}
+
 void LocalAdsClient::advance(double real_dt) {
   if (advance_load(banner_, real_dt, "banner")) show_banner();
+  if (banner_shown_) fit_banner();  // the screen may have changed size
   advance_load(inter_, real_dt, "interstitial");
   advance_load(reward_, real_dt, "rewarded");
   if (screen_ == Screen::None) return;
@@ -275,6 +285,7 @@ void LocalAdsClient::show_banner() {
   RectTransform& r = *b.get<RectTransform>();
   r.anchor_min = r.anchor_max = {0.5f, top ? 1.0f : 0.0f};
   r.pivot = {0.5f, top ? 1.0f : 0.0f};
+  fit_banner();
   b.get<Image>()->color = ad.background;
   child("Banner/Title")->get<Text>()->text = ad.title;
   child("Banner/Action")->get<Image>()->color = ad.accent;
@@ -298,6 +309,7 @@ void LocalAdsClient::open_screen(Screen s, const HouseAd& ad) {
   wait_left_ = s == Screen::Interstitial ? config_.close_delay : config_.reward_seconds;
   refresh_screen();
   log(std::string(s == Screen::Interstitial ? "interstitial" : "rewarded") + " shown: " + ad.file);
+  if (s == Screen::Rewarded && wait_left_ <= 0) log("rewarded finished (nothing is granted)");
 }
 
 void LocalAdsClient::refresh_screen() {

@@ -45,8 +45,12 @@ TEST(AdsContent, EverySceneWithAScheduleLeavesTheBannerStripFreeAndBindsItsResta
     t.world.ads().request_banner(am->isMenu ? BannerPlacement::Menu : BannerPlacement::Gameplay);
     Object& banner = *t.world.find("Banner");
     ASSERT_TRUE(banner.active_in_hierarchy());
-    for (auto [w, h] : {std::pair{540.0f, 960.0f}, std::pair{1080.0f, 1920.0f}}) {
+    // A phone, a tall phone, a tablet.
+    for (auto [w, h] : {std::pair{540.0f, 960.0f}, std::pair{720.0f, 1600.0f},
+                        std::pair{1536.0f, 2048.0f}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
       t.world.input().set_screen_size(w, h);
+      t.world.frame(0);  // the banner fits itself to the screen
       RectTransform::Rect strip = banner.get<RectTransform>()->screen_rect(w, h);
       for (Object* o : t.world.objects()) {
         if (under(*o, *banner.parent())) continue;

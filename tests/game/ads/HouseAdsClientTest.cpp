@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "engine/platform/PrefStore.h"
 #include "game/ads/adsManager.h"
@@ -170,10 +171,17 @@ TEST(HouseAdsClient, BannerOfStandardProportionsAtTheRequestedEdge) {
     t.wait_real(1);
     ASSERT_TRUE(t.client().banner_shown());
     Object& banner = *t.world.find("Banner");
-    RectTransform::Rect r = banner.get<RectTransform>()->screen_rect(540, 960);
-    EXPECT_FLOAT_EQ(r.w, 540);
-    EXPECT_FLOAT_EQ(r.w / r.h, 320.0f / 50.0f);
-    EXPECT_FLOAT_EQ(r.y, c.top ? 960 - r.h : 0);
+    // As wide as a phone's screen; on a tablet the reference width, centred.
+    for (auto [w, h, bw] : {std::tuple{540.0f, 960.0f, 540.0f}, std::tuple{720.0f, 1600.0f, 720.0f},
+                            std::tuple{1536.0f, 2048.0f, 1330.2f}}) {
+      t.world.input().set_screen_size(w, h);
+      t.world.frame(0);
+      RectTransform::Rect r = banner.get<RectTransform>()->screen_rect(w, h);
+      EXPECT_NEAR(r.w, bw, 0.5f) << w << "x" << h;
+      EXPECT_NEAR(r.x, (w - r.w) / 2, 0.01f);
+      EXPECT_FLOAT_EQ(r.w / r.h, 320.0f / 50.0f);
+      EXPECT_NEAR(r.y, c.top ? h - r.h : 0, 0.01f);
+    }
     EXPECT_FALSE(t.world.on_hold());  // a banner never holds the game
   }
 }

@@ -1,8 +1,10 @@
 // The house-ad client: an advertising client that needs no network and no account. It shows
 // the game's own promotions (content/ads/*.json) with the engine's UI, above everything else,
 // on a canvas of its own ("HouseAds", sort order 1000) that survives scene loads:
-//   - a banner of the standard 320 x 50 proportions across the requested edge of the screen,
-//     which takes the presses that land on it (a press closes it);
+//   - a banner of the standard 320 x 50 proportions centred on the requested edge of the
+//     screen, as wide as the screen up to 1080 reference units of a 1080 x 1920 canvas scaled
+//     like the HUD's (so never taller than 168.75 of them); it takes the presses that land on
+//     it (a press closes it);
 //   - a full-screen interstitial whose close button works after `close_delay` seconds;
 //   - a full-screen rewarded screen with a countdown of `reward_seconds`, closable once it ends.
 // A load is ready `load_delay` seconds of real time after it was asked for (or fails, with
@@ -75,6 +77,7 @@ class LocalAdsClient : public AdsClient {
   Object* overlay();
   Object* child(const char* path);
   void show_banner();
+  void fit_banner();
   void open_screen(Screen s, const HouseAd& ad);
   void refresh_screen();
   void close_screen();
