@@ -462,9 +462,10 @@ void World::end_of_frame() {
 void World::frame(double real_dt) {
   if (suspended_) return;
   double dt = std::isfinite(real_dt) && real_dt > 0 ? real_dt : 0.0;
-  ads_->advance(dt);
   if (ads_->holds_world()) {
-    // Only the advertisement's screen is live: its presses, then sound (paused) and drawing.
+    // Only the advertisement's screen is live: its clock and presses, then sound (paused) and
+    // drawing.
+    ads_->advance(dt);
     in_callbacks_ = true;
     dispatch_presses(true);
     in_callbacks_ = false;
@@ -478,6 +479,7 @@ void World::frame(double real_dt) {
   int64_t delta = seconds_to_ns(dt * time_scale_);
   delta_ns_ = delta;
   game_time_ns_ += delta;
+  ads_->advance(dt);  // real time: loads go on whatever the time scale
   in_callbacks_ = true;
   run_starts();
   run_physics(delta);

@@ -12,9 +12,9 @@
 //   6. due delayed destructions, then destructions requested this frame; a requested scene load
 //      replaces the scene; the preference store commits.
 //   7. the attached renderer draws.
-// Before phase 1 the advertising client advances by the frame's real time; while it holds the
-// world (on_hold()) the frame stops there: presses go to the UI only, audio syncs (paused) and
-// the renderer draws; nothing else runs and the frame counter stays.
+// Before phase 1 the advertising client advances by the frame's real time. While it holds the
+// world (on_hold()) a frame does only that, hands presses to the UI (never into the scene),
+// syncs the audio (paused) and draws: the frame counter and game time stay, nothing else runs.
 #pragma once
 
 #include <cstdint>
