@@ -41,6 +41,11 @@ def menu_schedule(id="ads"):
     return schedule(True, id=id)
 
 
+def menu_root(_menu):
+    """The menu's schedule as a scene object of the menu recipe (a ROOTS builder)."""
+    return [menu_schedule()]
+
+
 def decrease_on_press(target="ads"):
     """A Button component: a press on its object lowers the interstitial counter."""
     return comp("Button", target=target, component="ButtonAd", operation="DecreaseAppearTime")
