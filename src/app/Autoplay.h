@@ -1,24 +1,29 @@
 // `tapflight autoplay LEVEL`: plays a level headless by itself. Every frame it looks for whole
 // glass targets and hazards ahead of the camera and, at most a few times a second, presses on
 // the screen point that sends a ball into the nearest one (the ball's launch and its fall under
-// gravity are solved for). Prints a progress line every few seconds of game time and a final
+// gravity are solved for); a tutorial tap box coming near is pressed once. Prints a progress line every few seconds of game time and a final
 // result line.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace tf {
+class Camera;
 class World;
 }
 
 namespace tf::app {
 
+// Longest --max-time, seconds of game time (a day).
+constexpr double kMaxAutoplayTime = 86400;
+
 struct AutoplayOptions {
-  std::string level = "Level1";  // a scene name of the content index
+  std::string level = "Level1";  // a scene name of the content index, or a .json scene file
   std::string content_dir;
   std::string prefs_path;     // empty: in-memory store
   uint64_t seed = 1;
@@ -35,6 +40,7 @@ struct AutoplayResult {
   int stars = -1;          // rating at the finish, -1 when not finished
   int star_hits = 0;       // Stars.Hits at the end
   int presses = 0;
+  int tap_boxes = 0;       // tap boxes pressed (each once)
   double time = 0;         // game time
 };
 
@@ -50,10 +56,13 @@ class AutoPlayer {
 
  private:
   void say(const std::string& s);
+  // Presses a tap box in reach that has not been pressed yet; whether it did.
+  bool press_tap_box(const Camera& cam, float w, float h);
   World& world_;
   AutoplayOptions opts_;
   std::FILE* out_;
   std::map<uint64_t, double> shot_at_;  // object creation order -> game time of the last press
+  std::set<uint64_t> tapped_;           // creation orders of the tap boxes pressed
   double next_press_ = 0;
   double next_report_;
   AutoplayResult res_;

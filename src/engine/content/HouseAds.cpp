@@ -188,8 +188,8 @@ std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::str
   std::vector<HouseAd> ads;
   for (const std::string& f : files) {
     std::string text;
-    if (!read_text_file(content.full_path(f), text)) {
-      errors.push_back(f + ": /: cannot read the file");
+    if (std::string e = read_content_file(content.full_path(f), text); !e.empty()) {
+      errors.push_back(f + ": /: " + e);
       continue;
     }
     HouseAd ad;
@@ -207,8 +207,8 @@ AdsConfig load_ads_config(const Content& content, std::vector<std::string>& erro
   std::string text;
   std::error_code ec;
   if (!fs::exists(content.full_path(kAdsConfigFile), ec)) return c;
-  if (!read_text_file(content.full_path(kAdsConfigFile), text)) {
-    errors.push_back(std::string(kAdsConfigFile) + ": /: cannot read the file");
+  if (std::string e = read_content_file(content.full_path(kAdsConfigFile), text); !e.empty()) {
+    errors.push_back(std::string(kAdsConfigFile) + ": /: " + e);
     return c;
   }
   auto errs = parse_ads_config(kAdsConfigFile, text, c);

@@ -17,11 +17,18 @@ namespace tf {
 class World;
 class Object;
 
-// Reads a whole file as bytes; false when it cannot be read.
-bool read_text_file(const std::string& path, std::string& out);
+// Limits of every JSON text the game reads (content files, scripts): its size in bytes,
+// and how deeply arrays and objects nest (objects of a scene nest at most 100 deep, each
+// level an object and its "children" array).
+constexpr std::size_t kMaxJsonBytes = std::size_t{4} << 20;
+constexpr int kMaxJsonDepth = 256;
+
+// Reads a content file of at most kMaxJsonBytes. Returns an error text ("cannot read the
+// file", "file larger than 4 MiB"), empty on success.
+std::string read_content_file(const std::string& path, std::string& out);
 
 // Parses the JSON text of `file`; on failure `err` reads
-// "file: /: malformed JSON at line L, column C: what".
+// "file: /: malformed JSON at line L, column C: what", or names the limit passed.
 bool parse_json_text(const std::string& file, const std::string& text, nlohmann::json& out,
                      std::string& err);
 
@@ -63,6 +70,9 @@ class Content {
   // Validates every content file under root: the index, every scene and template file, and a
   // dry build of every scene. Returns all errors.
   std::vector<std::string> check_all();
+  // The .json files check_all() reads, relative to root: each file once, symlinks followed as
+  // loading follows them.
+  std::vector<std::string> files_to_check() const;
 
   // Decodes one field value from JSON text (the runner's set-field).
   std::string decode_field(const FieldInfo& f, const std::string& json_text,
