@@ -46,12 +46,9 @@ std::string ads_values(const OptionReader& r, AdsOverrides& out) {
   out.fail = r.has("--ad-fail");
   const std::string* v = r.value("--ad-load-delay");
   if (!v) return {};
-  if (*v == "0") {
-    out.load_delay = 0;
-    return {};
-  }
   double d = 0;
-  if (std::string e = parse_seconds("--ad-load-delay", *v, 60, d); !e.empty()) return e;
+  if (*v != "0" && !parse_seconds("--ad-load-delay", *v, 60, d).empty())
+    return "--ad-load-delay needs a number of seconds from 0 to 60, got '" + *v + "'";
   out.load_delay = d;
   return {};
 }
