@@ -3,6 +3,11 @@
 // the screen point that sends a ball into the nearest one (the ball's launch and its fall under
 // gravity are solved for); a tutorial tap box coming near is pressed once. Prints a progress line every few seconds of game time and a final
 // result line.
+//
+// With `from_menu` it starts in the menu scene instead and gets to the level as a player
+// would: it pages the carousel to the level's page, presses the level's button and waits for
+// the fade and the load. A level that the menu does not list, or that is locked, is an error.
+// An empty level name with `from_menu` picks the highest open level.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +16,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "app/Options.h"
 
 namespace tf {
 class Camera;
@@ -31,6 +38,7 @@ struct AutoplayOptions {
   double report_every = 5;       // seconds of game time between progress lines
   double max_time = 240;         // give up after this much game time
   bool shoot = true;             // false: never press (a run without throws)
+  bool from_menu = false;        // start in the menu and enter the level through its button
 };
 
 struct AutoplayResult {
@@ -68,8 +76,18 @@ class AutoPlayer {
   AutoplayResult res_;
 };
 
+// In the menu scene loaded in `world`: pages to `level`'s button (the highest open level when
+// empty; `level` is then set to it), presses it and runs frames until the level has loaded.
+// Prints a line per action to `out` when not null. Returns an error text, empty on success.
+std::string enter_from_menu(World& world, std::string& level, const AutoplayOptions& opts,
+                            std::FILE* out);
+
 // Plays `world`'s current scene until the run ends; prints lines to `out` when not null.
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out);
+
+// What `play` falls back to without a window: the scene played by itself; the menu becomes the
+// highest open level entered from the menu.
+AutoplayOptions autoplay_for(const PlayOptions& play);
 
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out);
 int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err);

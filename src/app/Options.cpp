@@ -163,17 +163,19 @@ commands:
   check [DIR]          validate every content file under DIR (or --content DIR; default:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
-  play [SCENE]         play SCENE (default Level1) in a window with the mouse; options:
-                       --content DIR, --prefs FILE, --seed N, --size WxH, --fullscreen,
-                       --vsync, --no-vsync, --hidden, --mute, --screenshot FILE,
-                       --frames N, --autoplay (the level plays itself in the window),
-                       --ad-load-delay S, --ad-fail (as for sim);
-                       without a display it plays the level headless by itself (see
-                       autoplay), except that --screenshot and --frames are errors
+  play [SCENE]         play SCENE (default Menu, the main menu) in a window with the
+                       mouse; options: --content DIR, --prefs FILE, --seed N, --size WxH,
+                       --fullscreen, --vsync, --no-vsync, --hidden, --mute, --screenshot
+                       FILE, --frames N, --autoplay (the level plays itself in the window;
+                       from the menu: the highest open level), --ad-load-delay S, --ad-fail
+                       (as for sim); without a display it plays the level headless by
+                       itself (see autoplay), except that --screenshot and --frames are
+                       errors
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
-                       --max-time SECONDS)
+                       --max-time SECONDS, --from-menu: start in the menu and enter
+                       LEVEL through its button; without LEVEL the highest open one)
   --help               print this text
 
 SCENE (and LEVEL) is a scene name from the content index, or a path to a scene file ending

@@ -60,7 +60,7 @@ class Recipe:
     rooms: list              # (name, geometry, palette, items), in corridor order
     reset_z: Optional[float] = None  # the reset trigger (None: the level has none)
     reset_shift: float = 0.0         # how far it moves the world back
-    menu_scene: Optional[str] = None  # what the HUD's menu buttons load (None: this level)
+    menu_scene: Optional[str] = None  # what the HUD's menu buttons load (None: the main menu)
     tutorial: dict = field(default_factory=dict)  # overrides of the tutorial (with_tutorial)
     with_tutorial: bool = False
     settings: dict = field(default_factory=lambda: dict(SETTINGS))
@@ -263,7 +263,7 @@ class Builder:
 
     def hud(self):
         r = self.r
-        menu = r.menu_scene or r.level
+        menu = r.menu_scene or T.MENU_SCENE
         ov = {b: {"components": {"PauseGame": {"NameLevel": menu if b in T.HUD_MENU_BUTTONS
                                                 else r.level}}}
               for b in T.HUD_SCENE_BUTTONS}

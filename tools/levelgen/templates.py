@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import ads
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
-                 write_json)
+                 write_generated)
 
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
@@ -53,6 +53,10 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# The menu scene that every "Menu" button of a level loads.
+MENU_SCENE = "Menu"
+
+
 def _pause_game(**kw):
     """A PauseGame wired to the HUD's own table, curtains, no-tap cover and music."""
     base = dict(TableRT="pausetableimg", TableAll="pausetable", PauseRT="pause",
@@ -76,7 +80,8 @@ def hud():
     indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
     screen with the result table and medal, start panel, the two reload curtains (opaque at
     entry, faded out by the curtain fader) and the level music (volume 0, faded in by the pause
-    button). Scene names (NameLevel) and the start panel's camera are set per level."""
+    button). The menu buttons load MENU_SCENE; the reload buttons' scene name (NameLevel) and
+    the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
@@ -135,7 +140,7 @@ def hud():
                         _pause_game(DefaultGo=True), restart=True),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
                         ui_rect((0.5, 0), pos=(170, RESULT_BUTTON_Y), size=(210, 210)),
-                        _pause_game(DefaultGo=True)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
         obj("ScoreBack", id="fonscor", active=False, components=[
@@ -166,7 +171,7 @@ def hud():
             _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
                     _pause_game(DefaultGo=True), restart=True),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True)),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -183,7 +188,8 @@ def hud():
                     color=(1, 1, 1, 0), active=False, restart=True),
             _button("StartMenu", "startmenu", "button_menu.png",
                     ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
+                                TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
@@ -211,7 +217,7 @@ assert RESULT_BUTTON_Y - 105 > ads.BANNER_STRIP, "the end screen's buttons sit i
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
 HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
                      "startmenu"]
-# Those of them that leave the level for the menu.
+# Those of them that leave the level for the menu (MENU_SCENE unless the recipe says otherwise).
 HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 
@@ -798,14 +804,7 @@ TEMPLATES = {
 
 
 def write_all():
-    changed = []
-    for path, build in TEMPLATES.items():
-        if write_json(path, build()):
-            changed.append(path)
-    for path, data in CLIPS.items():
-        if write_json(path, data):
-            changed.append(path)
-    return changed
+    return write_generated(TEMPLATES, CLIPS)
 
 
 if __name__ == "__main__":

@@ -163,6 +163,11 @@ class World {
   const Registry* registry() const;
   LinkOpener& links() { return *links_; }
   void set_links(std::unique_ptr<LinkOpener> l);
+  // Opens `url` in the system browser through the link opener, only when is_openable_link
+  // accepts it. Every attempt is a "link" event: its detail is the address, "refused: " and
+  // the address (printable), or "failed: " and the address when the opener could not start.
+  // A refusal is also one warning. Returns whether the address was handed to the opener.
+  bool open_link(const std::string& url);
   AudioBackend& audio() { return *audio_; }
   void set_audio(std::unique_ptr<AudioBackend> a);
   AdsClient& ads() { return *ads_; }
@@ -195,6 +200,8 @@ class World {
     }
   }
   void report_callback_error(Component* c, const char* callback, const std::string& what);
+  // A "warning" event and a line to the error sink.
+  void warn(const std::string& what);
   // Warnings and errors also go to this sink (default: stderr).
   void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
 
