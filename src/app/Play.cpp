@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf::app {
 
@@ -80,6 +81,8 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
                                                                        : opts.prefs_path));
   world.set_links(std::make_unique<SystemLinkOpener>());
   if (opts.seed) world.random().reseed(*opts.seed);
+  // The stored quality and sound choices hold from the first frame drawn.
+  apply_saved_options(world);
   std::string label;
   std::string load = load_start_scene(world, content, opts.scene, label);
   if (!load.empty()) {

@@ -16,7 +16,7 @@ from typing import Optional
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import templates as T  # noqa: E402
-from kit import comp, inst, obj, write_json  # noqa: E402
+from kit import comp, inst, mute_effects, obj, write_json  # noqa: E402
 
 ROOM = T.ROOM_LEN
 
@@ -305,7 +305,7 @@ class Builder:
                                              shotPos="cam/shot", bu="balls", ads="hud/ads")]),
             root,
         ]
-        return {"settings": r.settings, "objects": objects}
+        return {"settings": r.settings, "objects": mute_effects(objects)}
 
 
 def write(recipe):

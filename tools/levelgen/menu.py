@@ -32,8 +32,10 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ads  # noqa: E402
+import options_ui  # noqa: E402
 import templates as T  # noqa: E402
-from kit import CONTENT, comp, inst, obj, ui_full, ui_rect, write_generated, write_json  # noqa: E402
+from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # noqa: E402
+                 write_generated, write_json)
 
 MENU = T.MENU_SCENE
 HOME_PAGE = "https://tapflight.example/"  # the link button's address
@@ -322,8 +324,20 @@ def opening(m):
     ]
 
 
+def options(m):
+    """The settings gear with the option bars (graphics, sound, music, effects) and the distance
+    total (options_ui); the music switch mutes the menu music."""
+    # The top edge is the banner's: the gear goes below it, the distance total to the bottom
+    # right corner.
+    parts = options_ui.options(m.music, top=-56 - ads.BANNER_STRIP)
+    for o in parts:
+        if o["name"] == "DistanceTotal":
+            o["components"][0] = ui_rect((1, 0), pos=(-240, 105), size=(400, 130))
+    return parts
+
+
 # In drawing order; the opening cover comes last so that it lies over everything.
-SECTIONS = [background, title, carousel, link_button, loading_cover, opening]
+SECTIONS = [background, title, carousel, link_button, options, loading_cover, opening]
 
 
 def camera(m):
@@ -331,8 +345,10 @@ def camera(m):
 
 
 def menu_music(m):
-    """The menu music: silent at the start, faded in by the opening and out by a level tile."""
+    """The menu music: silent at the start, faded in by the opening and out by a level tile. It
+    is the music keeper: it plays on into the levels and back (their own copies give way)."""
     return [obj("MenuMusic", id=m.music, components=[
+        comp("DontDestroyOnLoad"),
         comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
              music=True),
         comp("Music")])]
@@ -354,11 +370,11 @@ def scene(available):
     central = dict(carousel_fields(m), AssembleInt=START_PAGE)
     return {
         "settings": {"clear_color": [0.02, 0.03, 0.08, 1]},
-        "objects": roots + [
+        "objects": mute_effects(roots + [
             obj("Canvas Menu", id=m.canvas, components=[
                 comp("Canvas", reference_resolution=[1080, 1920], match=0.5), ui_full(),
                 comp("Base", **central)], children=children),
-        ],
+        ]),
     }
 
 
@@ -379,6 +395,7 @@ def main():
     if add_to_index():
         changed.append("index.json")
     changed += write_generated(TEMPLATES, CLIPS)
+    changed += options_ui.write_clips()
     if write_json("scenes/%s.json" % MENU, scene(indexed_scenes())):
         changed.append("scenes/%s.json" % MENU)
     for p in changed:

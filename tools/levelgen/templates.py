@@ -86,7 +86,10 @@ def hud():
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
     ], children=[
+        # The music keeper: the first one created (menu or level) plays on across scene loads;
+        # this level's copy then gives way, and its references go to the surviving one.
         obj("Music", id="music", components=[
+            comp("DontDestroyOnLoad"),
             comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
                  music=True)]),
         # Hit flash (Badly.RedFonGO): alpha set to 1 by a hit, fades out.
@@ -172,6 +175,7 @@ def hud():
                     _pause_game(DefaultGo=True), restart=True),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
                     _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
+            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -212,6 +216,15 @@ def hud():
 # Centre height of the end screen's buttons above the screen's bottom edge: clear of the banner.
 RESULT_BUTTON_Y = 300
 assert RESULT_BUTTON_Y - 105 > ads.BANNER_STRIP, "the end screen's buttons sit in the banner strip"
+
+
+def sound_switch(rect, id="soundswitch"):
+    """The sound switch: a press turns all sound off or on (the global audio pause) and shows
+    the matching sprite; the choice is stored under "SoundActive"."""
+    return obj("SoundSwitch", id=id, components=[
+        rect, comp("Image", sprite=SP + "sound_on.png"),
+        comp("DownInterface", ThisSound=True, RectSound=id, SpriteSyes=SP + "sound_on.png",
+             SpriteSno=SP + "sound_off.png")])
 
 
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
@@ -803,8 +816,33 @@ TEMPLATES = {
 }
 
 
+# Templates whose solid parts cast shadows (seen from graphics quality 2 on): the things that
+# stand in the corridor, so that they sit on the floor. Room geometry, glass and effects do not.
+SHADOW_CASTERS = ("templates/Box.json", "templates/hazards/", "templates/props/")
+
+
+def cast_shadows(tree):
+    """Turns on shadow casting of every opaque MeshRenderer in `tree`. Returns `tree`."""
+    nodes = [tree]
+    while nodes:
+        o = nodes.pop()
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer" and "shadow" in c:
+                col = c.get("color", [1, 1, 1, 1])
+                if not isinstance(col, list) or len(col) < 4 or col[3] >= 1:
+                    del c["shadow"]
+        nodes.extend(o.get("children", []))
+    return tree
+
+
+def _shadowed(build):
+    return lambda: cast_shadows(build())
+
+
 def write_all():
-    return write_generated(TEMPLATES, CLIPS)
+    builders = {p: (_shadowed(b) if p.startswith(SHADOW_CASTERS) else b)
+                for p, b in TEMPLATES.items()}
+    return write_generated(builders, CLIPS)
 
 
 if __name__ == "__main__":

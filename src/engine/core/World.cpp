@@ -307,6 +307,13 @@ void World::remove_destroyed() {
                  objects_.end());
 }
 
+void World::retarget_references(const Object& from, Object& to) {
+  for (Component* c : components_) {
+    if (c->object_->destroying_ || !c->type_) continue;
+    for (const FieldInfo& f : c->type_->fields) f.codec->retarget(f.address(*c), from, to);
+  }
+}
+
 // ---- routines --------------------------------------------------------------------------------
 
 void World::start_routine(Component& owner, const char* name, const Routine& r) {

@@ -132,6 +132,12 @@ class World {
   // Destroys `o` after `seconds` of game time. An earlier request is not postponed by a later one.
   void destroy(Object& o, double seconds);
 
+  // Points every declared reference field of every component (ObjRef, Ref<T>, arrays of them)
+  // that holds `from` at `to` instead: an object that gives way to a surviving twin hands its
+  // place over, so the scene's references keep working. Ref<T> fields take `to`'s T (none when
+  // it has no T). Call it before destroying `from`.
+  void retarget_references(const Object& from, Object& to);
+
   // Copies a template: fresh objects with the template's designer values. Returns the root.
   Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
                       Object* parent = nullptr);
