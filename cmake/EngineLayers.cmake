@@ -33,13 +33,13 @@ set(TF_LAYER_anim_ALLOW engine/core/ engine/platform/ engine/ui/ engine/anim/)
 set(TF_SYSTEMS_ALLOW engine/core/ engine/platform/ engine/physics/ engine/ui/ engine/audio/
     engine/anim/)
 
-set(TF_LAYER_content_DIRS src/engine/content src/engine/include/engine/content
-    src/engine/include/engine/Engine.h)
-set(TF_LAYER_content_ALLOW ${TF_SYSTEMS_ALLOW} engine/content/ engine/Engine.h)
+set(TF_LAYER_content_DIRS src/engine/content src/engine/include/engine/content)
+set(TF_LAYER_content_ALLOW ${TF_SYSTEMS_ALLOW} engine/content/)
 # Pure data: definitions and codecs never reach a running world.
 set(TF_LAYER_content_DENY engine/core/World.h)
 
-set(TF_LAYER_world_DIRS src/engine/world src/engine/include/engine/world)
+set(TF_LAYER_world_DIRS src/engine/world src/engine/include/engine/world
+    src/engine/include/engine/Engine.h)
 set(TF_LAYER_world_ALLOW ${TF_SYSTEMS_ALLOW} engine/content/ engine/Engine.h engine/world/)
 
 # Backends: each includes the engine's public headers and its own; the window (glfw) attaches

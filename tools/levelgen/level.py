@@ -302,7 +302,7 @@ class Builder:
             objects.append(inst("templates/Tutorial.json", id="tut", overrides=r.tutorial or None))
         objects += [
             obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
-                                             shotPos="cam/shot", bu="balls")]),
+                                             shotPos="cam/shot", bu="balls", ads="hud/ads")]),
             root,
         ]
         return {"settings": r.settings, "objects": mute_effects(objects)}

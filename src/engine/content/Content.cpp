@@ -1,4 +1,5 @@
 #include "engine/content/Content.h"
+#include "engine/content/HouseAds.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-// Declares the engine's own component types (camera, physics, UI, audio, animation) in a
-// registry: the fields content may set and dumps show, in declared order.
-#include "engine/Engine.h"
+// The fields of the engine's system component types (camera, physics, UI, audio, animation):
+// what content may set and dumps show, in declared order.
+#include "engine/content/EngineTypes.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/content/Registry.h"
@@ -185,7 +185,7 @@ void register_anim_types(Registry& r) {
 
 }  // namespace
 
-void register_engine_types(Registry& r) {
+void register_system_types(Registry& r) {
   register_camera_types(r);
   register_physics_types(r);
   register_ui_types(r);

@@ -7,6 +7,7 @@
 #include "engine/content/Clips.h"
 #include "engine/content/Content.h"
 #include "engine/content/Files.h"
+#include "engine/content/HouseAds.h"
 #include "engine/world/SceneBuilder.h"
 
 namespace tf {
@@ -44,6 +45,21 @@ std::vector<std::string> check_all(Content& content) {
       std::string err = load_anim_clip(full, ref.name(), clip);
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
+    } else if (is_house_ad_file(rel) || rel == kAdsConfigFile) {
+      Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);
+      if (!text) {
+        errors.push_back(rel + ": /: " + text.error());
+        continue;
+      }
+      std::vector<std::string> errs;
+      if (rel == kAdsConfigFile) {
+        AdsConfig c;
+        errs = parse_ads_config(rel, text.value(), c);
+      } else {
+        HouseAd ad;
+        errs = parse_house_ad(rel, text.value(), ad);
+      }
+      errors.insert(errors.end(), errs.begin(), errs.end());
     } else if (rel != "index.json") {
       Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);
       if (!text) {

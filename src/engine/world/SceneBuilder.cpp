@@ -6,6 +6,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/world/LocalAdsClient.h"
 
 namespace tf {
 
@@ -186,6 +187,11 @@ std::vector<std::string> SceneBuilder::dry_build(Content& content, const SceneDe
 SceneBuilder& attach_content(World& world, Content& content) {
   SceneBuilder& b = world.system<SceneBuilder>();
   b.set_content(&content);
+  // The house ads come from the content: a world with content gets the house-ad client, unless
+  // another was set.
+  if (world.default_ads()) {
+    world.set_ads(std::make_unique<LocalAdsClient>(world));
+  }
   return b;
 }
 
