@@ -51,17 +51,19 @@ struct Aim {
   bool ok = false;
 };
 
-// The screen point whose press sends a ball from `spawn` into `target`: the ball leaves toward
-// the point on the tap ray at half the spawn-to-camera distance and then falls under gravity.
-Aim solve_aim(const Camera& cam, const Vec3& spawn, const Vec3& target, float speed,
+// The screen point whose press sends a ball from `spawn` into a moving target, whose position
+// `seconds` from now is target(seconds): the ball leaves toward the point on the tap ray at half the
+// spawn-to-camera distance and then falls under gravity.
+template <class Path>
+Aim solve_aim(const Camera& cam, const Vec3& spawn, const Path& target, float speed,
               const Vec3& gravity, float w, float h) {
   Vec3 cam_pos = cam.object().position();
   float k = distance(spawn, cam_pos) * 0.5f;
-  // Direction that hits the target, time of flight refined a few times.
-  Vec3 to = target - spawn;
-  float t = length(to) / speed;
-  Vec3 dir = normalize(to);
-  for (int i = 0; i < 4; ++i) {
+  // Direction that meets the target, time of flight refined a few times.
+  float t = length(target(0) - spawn) / speed;
+  Vec3 dir = normalize(target(0) - spawn);
+  for (int i = 0; i < 5; ++i) {
+    Vec3 to = target(t) - spawn;
     Vec3 need = to - gravity * (0.5f * t * t);
     dir = normalize(need);
     t = length(need) / speed;
@@ -87,18 +89,73 @@ bool is_whole_target(Object& o) {
   return mr && mr->enabled();
 }
 
+// A crate that breaks on a press and is still whole.
+bool is_press_crate(Object& o) {
+  Component* b = o.get("CrashBox");
+  return b && field_or(b, "ExplosionNoCollider", false) && field_or(b, "LoopNon", false);
+}
+
 }  // namespace
 
+void AutoPlayer::Track::add(double t, const Vec3& p) {
+  if (n == kSamples) {
+    std::copy(time + 1, time + n, time);
+    std::copy(pos + 1, pos + n, pos);
+    --n;
+  }
+  time[n] = t;
+  pos[n] = p;
+  ++n;
+  ++seen;
+}
+
+Vec3 AutoPlayer::Track::predict(double t) const {
+  // The cubic through the samples (Lagrange form), continued to t. Animated props move along
+  // cubic pieces, so it foresees them exactly within a piece and closely across a turn.
+  Vec3 out{0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    double w = 1;
+    for (int j = 0; j < n; ++j)
+      if (j != i) w *= (t - time[j]) / (time[i] - time[j]);
+    out = out + pos[i] * static_cast<float>(w);
+  }
+  return out;
+}
+
+PlayerModel PlayerModel::of(double skill) {
+  const double u = 1 - std::clamp(skill, 0.0, 1.0);  // how far from perfect
+  PlayerModel m;
+  m.reaction = 0.2 + 0.35 * u;
+  m.reaction_jitter = 0.05 + 0.1 * u;
+  m.tap_gap = 0.2 + 0.2 * u;
+  m.aim_error = 0.002 + 0.02 * u;
+  m.lead = 1 - 0.6 * u;
+  m.miss = 0.01 + 0.2 * u;
+  m.late = 0.05 + 0.3 * u;
+  m.late_by = 0.1 + 0.3 * u;
+  return m;
+}
+
 AutoPlayer::AutoPlayer(World& world, const AutoplayOptions& opts, std::FILE* out)
-    : world_(world), opts_(opts), out_(out), next_report_(opts.report_every) {}
+    : world_(world),
+      opts_(opts),
+      model_(opts.skill < 0 ? PlayerModel::perfect() : PlayerModel::of(opts.skill)),
+      out_(out),
+      next_report_(opts.report_every) {}
 
 void AutoPlayer::say(const std::string& s) {
   if (out_) std::fprintf(out_, "%s\n", s.c_str());
 }
 
+float AutoPlayer::gauss() {
+  Random& r = world_.random();
+  float a = std::max(r.value(), 1e-7f), b = r.value();
+  return std::sqrt(-2 * std::log(a)) * std::cos(6.2831853f * b);
+}
+
 void AutoPlayer::before_frame() {
   World& world = world_;
-  if (!opts_.shoot || world.game_time() < next_press_) return;
+  if (!opts_.shoot) return;
   Object* cam_obj = world.find("Main Camera");
   Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
   Component* shooting = nullptr;
@@ -106,6 +163,8 @@ void AutoPlayer::before_frame() {
     if (Component* s = o->get("Shooting")) shooting = s;
   if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
 
+  const double now = world.game_time();
+  const bool human = opts_.skill >= 0;
   const float w = world.input().screen_width(), h = world.input().screen_height();
   ObjRef shot_pos;
   read_field(shooting, "shotPos", shot_pos);
@@ -114,33 +173,76 @@ void AutoPlayer::before_frame() {
   struct Pick {
     Object* o;
     float score;
+    const Track* track;
+    bool press;  // pressed on directly (a crate), not aimed at with a ball
   };
   std::vector<Pick> picks;
-  auto consider = [&](const char* tag, float bias) {
-    for (Object* o : world.find_all_with_tag(tag)) {
-      if (!o->active_in_hierarchy()) continue;
-      if (std::string(tag) == "TapIn" && !is_whole_target(*o)) continue;
-      auto it = shot_at_.find(o->creation_order());
-      if (it != shot_at_.end() && world.game_time() - it->second < 1.2) continue;
-      Vec3 p = o->position();
-      float dz = p.z - cp.z;
-      if (dz < 3 || dz > 32) continue;
-      Vec3 s = cam->world_to_screen(p, w, h);
-      if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
-      float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
-      picks.push_back({o, dz + lateral * 2 + bias});
+  auto consider = [&](Object* o, float bias, bool press) {
+    const uint64_t id = o->creation_order();
+    Vec3 p = o->position();
+    // Its path from the last samples, 0.1 s apart (objects move per step or per frame). The
+    // first sample may predate the object's first animated pose, so a target is aimed at only
+    // once that one has left the track.
+    Track& tr = seen_at_[id];
+    if (tr.seen == 0 || now - tr.time[tr.n - 1] >= 0.1) tr.add(now, p);
+    if (tr.seen <= Track::kSamples) return;
+    auto it = retry_at_.find(id);
+    if (it != retry_at_.end() && now < it->second) return;
+    float dz = p.z - cp.z;
+    // A moving target is aimed at from nearer, where less of its path has to be foreseen.
+    const bool moving = distance(tr.pos[0], tr.pos[tr.n - 1]) > 0.05f;
+    if (dz < 3 || dz > (moving ? 24 : 32)) return;
+    Vec3 s = cam->world_to_screen(p, w, h);
+    if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) return;
+    if (human) {  // first sight starts the reaction; no tap before it ends
+      auto r = ready_at_.find(id);
+      if (r == ready_at_.end()) {
+        double react = model_.reaction + model_.reaction_jitter * (2 * world.random().value() - 1);
+        if (world.random().value() < model_.late) react += model_.late_by * world.random().value();
+        ready_at_[id] = now + react;
+        return;
+      }
+      if (now < r->second) return;
     }
+    float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
+    picks.push_back({o, dz + lateral * 2 + bias, &tr, press});
   };
-  consider("Badly", 0);
-  consider("TapIn", 4);
+  for (Object* o : world.find_all_with_tag("Badly"))
+    if (o->active_in_hierarchy()) consider(o, 0, false);
+  for (Object* o : world.find_all_with_tag("TapIn"))
+    if (o->active_in_hierarchy() && is_whole_target(*o)) consider(o, 4, false);
+  for (Object* o : world.objects())
+    if (o->active_in_hierarchy() && is_press_crate(*o)) consider(o, 6, true);
+  if (now < next_press_) return;
   std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score < b.score; });
   for (const Pick& pk : picks) {
-    Aim a = solve_aim(*cam, spawn, pk.o->position(), ball_speed(shooting), world.gravity(), w, h);
+    Aim a;
+    double flight = 0;
+    if (pk.press) {
+      Vec3 s = cam->world_to_screen(pk.o->position(), w, h);
+      a.screen = {s.x, s.y};
+      a.ok = true;
+    } else {
+      const float speed = ball_speed(shooting);
+      const Vec3 at = pk.o->position();
+      const float lead = static_cast<float>(model_.lead);
+      auto path = [&](float seconds) {
+        return at + (pk.track->predict(now + seconds) - at) * lead;
+      };
+      a = solve_aim(*cam, spawn, path, speed, world.gravity(), w, h);
+      flight = distance(spawn, pk.o->position()) / speed;
+    }
     if (!a.ok) continue;
+    // Tapped again only once this tap's ball should have arrived.
+    retry_at_[pk.o->creation_order()] = now + flight + 0.1;
+    next_press_ = now + model_.tap_gap;
+    if (human) {
+      if (world.random().value() < model_.miss) break;  // the tap is not made; retried later
+      a.screen.x += gauss() * static_cast<float>(model_.aim_error) * h;
+      a.screen.y += gauss() * static_cast<float>(model_.aim_error) * h;
+    }
     world.input().move_pointer(a.screen);
     world.input().queue_press(a.screen);
-    shot_at_[pk.o->creation_order()] = world.game_time();
-    next_press_ = world.game_time() + 0.18;
     ++res_.presses;
     break;
   }
@@ -217,6 +319,12 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
     } else if (a == "--seed") {
       if (!value(v)) return "--seed needs a number";
       out.seed = std::strtoull(v.c_str(), nullptr, 10);
+    } else if (a == "--skill") {
+      if (!value(v)) return "--skill needs a number from 0 to 1";
+      char* end = nullptr;
+      out.skill = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end || !(out.skill >= 0 && out.skill <= 1))
+        return "--skill needs a number from 0 to 1, not '" + v + "'";
     } else if (a == "--no-shoot") {
       out.shoot = false;
     } else if (a == "--max-time") {

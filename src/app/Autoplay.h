@@ -1,8 +1,13 @@
 // `tapflight autoplay LEVEL`: plays a level headless by itself. Every frame it looks for whole
-// glass targets and hazards ahead of the camera and, at most a few times a second, presses on
-// the screen point that sends a ball into the nearest one (the ball's launch and its fall under
-// gravity are solved for). Prints a progress line every few seconds of game time and a final
+// glass targets, hazards and crates that break on a press ahead of the camera and, at most a
+// few times a second, presses on the screen point that sends a ball into the nearest one (the
+// ball's launch, its fall under gravity and the target's own motion are solved for) or, for a
+// crate, on the crate itself. Prints a progress line every few seconds of game time and a final
 // result line.
+//
+// Two players: the perfect player (the default) sees everything at once and never misses; the
+// human-like player of skill S (0..1, `--skill S`) reacts late, aims off, forgets taps and taps
+// late, each drawn from the world's seeded random source, so every seed plays another run.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 namespace tf {
 class World;
@@ -26,6 +33,21 @@ struct AutoplayOptions {
   double report_every = 5;       // seconds of game time between progress lines
   double max_time = 240;         // give up after this much game time
   bool shoot = true;             // false: never press (a run without throws)
+  double skill = -1;             // 0..1: the human-like player of that skill; < 0: perfect
+};
+
+// How a human-like player of skill S plays; PlayerModel::of(S) gives the figures.
+struct PlayerModel {
+  double reaction = 0;      // seconds from first sight of a target to the first tap at it
+  double reaction_jitter = 0;  // +- uniform seconds on top
+  double tap_gap = 0.18;    // least seconds between two taps
+  double aim_error = 0;     // standard deviation of the tap point, fraction of screen height
+  double lead = 1;          // fraction of a moving target's motion during the throw aimed for
+  double miss = 0;          // chance that a tap meant for a target is not made (retried later)
+  double late = 0;          // chance that a tap comes late ...
+  double late_by = 0;       // ... by up to this many seconds
+  static PlayerModel perfect() { return {}; }
+  static PlayerModel of(double skill);
 };
 
 struct AutoplayResult {
@@ -50,10 +72,27 @@ class AutoPlayer {
 
  private:
   void say(const std::string& s);
+  // Gaussian draw from the world's random source (mean 0, deviation 1).
+  float gauss();
   World& world_;
   AutoplayOptions opts_;
+  PlayerModel model_;
   std::FILE* out_;
-  std::map<uint64_t, double> shot_at_;  // object creation order -> game time of the last press
+  // The last positions of a target, to foresee where it will be.
+  struct Track {
+    static constexpr int kSamples = 4;
+    double time[kSamples] = {};
+    Vec3 pos[kSamples] = {};
+    int n = 0;     // samples held
+    int seen = 0;  // samples taken
+    void add(double t, const Vec3& p);
+    Vec3 predict(double t) const;  // the position at game time t
+  };
+  // Per target, keyed by object creation order: when it may be tapped at again, when the
+  // player's reaction to it ends, and its track.
+  std::map<uint64_t, double> retry_at_;
+  std::map<uint64_t, double> ready_at_;
+  std::map<uint64_t, Track> seen_at_;
   double next_press_ = 0;
   double next_report_;
   AutoplayResult res_;

@@ -163,7 +163,14 @@ commands:
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
-                       --max-time SECONDS)
+                       --max-time SECONDS, --skill S: a human-like player of skill
+                       0..1 who reacts late, aims off and misses taps; without it the
+                       player is perfect)
+  balance              play every level over many seeds with several players and print
+                       finish rate, median stars and median distance per level and
+                       player (options: --seeds N (20), --players LIST
+                       (perfect,0.8,0.5,none), --levels LIST, --jobs N (2),
+                       --first-seed N, --content DIR))
   --help               print this text
 
 SCENE is a scene name from the content index, or a path to a scene file ending in .json.

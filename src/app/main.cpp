@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/Balance.h"
 #include "app/Check.h"
 #include "app/Options.h"
 #ifdef TF_HAVE_WINDOW
@@ -72,6 +73,13 @@ int cmd_autoplay(const std::vector<std::string>& args) {
   return run_autoplay(opts, stdout, stderr);
 }
 
+int cmd_balance(const std::vector<std::string>& args) {
+  BalanceOptions opts;
+  std::string e = parse_balance_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_balance_command(opts, stdout, stderr);
+}
+
 // ---- command table --------------------------------------------------------------------------
 
 struct Command {
@@ -84,6 +92,7 @@ const Command kCommands[] = {
     {"check", cmd_check},
     {"play", cmd_play},
     {"autoplay", cmd_autoplay},
+    {"balance", cmd_balance},
 };
 
 }  // namespace

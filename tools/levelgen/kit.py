@@ -195,17 +195,25 @@ def _dump(v, indent, lead=0, width=118):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def write_json(rel_path, data):
-    """Writes content/<rel_path>; returns True when the file changed."""
+def json_text(data):
+    """The committed text of a content file."""
+    return _dump(data, 0) + "\n"
+
+
+def write_json(rel_path, data, check=False):
+    """Writes content/<rel_path>; returns True when the file changed. With check, writes
+    nothing and returns True when the file on disk differs from what would be written."""
     path = os.path.join(CONTENT, rel_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = _dump(data, 0) + "\n"
+    text = json_text(data)
     old = None
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             old = f.read()
     if old == text:
         return False
+    if check:
+        return True
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return True
