@@ -12,6 +12,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
 
 namespace tf::app {
@@ -35,15 +36,16 @@ V field_or(Component* c, const char* name, V fallback) {
   return v;
 }
 
-// Launch speed of the balls: `speed` of the Projectile in the shooting template.
-float ball_speed(Component* shooting) {
+// A float field of the ball template's component `type` (`speed` of the Projectile, `drag`
+// of the RigidBody), or `fallback`.
+float ball_field(Component* shooting, const char* type, const char* field, float fallback) {
   TemplateRef t;
-  if (!read_field(shooting, "bullet", t) || !t.def) return 30;
+  if (!read_field(shooting, "bullet", t) || !t.def) return fallback;
   for (const ComponentDef& cd : t.def->components)
-    if (cd.type && cd.type->name == "Projectile")
+    if (cd.type && cd.type->name == type)
       for (const FieldValueDef& f : cd.fields)
-        if (f.field->name == "speed") return *static_cast<const float*>(f.value.get());
-  return 30;
+        if (f.field->name == field) return *static_cast<const float*>(f.value.get());
+  return fallback;
 }
 
 struct Aim {
@@ -52,21 +54,27 @@ struct Aim {
 };
 
 // The screen point whose press sends a ball from `spawn` into a moving target, whose position
-// `seconds` from now is target(seconds): the ball leaves toward the point on the tap ray at half the
-// spawn-to-camera distance and then falls under gravity.
+// `seconds` from now is target(seconds): the ball leaves toward the point on the tap ray at half
+// the spawn-to-camera distance and then falls under gravity. The ball slows down by its drag (per
+// second, as the physics damps it): launched at `speed` it has gone speed * (1 - e^(-drag t)) /
+// drag after t seconds, and gravity has moved it by gravity * (t - (1 - e^(-drag t)) / drag) /
+// drag.
 template <class Path>
-Aim solve_aim(const Camera& cam, const Vec3& spawn, const Path& target, float speed,
+Aim solve_aim(const Camera& cam, const Vec3& spawn, const Path& target, float speed, float drag,
               const Vec3& gravity, float w, float h) {
   Vec3 cam_pos = cam.object().position();
   float k = distance(spawn, cam_pos) * 0.5f;
+  const float dk = std::max(drag, 1e-4f);
+  auto gone = [&](float t) { return (1 - std::exp(-dk * t)) / dk; };  // distance per unit speed
   // Direction that meets the target, time of flight refined a few times.
   float t = length(target(0) - spawn) / speed;
   Vec3 dir = normalize(target(0) - spawn);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     Vec3 to = target(t) - spawn;
-    Vec3 need = to - gravity * (0.5f * t * t);
+    Vec3 need = to - gravity * ((t - gone(t)) / dk);
     dir = normalize(need);
-    t = length(need) / speed;
+    float f = std::min(dk * length(need) / speed, 0.95f);
+    t = -std::log(1 - f) / dk;
   }
   // Fixed-point search for the tap whose launch direction is `dir`.
   const float reach = 10;
@@ -123,16 +131,19 @@ Vec3 AutoPlayer::Track::predict(double t) const {
 }
 
 PlayerModel PlayerModel::of(double skill) {
-  const double u = 1 - std::clamp(skill, 0.0, 1.0);  // how far from perfect
+  // Errors grow with the square of the distance from perfect: a good player is nearly
+  // perfect, an average one clearly worse, a beginner much worse.
+  const double u = 1 - std::clamp(skill, 0.0, 1.0);
+  const double q = u * u;
   PlayerModel m;
-  m.reaction = 0.2 + 0.35 * u;
-  m.reaction_jitter = 0.05 + 0.1 * u;
-  m.tap_gap = 0.2 + 0.2 * u;
-  m.aim_error = 0.002 + 0.02 * u;
-  m.lead = 1 - 0.6 * u;
-  m.miss = 0.01 + 0.2 * u;
-  m.late = 0.05 + 0.3 * u;
-  m.late_by = 0.1 + 0.3 * u;
+  m.reaction = 0.2 + 0.6 * q;
+  m.reaction_jitter = 0.05 + 0.2 * q;
+  m.tap_gap = 0.2 + 0.4 * q;
+  m.aim_error = 0.003 + 0.05 * q;
+  m.lead = 1 - 0.8 * q;
+  m.miss = 0.01 + 0.4 * q;
+  m.late = 0.05 + 0.5 * q;
+  m.late_by = 0.1 + 0.5 * q;
   return m;
 }
 
@@ -214,7 +225,8 @@ void AutoPlayer::before_frame() {
   for (Object* o : world.objects())
     if (o->active_in_hierarchy() && is_press_crate(*o)) consider(o, 6, true);
   if (now < next_press_) return;
-  std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score < b.score; });
+  std::sort(picks.begin(), picks.end(),
+            [](const Pick& a, const Pick& b) { return a.score < b.score; });
   for (const Pick& pk : picks) {
     Aim a;
     double flight = 0;
@@ -223,13 +235,14 @@ void AutoPlayer::before_frame() {
       a.screen = {s.x, s.y};
       a.ok = true;
     } else {
-      const float speed = ball_speed(shooting);
+      const float speed = ball_field(shooting, "Projectile", "speed", 30);
+      const float drag = ball_field(shooting, "RigidBody", "drag", 0);
       const Vec3 at = pk.o->position();
       const float lead = static_cast<float>(model_.lead);
       auto path = [&](float seconds) {
         return at + (pk.track->predict(now + seconds) - at) * lead;
       };
-      a = solve_aim(*cam, spawn, path, speed, world.gravity(), w, h);
+      a = solve_aim(*cam, spawn, path, speed, drag, world.gravity(), w, h);
       flight = distance(spawn, pk.o->position()) / speed;
     }
     if (!a.ok) continue;
@@ -241,6 +254,9 @@ void AutoPlayer::before_frame() {
       a.screen.x += gauss() * static_cast<float>(model_.aim_error) * h;
       a.screen.y += gauss() * static_cast<float>(model_.aim_error) * h;
     }
+    // A tap that would land on the screen layer (the pause button) is held back: the player
+    // means the level, not the menu.
+    if (ui_press_target(world, a.screen)) break;
     world.input().move_pointer(a.screen);
     world.input().queue_press(a.screen);
     ++res_.presses;
@@ -284,8 +300,10 @@ AutoplayResult AutoPlayer::result() {
   }
   char line[200];
   std::snprintf(line, sizeof line, "result %s distance=%d stars=%d time=%.1f presses=%d",
-                res.finished ? "finished" : res.game_over ? "game_over" : "unfinished", res.distance,
-                res.finished ? res.stars : 0, res.time, res.presses);
+                res.finished    ? "finished"
+                : res.game_over ? "game_over"
+                                : "unfinished",
+                res.distance, res.finished ? res.stars : 0, res.time, res.presses);
   say(line);
   return res;
 }
@@ -293,7 +311,10 @@ AutoplayResult AutoPlayer::result() {
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out) {
   AutoPlayer player(world, opts, out);
   bool done = false;
-  while (!done && world.game_time() < opts.max_time) {
+  // Bounded by frames too, so that a world standing still (paused) ends the run.
+  const double max_frames = 2 * opts.max_time / opts.frame_dt;
+  for (double frames = 0; !done && world.game_time() < opts.max_time && frames < max_frames;
+       ++frames) {
     player.before_frame();
     world.frame(opts.frame_dt);
     done = player.after_frame();

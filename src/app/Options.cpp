@@ -171,6 +171,9 @@ commands:
                        player (options: --seeds N (20), --players LIST
                        (perfect,0.8,0.5,none), --levels LIST, --jobs N (2),
                        --first-seed N, --content DIR))
+  schema [--out DIR]   write the JSON Schema of the content, generated from the
+                       component registry, to DIR (default: the content directory's
+                       schema/): components.json, scene.json, template.json
   --help               print this text
 
 SCENE is a scene name from the content index, or a path to a scene file ending in .json.

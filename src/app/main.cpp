@@ -8,6 +8,7 @@
 #include "app/Balance.h"
 #include "app/Check.h"
 #include "app/Options.h"
+#include "app/Schema.h"
 #ifdef TF_HAVE_WINDOW
 #include "app/Play.h"
 #endif
@@ -80,6 +81,13 @@ int cmd_balance(const std::vector<std::string>& args) {
   return run_balance_command(opts, stdout, stderr);
 }
 
+int cmd_schema(const std::vector<std::string>& args) {
+  SchemaOptions opts;
+  std::string e = parse_schema_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_schema(opts, stdout, stderr);
+}
+
 // ---- command table --------------------------------------------------------------------------
 
 struct Command {
@@ -88,11 +96,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"sim", cmd_sim},
-    {"check", cmd_check},
-    {"play", cmd_play},
-    {"autoplay", cmd_autoplay},
-    {"balance", cmd_balance},
+    {"sim", cmd_sim},           {"check", cmd_check},     {"play", cmd_play},
+    {"autoplay", cmd_autoplay}, {"balance", cmd_balance}, {"schema", cmd_schema},
 };
 
 }  // namespace

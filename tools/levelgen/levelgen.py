@@ -37,7 +37,7 @@ def main(argv):
     for name in RECIPES:
         r = importlib.import_module(name)
         path = level.scene_path(r)
-        if write_json(path, level.scene(r), check):
+        if write_json(path, templates.with_schema(path, "scene.json", level.scene(r)), check):
             changed.append(path)
         if index.get(r.LEVEL) != path:
             problems.append("content/index.json: /scenes/%s: should name %s" % (r.LEVEL, path))

@@ -827,10 +827,10 @@ CLIPS = {
                                              [[0, 0, 450, 450], [0.8, 360, 450, 450]])]),
     # Crusher slab going down through the path and back up (4 s).
     "clips/crush.json": clip(4, True, [("", "position.y", [[0, 1.7], [2, -1.1], [4, 1.7]])]),
-    # Orbiter arm, a turn every 6 s.
-    "clips/orbit.json": clip(6, True, [("Arm", "rotation.z", [[0, 0, 60, 60], [6, 360, 60, 60]])]),
-    # Mine drifting across its place and back (4 s).
-    "clips/drift.json": clip(4, True, [("", "position.x", [[0, -1.1], [2, 1.1], [4, -1.1]])]),
+    # Orbiter arm, a turn every 8 s.
+    "clips/orbit.json": clip(8, True, [("Arm", "rotation.z", [[0, 0, 45, 45], [8, 360, 45, 45]])]),
+    # Mine drifting across its place and back (5 s).
+    "clips/drift.json": clip(5, True, [("", "position.x", [[0, -1.1], [2.5, 1.1], [5, -1.1]])]),
     # Hatch door sliding up.
     "clips/hatch_open.json": clip(1, False, [("Door", "position.y", [[0, 0], [1, 1.3]])]),
 }
@@ -868,11 +868,17 @@ TEMPLATES = {
 }
 
 
+def with_schema(path, schema, data):
+    """`data` naming its schema (content/schema/<schema>) first, as a path from `path`."""
+    up = "../" * path.count("/")
+    return dict([("$schema", up + "schema/" + schema)] + list(data.items()))
+
+
 def write_all(check=False):
     """Writes the kit; returns the paths that changed (with check: that differ, unwritten)."""
     changed = []
     for path, build in TEMPLATES.items():
-        if write_json(path, build(), check):
+        if write_json(path, with_schema(path, "template.json", build()), check):
             changed.append(path)
     for path, data in CLIPS.items():
         if write_json(path, data, check):

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -75,7 +74,8 @@ std::string read_clip(const std::string& full_path, const std::string& name, Ani
       bool known = false;
       for (const char* p : kProps) known = known || track.property == p;
       if (!known) return at + "/property: unknown property '" + track.property + "'";
-      if (!tr.contains("keys") || !tr["keys"].is_array()) return at + "/keys: expected an array of keys";
+      if (!tr.contains("keys") || !tr["keys"].is_array())
+        return at + "/keys: expected an array of keys";
       std::vector<Keyframe> keys;
       for (std::size_t k = 0; k < tr["keys"].size(); ++k) {
         const json& key = tr["keys"][k];
@@ -105,12 +105,13 @@ std::string load_anim_clip(const std::string& full_path, const std::string& name
 }
 
 void Animation::reflect(TypeBuilder<Animation>& b) {
-  b.field("clips", &Animation::clips)
-      .field("clip", &Animation::clip)
-      .field("play_automatically", &Animation::play_automatically)
-      .state("current", &Animation::current_)
-      .state("time", &Animation::time_)
-      .state("playing", &Animation::playing_);
+  b.field("clips", &Animation::clips, "clips it can play by name")
+      .field("clip", &Animation::clip, "the default clip")
+      .field("play_automatically", &Animation::play_automatically,
+             "plays its first clip from the start")
+      .state("current", &Animation::current_, "the clip playing")
+      .state("time", &Animation::time_, "seconds into the clip playing")
+      .state("playing", &Animation::playing_, "a clip is playing");
 }
 
 const AnimClip& Animation::find(const std::string& name) {
@@ -205,23 +206,24 @@ void Animation::sample(const AnimClip& c, float t) {
 }
 
 void ParticleEmitter::reflect(TypeBuilder<ParticleEmitter>& b) {
-  b.field("start_speed", &ParticleEmitter::start_speed)
-      .field("start_size", &ParticleEmitter::start_size)
-      .field("start_lifetime", &ParticleEmitter::start_lifetime)
-      .field("rate", &ParticleEmitter::rate)
-      .field("max_particles", &ParticleEmitter::max_particles)
-      .field("start_color", &ParticleEmitter::start_color)
-      .field("end_color", &ParticleEmitter::end_color)
-      .field("spread", &ParticleEmitter::spread)
-      .field("gravity", &ParticleEmitter::gravity)
-      .field("additive", &ParticleEmitter::additive)
-      .field("playing", &ParticleEmitter::playing);
+  b.field("start_speed", &ParticleEmitter::start_speed, "world units per second")
+      .field("start_size", &ParticleEmitter::start_size, "size of a new particle, world units")
+      .field("start_lifetime", &ParticleEmitter::start_lifetime, "life of a particle, seconds")
+      .field("rate", &ParticleEmitter::rate, "particles per second")
+      .field("max_particles", &ParticleEmitter::max_particles, "most particles alive at once")
+      .field("start_color", &ParticleEmitter::start_color, "colour of a new particle")
+      .field("end_color", &ParticleEmitter::end_color,
+             "colour of a particle at the end of its life")
+      .field("spread", &ParticleEmitter::spread, "cone half-angle, degrees, around the object's +z")
+      .field("gravity", &ParticleEmitter::gravity, "fraction of the world's gravity")
+      .field("additive", &ParticleEmitter::additive, "particles add light instead of covering")
+      .field("playing", &ParticleEmitter::playing, "emits new particles");
 }
 
 void LineRenderer::reflect(TypeBuilder<LineRenderer>& b) {
-  b.field("points", &LineRenderer::points)
-      .field("width", &LineRenderer::width)
-      .field("color", &LineRenderer::color);
+  b.field("points", &LineRenderer::points, "the line's points, world positions")
+      .field("width", &LineRenderer::width, "line width, world units")
+      .field("color", &LineRenderer::color, "line colour");
 }
 
 void LineRenderer::set_point(int i, const Vec3& p) {
@@ -232,9 +234,9 @@ void LineRenderer::set_point(int i, const Vec3& p) {
 }
 
 void LensFlare::reflect(TypeBuilder<LensFlare>& b) {
-  b.field("brightness", &LensFlare::brightness)
-      .field("color", &LensFlare::color)
-      .field("size", &LensFlare::size);
+  b.field("brightness", &LensFlare::brightness, "glow strength; 0 hides it")
+      .field("color", &LensFlare::color, "glow colour")
+      .field("size", &LensFlare::size, "glow size at brightness 1, world units");
 }
 
 void register_anim_types(Registry& r) {

@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Errors.h"
@@ -93,8 +92,8 @@ bool parse_json(const std::string& file, const std::string& text, json& out, std
   } else if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) {
     detail = what.substr(what.find("] ") + 2);
   }
-  err = printable_text(file + ": /: malformed JSON at line " + std::to_string(line) +
-                       ", column " + std::to_string(col) + ": " + detail);
+  err = printable_text(file + ": /: malformed JSON at line " + std::to_string(line) + ", column " +
+                       std::to_string(col) + ": " + detail);
   return false;
 }
 
@@ -188,7 +187,8 @@ struct FileParse {
   }
 
   // Collects the ids of a built definition tree under `prefix`.
-  static void collect_ids(const ObjectDef& d, const std::string& prefix, std::set<std::string>& ids) {
+  static void collect_ids(const ObjectDef& d, const std::string& prefix,
+                          std::set<std::string>& ids) {
     if (d.instance_of) {
       std::set<std::string> inner;
       collect_ids(*d.instance_of, "", inner);
@@ -414,7 +414,8 @@ bool parse_json_text(const std::string& file, const std::string& text, json& out
   return parse_json(file, text, out, err);
 }
 
-Content::Content(std::string root, const Registry& registry) : root_(std::move(root)), registry_(registry) {
+Content::Content(std::string root, const Registry& registry)
+    : root_(std::move(root)), registry_(registry) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   // Messages name files relative to the content directory, as every other content error does;
   // a directory that cannot be read at all is named in full.
@@ -461,7 +462,8 @@ bool Content::asset_ok(const std::string& path, const char* kind, std::string& w
     why = "empty " + k + " path";
     return false;
   }
-  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) {
+  if (path[0] == '/' || path.find('\\') != std::string::npos ||
+      path.find('\0') != std::string::npos) {
     why = k + " path '" + path + "' must be relative to the content directory";
     return false;
   }
@@ -509,7 +511,9 @@ std::vector<std::string> Content::parse_scene(const std::string& file, const std
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k == "objects") {
+    if (k == "$schema") {  // the file's schema, for editors; the loader does not read it
+      if (!it->is_string()) fp.ctx.error_at("/$schema", "expected a schema path (a string)");
+    } else if (k == "objects") {
       fp.ctx.push("objects");
       if (!it->is_array()) fp.ctx.error("expected an array of objects");
       for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
@@ -524,13 +528,20 @@ std::vector<std::string> Content::parse_scene(const std::string& file, const std
       SceneSettings& s = def->settings;
       for (auto st = it->begin(); it->is_object() && st != it->end(); ++st) {
         const std::string& sk = st.key();
-        if (sk == "ambient") fp.read_simple(*st, "ambient", s.ambient);
-        else if (sk == "clear_color") fp.read_simple(*st, "clear_color", s.clear_color);
-        else if (sk == "fog_color") fp.read_simple(*st, "fog_color", s.fog_color);
-        else if (sk == "fog_start") fp.read_simple(*st, "fog_start", s.fog_start);
-        else if (sk == "fog_end") fp.read_simple(*st, "fog_end", s.fog_end);
-        else if (sk == "light_direction") fp.read_simple(*st, "light_direction", s.light_direction);
-        else if (sk == "light_color") fp.read_simple(*st, "light_color", s.light_color);
+        if (sk == "ambient")
+          fp.read_simple(*st, "ambient", s.ambient);
+        else if (sk == "clear_color")
+          fp.read_simple(*st, "clear_color", s.clear_color);
+        else if (sk == "fog_color")
+          fp.read_simple(*st, "fog_color", s.fog_color);
+        else if (sk == "fog_start")
+          fp.read_simple(*st, "fog_start", s.fog_start);
+        else if (sk == "fog_end")
+          fp.read_simple(*st, "fog_end", s.fog_end);
+        else if (sk == "light_direction")
+          fp.read_simple(*st, "light_direction", s.light_direction);
+        else if (sk == "light_color")
+          fp.read_simple(*st, "light_color", s.light_color);
         else {
           fp.ctx.push(sk);
           fp.ctx.error("unknown setting '" + sk + "'");
@@ -590,6 +601,11 @@ std::string Content::load_template(const std::string& file, std::shared_ptr<cons
   if (!parse_json(file, text, j, err)) return err;
   loading_.push_back(file);
   FileParse fp(file, *this);
+  // The file's schema, for editors: a template's root may name it; the loader does not read it.
+  if (j.is_object() && j.contains("$schema")) {
+    if (!j["$schema"].is_string()) fp.ctx.error_at("/$schema", "expected a schema path (a string)");
+    j.erase("$schema");
+  }
   auto def = std::make_shared<ObjectDef>();
   fp.read_object(j, *def);
   fp.check_ids({def.get()});
@@ -717,7 +733,8 @@ struct Builder {
 void Content::instantiate_scene(World& world, const SceneDef& def) {
   world.set_scene_settings(def.settings);
   world.hold_wakeups();
-  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
+  Builder b{
+      world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
   Scope& top = b.new_scope();
   for (const ObjectDef& d : def.objects) b.build(d, nullptr, top);
   b.apply_all();
@@ -728,7 +745,8 @@ Object* Content::instantiate_template(World& world, const TemplateRef& t, const 
                                       const Quat& rotation, Object* parent) {
   if (!t.def) throw ContentError("copy of an empty template");
   world.hold_wakeups();
-  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
+  Builder b{
+      world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
   Scope& top = b.new_scope();
   Object* root = b.build(*t.def, nullptr, top);
   root->set_position(position);

@@ -9,9 +9,10 @@
 namespace tf {
 
 void Canvas::reflect(TypeBuilder<Canvas>& b) {
-  b.field("reference_resolution", &Canvas::reference_resolution)
-      .field("match", &Canvas::match)
-      .field("sort_order", &Canvas::sort_order);
+  b.field("reference_resolution", &Canvas::reference_resolution,
+          "screen size in reference pixels the layout is made for")
+      .field("match", &Canvas::match, "0 scales with the screen width, 1 with its height")
+      .field("sort_order", &Canvas::sort_order, "higher draws on top");
 }
 
 float Canvas::scale_factor(float w, float h) const {
@@ -23,11 +24,14 @@ float Canvas::scale_factor(float w, float h) const {
 }
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& b) {
-  b.field("anchor_min", &RectTransform::anchor_min)
-      .field("anchor_max", &RectTransform::anchor_max)
-      .field("pivot", &RectTransform::pivot)
-      .field("position", &RectTransform::position)
-      .field("size", &RectTransform::size);
+  b.field("anchor_min", &RectTransform::anchor_min,
+          "lower left anchor, fraction of the parent rectangle")
+      .field("anchor_max", &RectTransform::anchor_max,
+             "upper right anchor, fraction of the parent rectangle")
+      .field("pivot", &RectTransform::pivot,
+             "point of the rectangle its position places, fraction of its size")
+      .field("position", &RectTransform::position, "of the pivot, relative to the anchors")
+      .field("size", &RectTransform::size, "added to the anchors' span");
 }
 
 namespace {
@@ -90,11 +94,14 @@ void RectTransform::set_width(float w) { size.x += w - width(); }
 void RectTransform::set_height(float h) { size.y += h - height(); }
 
 void Image::reflect(TypeBuilder<Image>& b) {
-  b.field("color", &Image::color)
-      .field("sprite", &Image::sprite)
-      .field("fill_method", &Image::fill_method)
-      .field("fill_amount", &Image::fill_amount_)
-      .field("raycast_target", &Image::raycast_target);
+  b.field("color", &Image::color, "tint multiplied with the sprite; alpha fades the image")
+      .field("sprite", &Image::sprite, "the picture drawn, or none for a plain rectangle")
+      .field("fill_method", &Image::fill_method, "how fill_amount shows the image")
+      .choices({{"0", "whole"}, {"1", "horizontal"}, {"2", "vertical"}, {"3", "radial"}})
+      .field("fill_amount", &Image::fill_amount_,
+             "visible part of the image for its fill method, 0..1")
+      .field("raycast_target", &Image::raycast_target,
+             "takes presses (and stops them reaching the level)");
 }
 
 void Image::set_fill_amount(float f) {
@@ -103,20 +110,22 @@ void Image::set_fill_amount(float f) {
 }
 
 void Text::reflect(TypeBuilder<Text>& b) {
-  b.field("text", &Text::text)
-      .field("color", &Text::color)
-      .field("font_size", &Text::font_size)
-      .field("alignment", &Text::alignment)
-      .field("bold", &Text::bold)
-      .field("raycast_target", &Text::raycast_target);
+  b.field("text", &Text::text, "the text shown")
+      .field("color", &Text::color, "text colour; alpha fades it")
+      .field("font_size", &Text::font_size, "letter height, reference pixels")
+      .field("alignment", &Text::alignment, "where the text sits across its rectangle")
+      .choices({{"0", "left"}, {"1", "centre"}, {"2", "right"}})
+      .field("bold", &Text::bold, "bold face")
+      .field("raycast_target", &Text::raycast_target,
+             "takes presses (and stops them reaching the level)");
 }
 
 void Button::reflect(TypeBuilder<Button>& b) {
-  b.field("target", &Button::target)
-      .field("component", &Button::component)
-      .field("operation", &Button::operation)
-      .field("argument", &Button::argument)
-      .field("interactable", &Button::interactable);
+  b.field("target", &Button::target, "object whose component the press calls")
+      .field("component", &Button::component, "component type on the target")
+      .field("operation", &Button::operation, "bindable operation of that component")
+      .field("argument", &Button::argument, "integer passed to operations that take one")
+      .field("interactable", &Button::interactable, "presses are taken only while true");
 }
 
 void Button::on_press() {
@@ -126,7 +135,8 @@ void Button::on_press() {
   if (!c) throw ContentError("Button: object '" + t.path() + "' has no " + component);
   const TypeInfo* ti = c->type_info();
   const OpInfo* op = ti ? ti->op(operation) : nullptr;
-  if (!op) throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
+  if (!op)
+    throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
   op->call(*c, argument);
 }
 
