@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/OptionReader.h"
 #include "app/Options.h"
+#include "app/Sim.h"
 #include "engine/content/Content.h"
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
@@ -164,6 +166,27 @@ float AutoPlayer::gauss() {
   return std::sqrt(-2 * std::log(a)) * std::cos(6.2831853f * b);
 }
 
+bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
+  const Vec3 cp = cam.object().position();
+  for (Object* o : world_.objects()) {
+    Component* lessons = o->get("Lessons");
+    if (!lessons || !field_or(lessons, "TapBox", false) || !o->active_in_hierarchy()) continue;
+    if (tapped_.count(o->creation_order())) continue;
+    const float dz = o->position().z - cp.z;
+    if (dz < 3 || dz > 24) continue;
+    Vec3 s = cam.world_to_screen(o->position(), w, h);
+    if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
+    world_.input().move_pointer({s.x, s.y});
+    world_.input().queue_press({s.x, s.y});
+    tapped_.insert(o->creation_order());
+    next_press_ = world_.game_time() + model_.tap_gap;
+    ++res_.presses;
+    ++res_.tap_boxes;
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::before_frame() {
   World& world = world_;
   if (!opts_.shoot) return;
@@ -225,6 +248,7 @@ void AutoPlayer::before_frame() {
   for (Object* o : world.objects())
     if (o->active_in_hierarchy() && is_press_crate(*o)) consider(o, 6, true);
   if (now < next_press_) return;
+  if (press_tap_box(*cam, w, h)) return;
   std::sort(picks.begin(), picks.end(),
             [](const Pick& a, const Pick& b) { return a.score < b.score; });
   for (const Pick& pk : picks) {
@@ -299,11 +323,12 @@ AutoplayResult AutoPlayer::result() {
     if (res.finished) res.stars = res.star_hits;
   }
   char line[200];
-  std::snprintf(line, sizeof line, "result %s distance=%d stars=%d time=%.1f presses=%d",
+  std::snprintf(line, sizeof line,
+                "result %s distance=%d stars=%d time=%.1f presses=%d tap_boxes=%d",
                 res.finished    ? "finished"
                 : res.game_over ? "game_over"
                                 : "unfinished",
-                res.distance, res.finished ? res.stars : 0, res.time, res.presses);
+                res.distance, res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
   say(line);
   return res;
 }
@@ -323,44 +348,36 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
 }
 
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out) {
+  out = AutoplayOptions{};
   out.content_dir = default_content_dir();
-  bool have_level = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--content") {
-      if (!value(out.content_dir)) return "--content needs a directory";
-    } else if (a == "--prefs") {
-      if (!value(out.prefs_path)) return "--prefs needs a file";
-    } else if (a == "--seed") {
-      if (!value(v)) return "--seed needs a number";
-      out.seed = std::strtoull(v.c_str(), nullptr, 10);
-    } else if (a == "--skill") {
-      if (!value(v)) return "--skill needs a number from 0 to 1";
-      char* end = nullptr;
-      out.skill = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end || !(out.skill >= 0 && out.skill <= 1))
-        return "--skill needs a number from 0 to 1, not '" + v + "'";
-    } else if (a == "--no-shoot") {
-      out.shoot = false;
-    } else if (a == "--max-time") {
-      if (!value(v)) return "--max-time needs seconds";
-      out.max_time = std::atof(v.c_str());
-    } else if (!a.empty() && a[0] == '-') {
-      return "unknown option '" + a + "'";
-    } else if (!have_level) {
-      out.level = a;
-      have_level = true;
-    } else {
-      return "unexpected argument '" + a + "'";
-    }
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true},
+                                {"--prefs", true},
+                                {"--seed", true},
+                                {"--no-shoot"},
+                                {"--max-time", true},
+                                {"--skill", true}});
+  if (!e.empty()) return e;
+  if (const std::string* v = r.value("--content")) {
+    if (v->empty()) return "--content needs a directory";
+    out.content_dir = *v;
   }
-  return {};
+  if (const std::string* v = r.value("--prefs")) {
+    if (v->empty()) return "--prefs needs a file path";
+    out.prefs_path = *v;
+  }
+  if (const std::string* v = r.value("--seed"))
+    if (e = parse_u64("--seed", *v, out.seed); !e.empty()) return e;
+  if (const std::string* v = r.value("--max-time"))
+    if (e = parse_seconds("--max-time", *v, kMaxAutoplayTime, out.max_time); !e.empty()) return e;
+  if (const std::string* v = r.value("--skill")) {
+    char* end = nullptr;
+    out.skill = std::strtod(v->c_str(), &end);
+    if (v->empty() || *end || !(out.skill >= 0 && out.skill <= 1))
+      return "--skill needs a number from 0 to 1, not '" + *v + "'";
+  }
+  out.shoot = !r.has("--no-shoot");
+  return read_scene_argument(r.positional(), "autoplay", out.level);
 }
 
 int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
@@ -373,9 +390,10 @@ int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
   world.set_content(&content);
   world.random().reseed(opts.seed);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
-  std::string e = world.load_scene_now(opts.level);
+  std::string label;
+  std::string e = load_start_scene(world, content, opts.level, label);
   if (!e.empty()) {
-    std::fprintf(err, "%s\n", e.c_str());
+    std::fprintf(err, "tapflight: %s\n", printable_text(e).c_str());
     return kExitContent;
   }
   autoplay_world(world, opts, out);

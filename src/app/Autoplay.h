@@ -2,8 +2,8 @@
 // glass targets, hazards and crates that break on a press ahead of the camera and, at most a
 // few times a second, presses on the screen point that sends a ball into the nearest one (the
 // ball's launch, its fall under gravity and the target's own motion are solved for) or, for a
-// crate, on the crate itself. Prints a progress line every few seconds of game time and a final
-// result line.
+// crate, on the crate itself; a tutorial tap box coming near is pressed once. Prints a progress
+// line every few seconds of game time and a final result line.
 //
 // Two players: the perfect player (the default) sees everything at once and never misses; the
 // human-like player of skill S (0..1, `--skill S`) reacts late, aims off, forgets taps and taps
@@ -13,21 +13,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace tf {
+class Camera;
 class World;
-}
+}  // namespace tf
 
 namespace tf::app {
 
+// Longest --max-time, seconds of game time (a day).
+constexpr double kMaxAutoplayTime = 86400;
+
 struct AutoplayOptions {
-  std::string level = "Level1";  // a scene name of the content index
+  std::string level = "Level1";  // a scene name of the content index, or a .json scene file
   std::string content_dir;
-  std::string prefs_path;     // empty: in-memory store
+  std::string prefs_path;  // empty: in-memory store
   uint64_t seed = 1;
   double frame_dt = 1.0 / 60.0;  // seconds per frame
   double report_every = 5;       // seconds of game time between progress lines
@@ -38,14 +43,14 @@ struct AutoplayOptions {
 
 // How a human-like player of skill S plays; PlayerModel::of(S) gives the figures.
 struct PlayerModel {
-  double reaction = 0;      // seconds from first sight of a target to the first tap at it
+  double reaction = 0;         // seconds from first sight of a target to the first tap at it
   double reaction_jitter = 0;  // +- uniform seconds on top
-  double tap_gap = 0.18;    // least seconds between two taps
-  double aim_error = 0;     // standard deviation of the tap point, fraction of screen height
-  double lead = 1;          // fraction of a moving target's motion during the throw aimed for
-  double miss = 0;          // chance that a tap meant for a target is not made (retried later)
-  double late = 0;          // chance that a tap comes late ...
-  double late_by = 0;       // ... by up to this many seconds
+  double tap_gap = 0.18;       // least seconds between two taps
+  double aim_error = 0;        // standard deviation of the tap point, fraction of screen height
+  double lead = 1;             // fraction of a moving target's motion during the throw aimed for
+  double miss = 0;             // chance that a tap meant for a target is not made (retried later)
+  double late = 0;             // chance that a tap comes late ...
+  double late_by = 0;          // ... by up to this many seconds
   static PlayerModel perfect() { return {}; }
   static PlayerModel of(double skill);
 };
@@ -57,7 +62,8 @@ struct AutoplayResult {
   int stars = -1;          // rating at the finish, -1 when not finished
   int star_hits = 0;       // Stars.Hits at the end
   int presses = 0;
-  double time = 0;         // game time
+  int tap_boxes = 0;  // tap boxes pressed (each once)
+  double time = 0;    // game time
 };
 
 // The autoplayer's two halves around a frame, for loops that run the frames themselves (the
@@ -74,6 +80,8 @@ class AutoPlayer {
   void say(const std::string& s);
   // Gaussian draw from the world's random source (mean 0, deviation 1).
   float gauss();
+  // Presses a tap box in reach that has not been pressed yet; whether it did.
+  bool press_tap_box(const Camera& cam, float w, float h);
   World& world_;
   AutoplayOptions opts_;
   PlayerModel model_;
@@ -93,6 +101,7 @@ class AutoPlayer {
   std::map<uint64_t, double> retry_at_;
   std::map<uint64_t, double> ready_at_;
   std::map<uint64_t, Track> seen_at_;
+  std::set<uint64_t> tapped_;  // creation orders of the tap boxes pressed
   double next_press_ = 0;
   double next_report_;
   AutoplayResult res_;

@@ -18,6 +18,10 @@ A recipe module defines:
   RESET_SHIFT    how far the reset trigger (one per level, an item of ROOMS) moves the world back
   ROOMS          [(name, geometry, palette, items)], geometry "corridor", "tube" or "finish";
                  rooms() writes them one line a room
+and may define:
+  MENU_SCENE     what the HUD's menu buttons load (default: the level itself)
+  WITH_TUTORIAL  the level carries the tutorial's messages (templates/Tutorial.json)
+  TUTORIAL       overrides of that tutorial instance
 """
 
 import os
@@ -84,9 +88,10 @@ GROUP2 = Look(
 
 # ---- recipe items: each is (kind, unshifted position, options) --------------------------------
 
-def glass(x, y, z, add=None):
-    """A glass target; breaking it tops the reserve up by `add` (default: the level's TOP_UP)."""
-    return ("glass", (x, y, z), {"add": add})
+def glass(x, y, z, add=None, lessons=False):
+    """A glass target; breaking it tops the reserve up by `add` (default: the level's TOP_UP);
+    `lessons`: it counts toward the tutorial."""
+    return ("glass", (x, y, z), {"add": add, "lessons": lessons})
 
 
 def pane(z, x=0.0, y=T.CAM_Y):
@@ -134,6 +139,11 @@ def crate(x, z, press=False, reward=0):
     """A breakable crate on the floor. press: it breaks when pressed instead of when a hazard
     runs into it; reward: reserve it gives when it breaks."""
     return ("box", (x, 0.55, z), {"press": press, "reward": reward})
+
+
+def tap_crate(x, z):
+    """The tutorial's tap box: a glowing crate that breaks when pressed and counts the press."""
+    return ("tapcrate", (x, 0.55, z), {})
 
 
 def prop(kind, x, y, z, rot=None):
@@ -250,8 +260,8 @@ class Builder:
         self.counter = {}
         resets = [p[2] for _, _, _, items in recipe.ROOMS for kind, p, _ in items
                   if kind == "reset"]
-        assert len(resets) == 1, "a level holds exactly one reset trigger"
-        self.reset_z = resets[0]
+        assert len(resets) <= 1, "a level holds at most one reset trigger"
+        self.reset_z = resets[0] if resets else None
         assert getattr(recipe, "RESET_Z", self.reset_z) == self.reset_z, "RESET_Z is the reset's z"
         rolls = [o["angle"] for _, _, _, items in recipe.ROOMS for kind, _, o in items
                  if kind == "roll"]
@@ -264,7 +274,9 @@ class Builder:
 
     def shifted(self, z):
         """World z that the camera's z is compared with, for an unshifted z."""
-        return z - self.r.RESET_SHIFT if z > self.reset_z else z
+        if self.reset_z is None or z <= self.reset_z:
+            return z
+        return z - self.r.RESET_SHIFT
 
     def item(self, kind, p, opt, room_z):
         r = self.r
@@ -274,6 +286,9 @@ class Builder:
             i = self.uid("glass")
             add = opt["add"] if opt["add"] is not None else r.TOP_UP
             ov = {"add": {"components": {"AddReserved": {"ThisAdd": add}}}}
+            if opt["lessons"]:
+                assert tutorial(r), "a glass target counts toward a tutorial the level lacks"
+                ov[""] = {"components": {"Crash": {"LessonsBool": True, "LessonsGO": TUTORIAL}}}
             return [inst("templates/GlassTarget.json", id=i, name="Glass%s" % i[5:], pos=lp,
                          overrides=ov)]
         if kind == "pane":
@@ -299,7 +314,8 @@ class Builder:
             i = self.uid("dropper")
             release = opt["release"]
             assert release < z, "a dropper is released before the camera reaches it"
-            assert release < self.reset_z or room_z - ROOM > self.reset_z, \
+            assert self.reset_z is None or release < self.reset_z or \
+                room_z - ROOM > self.reset_z, \
                 "a release point beyond the reset needs a room enabled after the reset"
             assert r.GRAVITY == "normal", "a dropper falls only under normal gravity"
             return [inst("templates/hazards/Dropper.json", id=i, name="Dropper%s" % i[7:], pos=lp,
@@ -330,6 +346,11 @@ class Builder:
                                 "components": {"AddReserved": {"ThisAdd": reward}}}
             return [inst("templates/Box.json", id=i, name=("PressBox%s" if opt["press"] else "Box%s")
                          % i[3:], pos=lp, overrides=ov or None)]
+        if kind == "tapcrate":
+            assert tutorial(r), "a tap box needs the level's tutorial"
+            i = self.uid("tapcrate")
+            return [inst("templates/props/TapCrate.json", id=i, name="TapCrate%s" % i[8:], pos=lp,
+                         overrides={"": {"components": {"Lessons": {"SendCall": TUTORIAL}}}})]
         if kind == "flash":
             return [inst("templates/props/RoomFlash.json", pos=lp)]
         if kind == "roll":
@@ -383,6 +404,14 @@ class Builder:
                    children=kids)
 
 
+TUTORIAL = "tut"  # the id of the tutorial (its controller's object) in a level with one
+
+
+def tutorial(r):
+    """Whether the level carries the tutorial."""
+    return getattr(r, "WITH_TUTORIAL", False)
+
+
 def keys(r):
     """The level's best-distance and best-stars keys."""
     return r.LEVEL + "Distance", r.LEVEL + "Stars"
@@ -396,6 +425,8 @@ def camera(r):
           "TapResetGO": "hud/tapreset", "TextResetGO": "hud/tapresettext",
           "FonScorGO": "hud/fonscor", "TextScorGO": "hud/score", "NoCollision": "hud/endfon",
           "AssembleName": distance_key, "Music": "hud/music"}
+    if tutorial(r):
+        sk["Lessons"] = TUTORIAL  # the tutorial stops at game over
     return inst("templates/CameraRig.json", id="cam", overrides={"": {"components": {
         "SystemKilling": sk,
         "CamAnim": {"speed": r.SPEED, "DoubleSpeed": r.SPEED, "AnimSpeed": r.ANIM_SPEED,
@@ -406,7 +437,9 @@ def camera(r):
 
 
 def hud(r):
-    ov = {b: {"components": {"PauseGame": {"NameLevel": r.LEVEL}}} for b in T.HUD_SCENE_BUTTONS}
+    menu = getattr(r, "MENU_SCENE", None) or r.LEVEL
+    ov = {b: {"components": {"PauseGame": {
+        "NameLevel": menu if b in T.HUD_MENU_BUTTONS else r.LEVEL}}} for b in T.HUD_SCENE_BUTTONS}
     ov["startcontrol"] = {"components": {"StartPanel": {"Cam": "cam"}}}
     if r.LOOK.music != GROUP1.music:
         ov["music"] = {"components": {"SoundSource": {"clip": r.LOOK.music}}}
@@ -432,7 +465,7 @@ def scene(r):
     b = Builder(r)
     rooms = [b.room(k, *room) for k, room in enumerate(r.ROOMS)]
     assert rooms[-1]["position"][2] + 2 * ROOM > r.FINISH_Z + r.GLIDE + 5, "the glide ends inside"
-    assert b.reset_z < r.FINISH_Z, "the reset trigger lies before the finish"
+    assert b.reset_z is None or b.reset_z < r.FINISH_Z, "the reset trigger lies before the finish"
     root = obj("Rooms", id="rooms", children=[
         obj("Balls", id="balls"),
         obj("Recycle", tag="Recycle"),
@@ -440,17 +473,20 @@ def scene(r):
             "": {"components": {"RecordUse": {"FinishObj": "finish"}}}}),
         finish(r),
     ] + rooms)
-    return {
-        "settings": r.LOOK.settings,
-        "objects": [
-            obj("Level", components=[comp("ControlAll", **GRAVITY[r.GRAVITY])]),
-            camera(r),
-            hud(r),
-            obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
-                                             shotPos="cam/shot", bu="balls")]),
-            root,
-        ],
-    }
+    objects = [
+        obj("Level", components=[comp("ControlAll", **GRAVITY[r.GRAVITY])]),
+        camera(r),
+        hud(r),
+    ]
+    if tutorial(r):
+        objects.append(inst("templates/Tutorial.json", id=TUTORIAL,
+                            overrides=getattr(r, "TUTORIAL", None) or None))
+    objects += [
+        obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
+                                         shotPos="cam/shot", bu="balls")]),
+        root,
+    ]
+    return {"settings": r.LOOK.settings, "objects": objects}
 
 
 def scene_path(r):

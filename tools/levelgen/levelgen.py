@@ -5,8 +5,8 @@
                                                  # differs from its recipe or a level is not
                                                  # in content/index.json
 
-The levels, in the order of the level select (index 1 to 8; the tutorial, index 0, has its own
-generator). Each recipe module is one level: see level.py for what a recipe holds.
+The levels, in the order of the level select: the tutorial (index 0), then Level1 to Level8.
+Each recipe module is one level: see level.py for what a recipe holds.
 """
 
 import importlib
@@ -21,7 +21,8 @@ import level  # noqa: E402
 import templates  # noqa: E402
 from kit import CONTENT, write_json  # noqa: E402
 
-RECIPES = ["level1", "level2", "level3", "level4", "level5", "level6", "level7", "level8"]
+RECIPES = ["tutorial", "level1", "level2", "level3", "level4", "level5", "level6", "level7",
+           "level8"]
 
 
 def main(argv):

@@ -198,6 +198,8 @@ def hud():
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
 HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
                      "startmenu"]
+# Those of them that leave the level for the menu.
+HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 
 # ---- rooms ----------------------------------------------------------------------------------
@@ -438,6 +440,23 @@ def box():
                 comp("SoundSource", clip=S + "pickup.wav", volume=0.8, play_on_awake=True)])]),
         obj("Shards", id="shards", active=False, children=shards),
     ])
+
+
+def tap_crate():
+    """A tap box of the tutorial: the crate that breaks when pressed, its band glowing, with a
+    Lessons tap box that counts the press for the tutorial controller (SendCall, set by the
+    level)."""
+    crate = box()
+    crate["name"] = "TapCrate"
+    for c in crate["components"]:
+        if c["type"] == "CrashBox":
+            c["ExplosionNoCollider"] = True
+    for child in crate["children"]:
+        if child["name"] == "Mark":
+            child["components"][0]["emissive"] = [0.2, 0.8, 1.0]
+    crate["children"].append(flare("Glow", (0, 0.9, 0), [0.4, 0.85, 1, 1], 1.2, 3.2))
+    crate["components"].append(comp("Lessons", TapBox=True))
+    return crate
 
 
 # ---- hazards --------------------------------------------------------------------------------
@@ -803,6 +822,38 @@ def reset_trigger():
     return _trigger("ResetTrigger", comp("ResetFloat", DeleteFloat=300))
 
 
+# ---- tutorial -------------------------------------------------------------------------------
+
+TUTORIAL_COLOR = [1, 0.88, 0.4]  # the line and the messages: warm yellow (alpha faded 0..1)
+
+
+def _message(name, id, text):
+    return obj(name, id=id, active=False, components=[
+        ui_rect(pos=(0, 420), size=(980, 200)),
+        comp("Text", text=text, font_size=72, bold=True, color=TUTORIAL_COLOR + [0])])
+
+
+def tutorial():
+    """The tutorial's messages: the Lessons controller on a canvas of its own, the line (a bar
+    under the message) and the three texts, all disabled and transparent until the controller
+    fades them in. The controller's object is the canvas, so switching it off (at the end of
+    the tutorial or at game over) takes every message away. Drawn under the HUD (its pause
+    table and end screens cover it) and never taking presses, so a tap on a message still
+    throws. The level may set the wording and TimeTapBox."""
+    return obj("Tutorial", components=[
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=5), ui_full(),
+        comp("Lessons", LinePGO="line", TextPGO="throw", TextTGO="press", TextGGO="done",
+             TimeTapBox=10),
+    ], children=[
+        obj("Line", id="line", active=False, components=[
+            ui_rect(pos=(0, 290), size=(720, 14)),
+            comp("Image", color=TUTORIAL_COLOR + [0], sprite=SP + "white.png", raycast_target=False)]),
+        _message("MessageThrow", "throw", "Tap to throw a ball\nat the glass"),
+        _message("MessagePress", "press", "Press the glowing crate"),
+        _message("MessageDone", "done", "Well done!\nFly on to the finish"),
+    ])
+
+
 # ---- clips ----------------------------------------------------------------------------------
 
 def clip(length, loop, tracks):
@@ -860,6 +911,8 @@ TEMPLATES = {
     "templates/props/Barrel.json": barrel,
     "templates/props/Fan.json": fan,
     "templates/props/RoomFlash.json": room_flash,
+    "templates/props/TapCrate.json": tap_crate,
+    "templates/Tutorial.json": tutorial,
     "templates/Finish.json": finish_line,
     "templates/Marker.json": marker,
     "templates/triggers/RoomDoor.json": room_door,

@@ -15,6 +15,9 @@ void Crash::reflect(TypeBuilder<Crash>& b) {
       .field("AudioSound", &Crash::AudioSound, "break sounds under strong gravity (|y| > 1)")
       .field("AudioSoundNoGravity", &Crash::AudioSoundNoGravity,
              "break sounds under weak or no gravity (|y| < 1)")
+      .field("LessonsBool", &Crash::LessonsBool, "the break counts toward the tutorial")
+      .field("LessonsGO", &Crash::LessonsGO,
+             "the tutorial controller it counts for (when counting)")
       .state("LoopNon", &Crash::LoopNon, "still whole")
       .op("Doing", &Crash::Doing);
 }
@@ -37,6 +40,7 @@ void Crash::Doing() {
   Object* shards = world().instantiate(PrefabShards, self.position(), Quat{});
   shards->set_parent(&self, true);
   LoopNon = false;
+  if (LessonsBool) LessonsGO->Message += 1;
 }
 
 }  // namespace tf

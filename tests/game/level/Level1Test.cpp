@@ -325,7 +325,7 @@ TEST(Level1Content, SceneKeepsTheConventionsItsComponentsRelyOn) {
   EXPECT_EQ(l.sk().AssembleName, fin.AssembleName);
   EXPECT_EQ(l.sk().MaxDistance, l.obj("Finish").position().z);
   EXPECT_GT(fin.ReserveDist, l.obj("Finish").position().z + 10);
-  EXPECT_EQ(fin.NewAssembleL, 2);
+  EXPECT_EQ(fin.NewAssembleL, 2);  // the second level: the tutorial opens 1
   EXPECT_FALSE(l.stars().ReitStars.empty());
 
   // The rooms form a chain: the first two start enabled, each later one is enabled by the

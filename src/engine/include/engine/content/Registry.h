@@ -5,8 +5,8 @@
 // A component declares itself in a static reflect() function:
 //
 //   void SystemKilling::reflect(TypeBuilder<SystemKilling>& b) {
-//     b.field("MaxDistance", &SystemKilling::MaxDistance)   // designer configuration
-//      .state("ReserveFloat", &SystemKilling::ReserveFloat) // run state: dumped, not loaded
+//     b.field("MaxDistance", &SystemKilling::MaxDistance, "100 percent, world units")
+//      .state("ReserveFloat", &SystemKilling::ReserveFloat, "reserve left, 0..100")
 //      .op("AddReserv", &SystemKilling::AddReserv);          // bindable to buttons
 //   }
 //   registry.add<SystemKilling>("SystemKilling");

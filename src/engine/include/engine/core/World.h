@@ -50,6 +50,16 @@ class World {
   World& operator=(const World&) = delete;
 
   // ---- the frame -------------------------------------------------------------------------
+  // The longest frame, seconds of real time: a longer real_dt (a stall, a debugger, a
+  // runner's huge dt) counts as this much, so game time falls behind instead of the
+  // physics catching up in one burst.
+  static constexpr double kMaxFrameTime = 0.1;
+  // Physics steps one frame may run, whatever the time scale and fixed step; whole steps
+  // past it are dropped. At the default 0.02 s step and the largest time scale (100) a
+  // frame of kMaxFrameTime needs 500.
+  static constexpr int kMaxStepsPerFrame = 1000;
+  // Runs one frame of `real_dt` seconds (NaN, infinite and negative count as 0; capped at
+  // kMaxFrameTime); game time advances by that times the time scale.
   void frame(double real_dt);
   // Frames of exactly one fixed step each.
   void run_steps(int n);
@@ -138,6 +148,7 @@ class World {
   void log_event(std::string kind, std::string detail);
   Random& random() { return random_; }
   Prefs& prefs() { return *prefs_; }
+  // Its writes and deletes are logged as "prefs" events.
   void set_prefs(std::unique_ptr<Prefs> p);
   PhysicsWorld& physics() { return *physics_; }
   Content* content() const { return content_; }
@@ -221,6 +232,7 @@ class World {
   void run_routine(RunningRoutine& r);
   void run_starts();
   void run_physics(int64_t delta_ns);
+  void listen_to_prefs();
   void dispatch_presses();
   void run_routines();
   void end_of_frame();
