@@ -39,10 +39,14 @@ ROOM = T.ROOM_LEN
 # ---- looks: one per level group ---------------------------------------------------------------
 
 class Look:
-    """What a level group shares: the room kit, the scene lighting and the music."""
+    """What a level group shares: the room kit, the scene lighting and the music. The group's
+    page of the menu carousel shows the medal of its last level: its StarsRe entry is that
+    level's stars key ("Level4Stars", "Level8Stars"), so the medal tells whether the whole
+    group has been flown through, and how well."""
 
-    def __init__(self, name, corridor, tube_palette, settings, music):
+    def __init__(self, name, levels, corridor, tube_palette, settings, music):
         self.name = name
+        self.levels = levels              # the group's scenes, in order; the last gives the medal
         self.corridor = corridor          # template of a straight room piece
         self.tube_palette = tube_palette  # overrides of the tube room, or None
         self.settings = settings          # scene settings: ambient, fog, sun
@@ -71,15 +75,15 @@ ULTRA = ([0.18, 0.2, 0.36, 1], [0.07, 0.08, 0.17, 1], [0.35, 0.4, 1.0], [0.7, 0.
 CHROME = ([0.3, 0.31, 0.36, 1], [0.12, 0.12, 0.15, 1], [0.85, 0.9, 1.0], [1.0, 1.0, 1.0])
 
 GROUP1 = Look(
-    "works", "templates/rooms/Corridor.json", None,
+    "works", ["Level1", "Level2", "Level3", "Level4"], "templates/rooms/Corridor.json", None,
     {"ambient": [0.42, 0.44, 0.52, 1], "clear_color": [0.04, 0.05, 0.09, 1],
      "fog_color": [0.05, 0.06, 0.1, 1], "fog_start": 30, "fog_end": 115,
      "light_direction": [-0.25, -1.0, 0.35], "light_color": [0.95, 0.95, 1.0, 1]},
     "sounds/music_loop.wav")
 
 GROUP2 = Look(
-    "station", "templates/rooms/Hall.json", T.tube_palette([0.16, 0.18, 0.26, 1],
-                                                           [0.3, 0.9, 1.0], [0.5, 0.9, 1.0]),
+    "station", ["Level5", "Level6", "Level7", "Level8"], "templates/rooms/Hall.json",
+    T.tube_palette([0.16, 0.18, 0.26, 1], [0.3, 0.9, 1.0], [0.5, 0.9, 1.0]),
     {"ambient": [0.3, 0.28, 0.42, 1], "clear_color": [0.02, 0.01, 0.05, 1],
      "fog_color": [0.05, 0.02, 0.1, 1], "fog_start": 22, "fog_end": 100,
      "light_direction": [0.3, -1.0, 0.2], "light_color": [0.75, 0.8, 1.0, 1]},
@@ -462,6 +466,7 @@ GRAVITY = {"normal": {"GravityTrue": True}, "none": {"GravityFalse": True},
 
 
 def scene(r):
+    assert r.INDEX == 0 or r.LEVEL in r.LOOK.levels, "%s is not in its group's list" % r.LEVEL
     b = Builder(r)
     rooms = [b.room(k, *room) for k, room in enumerate(r.ROOMS)]
     assert rooms[-1]["position"][2] + 2 * ROOM > r.FINISH_Z + r.GLIDE + 5, "the glide ends inside"

@@ -204,14 +204,11 @@ HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 # ---- rooms ----------------------------------------------------------------------------------
 
-def corridor():
-    """A straight corridor piece, ROOM_LEN long: floor, walls and ceiling (static, "Mesh"),
-    light strips along the walls, ceiling lamps, and frames every 10 units."""
+def _shell(wall, floor_c):
+    """The inner box every room piece shares: floor, ceiling and walls (static, "Mesh"), with
+    the ids corridor_palette recolours."""
     L = ROOM_LEN
-    wall = [0.32, 0.36, 0.44, 1]
-    floor_c = [0.22, 0.24, 0.3, 1]
-    strip = [0.2, 0.6, 1.0]
-    kids = [
+    return [
         solid("Floor", (0, -0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), floor_c, id="floor",
               friction=0.7),
         solid("Ceiling", (0, CEIL + 0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), wall,
@@ -220,12 +217,32 @@ def corridor():
               id="wallL"),
         solid("WallR", (HALF_W + 0.25, CEIL / 2, L / 2), (0.5, CEIL + 0.5, L + 0.02), wall,
               id="wallR"),
-        deco("StripL", (-HALF_W + 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
-             emissive=strip, id="stripL"),
-        deco("StripR", (HALF_W - 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
-             emissive=strip, id="stripR"),
-        deco("StripTop", (0, CEIL - 0.03, L / 2), (0.16, 0.06, L), [0.1, 0.2, 0.3, 1],
+    ]
+
+
+def _strips(strip, y, height, top, base):
+    """The light strips corridor_palette recolours: one along the foot of each wall, at height y
+    (height `height`), and one along the ceiling (width, height `top`); `base` their colour."""
+    L = ROOM_LEN
+    return [
+        deco("StripL", (-HALF_W + 0.03, y, L / 2), (0.06, height, L), base, emissive=strip,
+             id="stripL"),
+        deco("StripR", (HALF_W - 0.03, y, L / 2), (0.06, height, L), base, emissive=strip,
+             id="stripR"),
+        deco("StripTop", (0, CEIL - top[1] / 2, L / 2), (top[0], top[1], L), base,
              emissive=scale_rgb(strip, 0.5), id="stripTop"),
+    ]
+
+
+def corridor():
+    """A straight corridor piece, ROOM_LEN long: floor, walls and ceiling (static, "Mesh"),
+    light strips along the walls, ceiling lamps, and frames every 10 units."""
+    L = ROOM_LEN
+    wall = [0.32, 0.36, 0.44, 1]
+    floor_c = [0.22, 0.24, 0.3, 1]
+    strip = [0.2, 0.6, 1.0]
+    kids = _shell(wall, floor_c) + _strips(strip, 0.35, 0.12, (0.16, 0.06),
+                                           [0.1, 0.2, 0.3, 1]) + [
         deco("FloorLine", (0, 0.01, L / 2), (0.12, 0.02, L), [0.1, 0.1, 0.1, 1],
              emissive=[0.5, 0.45, 0.2], id="floorLine"),
     ]
@@ -311,25 +328,12 @@ def hall():
     floor_c = [0.09, 0.1, 0.14, 1]
     strip = [0.3, 0.9, 1.0]
     rib = [0.1, 0.1, 0.13, 1]
-    kids = [
-        solid("Floor", (0, -0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), floor_c, id="floor",
-              friction=0.7),
-        solid("Ceiling", (0, CEIL + 0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), wall,
-              id="ceiling"),
-        solid("WallL", (-HALF_W - 0.25, CEIL / 2, L / 2), (0.5, CEIL + 0.5, L + 0.02), wall,
-              id="wallL"),
-        solid("WallR", (HALF_W + 0.25, CEIL / 2, L / 2), (0.5, CEIL + 0.5, L + 0.02), wall,
-              id="wallR"),
+    kids = _shell(wall, floor_c) + _strips(strip, 0.12, 0.1, (1.6, 0.04),
+                                           [0.05, 0.1, 0.15, 1]) + [
         solid("BevelL", (-HALF_W + 0.35, CEIL - 0.35, L / 2), (1.1, 0.3, L + 0.02), rib,
               rot=(0, 0, -45)),
         solid("BevelR", (HALF_W - 0.35, CEIL - 0.35, L / 2), (1.1, 0.3, L + 0.02), rib,
               rot=(0, 0, 45)),
-        deco("StripL", (-HALF_W + 0.03, 0.12, L / 2), (0.06, 0.1, L), [0.05, 0.1, 0.15, 1],
-             emissive=strip, id="stripL"),
-        deco("StripR", (HALF_W - 0.03, 0.12, L / 2), (0.06, 0.1, L), [0.05, 0.1, 0.15, 1],
-             emissive=strip, id="stripR"),
-        deco("StripTop", (0, CEIL - 0.03, L / 2), (1.6, 0.04, L), [0.05, 0.1, 0.15, 1],
-             emissive=scale_rgb(strip, 0.5), id="stripTop"),
         deco("FloorGrid", (0, 0.01, L / 2), (2 * HALF_W - 1, 0.02, L), [0.06, 0.07, 0.1, 1],
              emissive=[0.02, 0.03, 0.06]),
     ]
