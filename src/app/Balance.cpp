@@ -105,6 +105,8 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
       }
       row.finish_rate = row.runs ? 100.0 * finished / row.runs : 0;
       row.median_stars = median(stars);
+      row.lowest_stars =
+          stars.empty() ? 0 : static_cast<int>(*std::min_element(stars.begin(), stars.end()));
       row.median_distance = median(dist);
       rows.push_back(row);
     }
@@ -112,12 +114,12 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
 }
 
 std::string format_balance(const std::vector<BalanceRow>& rows) {
-  std::string out = "level    player      runs  finish  stars  distance  of length\n";
+  std::string out = "level    player      runs  finish  stars (lowest)  distance  of length\n";
   char line[160];
   for (const BalanceRow& r : rows) {
-    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f  %8.0f  %8.0f%%\n",
+    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f (%d)     %8.0f  %8.0f%%\n",
                   r.level.c_str(), player_name(r.player).c_str(), r.runs, r.finish_rate,
-                  r.median_stars, r.median_distance,
+                  r.median_stars, r.lowest_stars, r.median_distance,
                   r.length > 0 ? 100.0 * r.median_distance / r.length : 0.0);
     out += line;
   }
@@ -145,9 +147,12 @@ std::string parse_balance_options(const std::vector<std::string>& args, BalanceO
     } else if (a == "--seeds" || a == "--jobs" || a == "--first-seed") {
       if (!value(v) || !number(v, n) || n < 1 || n != static_cast<int>(n))
         return a + " needs a whole number of at least 1";
-      if (a == "--seeds") out.seeds = static_cast<int>(n);
-      else if (a == "--jobs") out.jobs = static_cast<int>(n);
-      else out.first_seed = static_cast<uint64_t>(n);
+      if (a == "--seeds")
+        out.seeds = static_cast<int>(n);
+      else if (a == "--jobs")
+        out.jobs = static_cast<int>(n);
+      else
+        out.first_seed = static_cast<uint64_t>(n);
     } else if (a == "--levels") {
       if (!value(v)) return "--levels needs a list of scene names (Level1,Level8)";
       out.levels.clear();
@@ -161,10 +166,14 @@ std::string parse_balance_options(const std::vector<std::string>& args, BalanceO
       for (std::size_t s = 0, e; s <= v.size(); s = e + 1) {
         e = std::min(v.find(',', s), v.size());
         std::string p = v.substr(s, e - s);
-        if (p == "perfect") out.players.push_back(kPerfectPlayer);
-        else if (p == "none") out.players.push_back(kNoThrows);
-        else if (number(p, n) && n >= 0 && n <= 1) out.players.push_back(n);
-        else return "--players: '" + p + "' is not perfect, none or a skill from 0 to 1";
+        if (p == "perfect")
+          out.players.push_back(kPerfectPlayer);
+        else if (p == "none")
+          out.players.push_back(kNoThrows);
+        else if (number(p, n) && n >= 0 && n <= 1)
+          out.players.push_back(n);
+        else
+          return "--players: '" + p + "' is not perfect, none or a skill from 0 to 1";
       }
     } else {
       return "unknown option '" + a + "'";

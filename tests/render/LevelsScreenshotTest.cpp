@@ -68,8 +68,10 @@ TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
   auto bar = world.find("BarFill")->get<RectTransform>()->screen_rect(kW, kH);
   auto fill = p.at(int(bar.x + bar.w * 0.1f), int(bar.y + bar.h * 0.5f));
   EXPECT_GT(fill[1], fill[0] + 40) << "bar fill is green";
-  auto near = mean(p, 0, 0, kW, kH / 6), far = mean(p, kW * 2 / 5, kH * 9 / 20, kW * 3 / 5, kH * 11 / 20);
-  EXPECT_GT(std::abs(near[0] - far[0]) + std::abs(near[1] - far[1]) + std::abs(near[2] - far[2]), 20);
+  auto near = mean(p, 0, 0, kW, kH / 6),
+       far = mean(p, kW * 2 / 5, kH * 9 / 20, kW * 3 / 5, kH * 11 / 20);
+  EXPECT_GT(std::abs(near[0] - far[0]) + std::abs(near[1] - far[1]) + std::abs(near[2] - far[2]),
+            20);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,

@@ -23,15 +23,15 @@ namespace {
 
 struct LevelCase {
   const char* scene;
-  int index;     // in the level select
-  int group;     // carousel page
+  int index;            // in the level select
+  int group;            // carousel page
   const char* gravity;  // "normal", "none", "reversed"
 };
 
 const LevelCase kLevels[] = {
-    {"Level1", 1, 1, "normal"},   {"Level2", 2, 1, "normal"}, {"Level3", 3, 1, "normal"},
-    {"Level4", 4, 1, "none"},     {"Level5", 5, 2, "normal"}, {"Level6", 6, 2, "reversed"},
-    {"Level7", 7, 2, "normal"},   {"Level8", 8, 2, "normal"},
+    {"Level1", 1, 1, "normal"}, {"Level2", 2, 1, "normal"}, {"Level3", 3, 1, "normal"},
+    {"Level4", 4, 1, "none"},   {"Level5", 5, 2, "normal"}, {"Level6", 6, 2, "reversed"},
+    {"Level7", 7, 2, "normal"}, {"Level8", 8, 2, "normal"},
 };
 
 class Levels : public ::testing::TestWithParam<LevelCase> {};
@@ -50,8 +50,9 @@ TEST_P(Levels, KeysProgressAndGravityFollowTheLevelSelect) {
   EXPECT_EQ(fin.NewAssembleL, c.index + 1);
   EXPECT_EQ(sk.MaxDistance, tw.obj("Finish").position().z);
   const Vec3 g = tw.world.gravity();
-  const float want = std::string(c.gravity) == "normal" ? -9.81f
-                     : std::string(c.gravity) == "reversed" ? 9.81f : 0.0f;
+  const float want = std::string(c.gravity) == "normal"     ? -9.81f
+                     : std::string(c.gravity) == "reversed" ? 9.81f
+                                                            : 0.0f;
   EXPECT_FLOAT_EQ(g.y, want);
   EXPECT_TRUE(tw.errors.empty()) << tw.errors.front();
 }
@@ -142,6 +143,26 @@ TEST(HumanPlayer, SkillOutsideZeroToOneIsRefused) {
   EXPECT_EQ(o.skill, 0.25);
 }
 
+TEST(BalanceOptions, BadCountsAndPlayersAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {{"--seeds", "0"},
+                                                     {"--seeds", "2.5"},
+                                                     {"--jobs", "x"},
+                                                     {"--players", "perfect,1.5"},
+                                                     {"--players", "0.5,,expert"},
+                                                     {"--levels"},
+                                                     {"--frobnicate"}};
+  for (const auto& args : bad) {
+    app::BalanceOptions o;
+    EXPECT_NE(app::parse_balance_options(args, o), "") << args[0];
+  }
+  app::BalanceOptions o;
+  ASSERT_EQ(
+      app::parse_balance_options({"--players", "none,0.3,perfect", "--levels", "Level2,Level7"}, o),
+      "");
+  EXPECT_EQ(o.players, (std::vector<double>{app::kNoThrows, 0.3, app::kPerfectPlayer}));
+  EXPECT_EQ(o.levels, (std::vector<std::string>{"Level2", "Level7"}));
+}
+
 // The ends of the difficulty range, on 20 seeds each: an average player finishes the first
 // level nearly always and the last one seldom; a skilled player finishes the last one.
 double finish_rate(const char* level, double skill) {
@@ -157,7 +178,9 @@ double finish_rate(const char* level, double skill) {
 }
 
 TEST(Balance, AveragePlayerFinishesTheFirstLevel) { EXPECT_GE(finish_rate("Level1", 0.5), 80); }
-TEST(Balance, AveragePlayerSeldomFinishesTheLastLevel) { EXPECT_LE(finish_rate("Level8", 0.5), 40); }
+TEST(Balance, AveragePlayerSeldomFinishesTheLastLevel) {
+  EXPECT_LE(finish_rate("Level8", 0.5), 40);
+}
 TEST(Balance, SkilledPlayerFinishesTheLastLevel) { EXPECT_GE(finish_rate("Level8", 0.8), 90); }
 
 }  // namespace
