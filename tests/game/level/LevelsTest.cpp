@@ -11,11 +11,14 @@
 #include "app/Autoplay.h"
 #include "app/Balance.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/core/Camera.h"
 #include "engine/content/Content.h"
 #include "engine/platform/PrefStore.h"
+#include "game/actions/CrashBox.h"
 #include "game/run/Finish.h"
 #include "game/run/Stars.h"
 #include "game/run/SystemKilling.h"
+#include "game/run/RunTestSupport.h"
 #include "support/TestWorld.h"
 
 namespace tf::test {
@@ -110,6 +113,28 @@ TEST(LevelGroups, EachGroupHasItsOwnMusicAndLighting) {
     EXPECT_EQ(looks[i].music == looks[0].music, same_group) << kLevels[i].scene;
     EXPECT_EQ(looks[i].fog == looks[0].fog, same_group) << kLevels[i].scene;
   }
+}
+
+// A crate that pays for a press: pressing it breaks it and tops the reserve up by the level's
+// top-up; a crate that breaks on a hazard's contact pays nothing when pressed.
+TEST(RewardCrate, PressBreaksItAndTopsTheReserveUp) {
+  TestWorld tw(game_content());
+  tw.load("Level2");
+  SystemKilling& sk = *tw.obj("Main Camera").get<SystemKilling>();
+  Object& crate = tw.obj("PressBox1");
+  tw.obj("03 Store").set_active(true);  // its room, as its door would enable it
+  tw.world.run_steps(2);
+  float& reserve = field<float>(sk, "ReserveFloat");
+  reserve = 50;
+  crate.get<CrashBox>()->on_press();
+  tw.world.run_steps(2);  // the reward starts with the burst it lies under
+  EXPECT_FALSE(crate.get<MeshRenderer>()->enabled()) << "the crate broke";
+  EXPECT_NEAR(reserve, 60, 0.5f);  // 10 added, a little drained by the flight
+  const float after = reserve;
+  crate.get<CrashBox>()->on_press();  // broken: nothing more
+  tw.world.run_steps(2);
+  EXPECT_LT(reserve, after);
+  EXPECT_EQ(tw.world.events().count("error"), 0);
 }
 
 // The human-like player draws from the world's random source: a seed replays its run, other
