@@ -370,12 +370,8 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
     if (e = parse_u64("--seed", *v, out.seed); !e.empty()) return e;
   if (const std::string* v = r.value("--max-time"))
     if (e = parse_seconds("--max-time", *v, kMaxAutoplayTime, out.max_time); !e.empty()) return e;
-  if (const std::string* v = r.value("--skill")) {
-    char* end = nullptr;
-    out.skill = std::strtod(v->c_str(), &end);
-    if (v->empty() || *end || !(out.skill >= 0 && out.skill <= 1))
-      return "--skill needs a number from 0 to 1, not '" + *v + "'";
-  }
+  if (const std::string* v = r.value("--skill"))
+    if (e = parse_fraction("--skill", *v, out.skill); !e.empty()) return e;
   out.shoot = !r.has("--no-shoot");
   return read_scene_argument(r.positional(), "autoplay", out.level);
 }

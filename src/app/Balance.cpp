@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/OptionReader.h"
 #include "app/Options.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -126,57 +127,67 @@ std::string format_balance(const std::vector<BalanceRow>& rows) {
   return out;
 }
 
+namespace {
+
+// The entries of a comma-separated list; empty entries are kept (and refused by the caller).
+std::vector<std::string> split_list(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t s = 0;;) {
+    std::size_t e = std::min(text.find(',', s), text.size());
+    out.push_back(text.substr(s, e - s));
+    if (e == text.size()) return out;
+    s = e + 1;
+  }
+}
+
+}  // namespace
+
 std::string parse_balance_options(const std::vector<std::string>& args, BalanceOptions& out) {
+  out = BalanceOptions{};
   out.content_dir = default_content_dir();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    auto number = [](const std::string& v, double& n) {
-      char* end = nullptr;
-      n = std::strtod(v.c_str(), &end);
-      return end != v.c_str() && !*end;
-    };
-    std::string v;
-    double n = 0;
-    if (a == "--content") {
-      if (!value(out.content_dir)) return "--content needs a directory";
-    } else if (a == "--seeds" || a == "--jobs" || a == "--first-seed") {
-      if (!value(v) || !number(v, n) || n < 1 || n != static_cast<int>(n))
-        return a + " needs a whole number of at least 1";
-      if (a == "--seeds")
-        out.seeds = static_cast<int>(n);
-      else if (a == "--jobs")
-        out.jobs = static_cast<int>(n);
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true},
+                                {"--seeds", true},
+                                {"--first-seed", true},
+                                {"--jobs", true},
+                                {"--levels", true},
+                                {"--players", true}});
+  if (!e.empty()) return e;
+  if (!r.positional().empty()) return "unexpected argument '" + r.positional().front() + "'";
+  if (const std::string* v = r.value("--content")) {
+    if (v->empty()) return "--content needs a directory";
+    out.content_dir = *v;
+  }
+  long long n = 0;
+  if (const std::string* v = r.value("--seeds")) {
+    if (e = parse_count("--seeds", *v, 100000, n); !e.empty()) return e;
+    if (n < 1) return "--seeds needs at least 1";
+    out.seeds = static_cast<int>(n);
+  }
+  if (const std::string* v = r.value("--jobs")) {
+    if (e = parse_count("--jobs", *v, 64, n); !e.empty()) return e;
+    if (n < 1) return "--jobs needs at least 1";
+    out.jobs = static_cast<int>(n);
+  }
+  if (const std::string* v = r.value("--first-seed"))
+    if (e = parse_u64("--first-seed", *v, out.first_seed); !e.empty()) return e;
+  if (const std::string* v = r.value("--levels")) {
+    out.levels = split_list(*v);
+    for (const std::string& l : out.levels)
+      if (l.empty()) return "--levels needs scene names separated by commas, got '" + *v + "'";
+  }
+  if (const std::string* v = r.value("--players")) {
+    out.players.clear();
+    for (const std::string& p : split_list(*v)) {
+      double skill = 0;
+      if (p == "perfect")
+        out.players.push_back(kPerfectPlayer);
+      else if (p == "none")
+        out.players.push_back(kNoThrows);
+      else if (parse_fraction("--players", p, skill).empty())
+        out.players.push_back(skill);
       else
-        out.first_seed = static_cast<uint64_t>(n);
-    } else if (a == "--levels") {
-      if (!value(v)) return "--levels needs a list of scene names (Level1,Level8)";
-      out.levels.clear();
-      for (std::size_t s = 0, e; s <= v.size(); s = e + 1) {
-        e = std::min(v.find(',', s), v.size());
-        if (e > s) out.levels.push_back(v.substr(s, e - s));
-      }
-    } else if (a == "--players") {
-      if (!value(v)) return "--players needs a list (perfect,0.8,0.5,none)";
-      out.players.clear();
-      for (std::size_t s = 0, e; s <= v.size(); s = e + 1) {
-        e = std::min(v.find(',', s), v.size());
-        std::string p = v.substr(s, e - s);
-        if (p == "perfect")
-          out.players.push_back(kPerfectPlayer);
-        else if (p == "none")
-          out.players.push_back(kNoThrows);
-        else if (number(p, n) && n >= 0 && n <= 1)
-          out.players.push_back(n);
-        else
-          return "--players: '" + p + "' is not perfect, none or a skill from 0 to 1";
-      }
-    } else {
-      return "unknown option '" + a + "'";
+        return "--players: '" + p + "' is not perfect, none or a skill from 0 to 1";
     }
   }
   return {};

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
+#include "app/OptionReader.h"
 #include "app/Options.h"
 #include "engine/content/JsonOut.h"
 #include "engine/content/Registry.h"
@@ -35,30 +35,35 @@ json value_schema(const FieldCodec& codec) {
   if (t == "vec2") return numbers(2);
   if (t == "vec3") return numbers(3);
   if (t == "color")
-    return {{"oneOf", json::array({{{"type", "string"},
-                                     {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}},
-                                    {{"type", "array"},
-                                     {"items", {{"type", "number"}}},
-                                     {"minItems", 3},
-                                     {"maxItems", 4}}})}};
+    return {{"oneOf",
+             json::array({{{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}},
+                          {{"type", "array"},
+                           {"items", {{"type", "number"}}},
+                           {"minItems", 3},
+                           {"maxItems", 4}}})}};
   if (t == "object" || t.rfind("ref<", 0) == 0)
-    return {{"type", json::array({"string", "null"})}, {"minLength", 1},
+    return {{"type", json::array({"string", "null"})},
+            {"minLength", 1},
             {"description", t == "object" ? std::string("an object id of this file")
                                           : "an object id of this file; the object carries a " +
                                                 t.substr(4, t.size() - 5)}};
   if (t == "curve")
-    return {{"type", "array"},
-            {"items", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2},
-                       {"maxItems", 4}}},
-            {"description", "keys [t, value] or [t, value, in tangent, out tangent]"}};
+    return {
+        {"type", "array"},
+        {"items",
+         {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 4}}},
+        {"description", "keys [t, value] or [t, value, in tangent, out tangent]"}};
   if (t == "array<vec3>") return {{"type", "array"}, {"items", numbers(3)}};
   if (t.rfind("array<", 0) == 0) {
     // Designer arrays of another codec: the element schema from the element's own text.
     const std::string elem = t.substr(6, t.size() - 7);
     json item = {{"type", json::array({"string", "null"})}};
-    if (elem == "float") item = {{"type", "number"}};
-    else if (elem == "int") item = {{"type", "integer"}};
-    else if (elem == "bool") item = {{"type", "boolean"}};
+    if (elem == "float")
+      item = {{"type", "number"}};
+    else if (elem == "int")
+      item = {{"type", "integer"}};
+    else if (elem == "bool")
+      item = {{"type", "boolean"}};
     return {{"type", "array"}, {"items", item}};
   }
   // Assets (sprite, sound, clip, font) and templates: a path under the content directory.
@@ -115,10 +120,11 @@ json components_schema(const Registry& registry) {
     entries.push_back({{"if", {{"properties", {{"type", {{"const", t->name}}}}}}},
                        {"then", {{"properties", entry_props}, {"additionalProperties", false}}}});
   }
-  json component = {{"type", "object"},
-                    {"required", json::array({"type"})},
-                    {"properties", {{"type", {{"enum", names}, {"description", "component type"}}}}},
-                    {"allOf", entries}};
+  json component = {
+      {"type", "object"},
+      {"required", json::array({"type"})},
+      {"properties", {{"type", {{"enum", names}, {"description", "component type"}}}}},
+      {"allOf", entries}};
   json overrides = json::object();
   for (const auto& t : registry.types())
     overrides[t->name] = {{"$ref", "#/$defs/fields/" + t->name}};
@@ -137,14 +143,15 @@ json components_schema(const Registry& registry) {
 
 json scene_schema() {
   json vec3 = numbers(3);
-  json placement = {
-      {"id", {{"type", "string"}, {"pattern", "^[^/]+$"},
-              {"description", "id that references in this file name the object by"}}},
-      {"name", {{"type", "string"}}},
-      {"active", {{"type", "boolean"}}},
-      {"position", vec3},
-      {"rotation", vec3},
-      {"scale", vec3}};
+  json placement = {{"id",
+                     {{"type", "string"},
+                      {"pattern", "^[^/]+$"},
+                      {"description", "id that references in this file name the object by"}}},
+                    {"name", {{"type", "string"}}},
+                    {"active", {{"type", "boolean"}}},
+                    {"position", vec3},
+                    {"rotation", vec3},
+                    {"scale", vec3}};
   placement["rotation"]["description"] = "Euler angles in degrees";
   json plain = placement;
   plain["tag"] = {{"type", "string"}};
@@ -154,22 +161,22 @@ json scene_schema() {
   plain["children"] = {{"type", "array"}, {"items", {{"$ref", "#/$defs/object"}}}};
   plain["$schema"] = {{"type", "string"}};
   json instance = placement;
-  instance["template"] = {{"type", "string"}, {"description", "template file, relative to content/"}};
-  instance["overrides"] = {
-      {"type", "object"},
-      {"description", "inner object id (\"\" for the root) -> changes"},
-      {"additionalProperties",
-       {{"type", "object"},
-        {"properties",
-         {{"active", {{"type", "boolean"}}},
-          {"name", {{"type", "string"}}},
-          {"position", vec3},
-          {"rotation", vec3},
-          {"scale", vec3},
-          {"tag", {{"type", "string"}}},
-          {"layer", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}}},
-          {"components", {{"$ref", "components.json#/$defs/overrides"}}}}},
-        {"additionalProperties", false}}}};
+  instance["template"] = {{"type", "string"},
+                          {"description", "template file, relative to content/"}};
+  instance["overrides"] = {{"type", "object"},
+                           {"description", "inner object id (\"\" for the root) -> changes"},
+                           {"additionalProperties",
+                            {{"type", "object"},
+                             {"properties",
+                              {{"active", {{"type", "boolean"}}},
+                               {"name", {{"type", "string"}}},
+                               {"position", vec3},
+                               {"rotation", vec3},
+                               {"scale", vec3},
+                               {"tag", {{"type", "string"}}},
+                               {"layer", {{"type", "integer"}, {"minimum", 0}, {"maximum", 31}}},
+                               {"components", {{"$ref", "components.json#/$defs/overrides"}}}}},
+                             {"additionalProperties", false}}}};
   json object = {
       {"if", {{"required", json::array({"template"})}}},
       {"then", {{"type", "object"}, {"properties", instance}, {"additionalProperties", false}}},
@@ -213,12 +220,14 @@ std::map<std::string, std::string> content_schema(const Registry& registry) {
 }
 
 std::string parse_schema_options(const std::vector<std::string>& args, SchemaOptions& out) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      out.out_dir = args[++i];
-    } else {
-      return args[i] == "--out" ? "--out needs a directory" : "unknown option '" + args[i] + "'";
-    }
+  out = SchemaOptions{};
+  OptionReader r;
+  std::string e = r.read(args, {{"--out", true}});
+  if (!e.empty()) return e;
+  if (!r.positional().empty()) return "unexpected argument '" + r.positional().front() + "'";
+  if (const std::string* v = r.value("--out")) {
+    if (v->empty()) return "--out needs a directory";
+    out.out_dir = *v;
   }
   return {};
 }
