@@ -16,6 +16,8 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
+#include "game/menu/Base.h"
+#include "game/menu/BaseOpen.h"
 
 namespace tf::app {
 
@@ -333,6 +335,108 @@ AutoplayResult AutoPlayer::result() {
   return res;
 }
 
+namespace {
+
+// The scene a level button loads, or "" when its list has no entry at its index.
+std::string button_scene(const BaseOpen& b) {
+  if (b.LevelsList < 0 || static_cast<std::size_t>(b.LevelsList) >= b.LevelsListName.size())
+    return {};
+  return b.LevelsListName.items()[static_cast<std::size_t>(b.LevelsList)];
+}
+
+bool is_under(const Object* o, const Object* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Queues a press at the centre of `o`'s rectangle and runs one frame.
+void press_ui(World& world, Object& o, const AutoplayOptions& opts) {
+  const RectTransform* r = o.get<RectTransform>();
+  Input& in = world.input();
+  RectTransform::Rect s = r->screen_rect(in.screen_width(), in.screen_height());
+  in.queue_press({s.x + s.w / 2, s.y + s.h / 2});
+  world.frame(opts.frame_dt);
+}
+
+}  // namespace
+
+std::string enter_from_menu(World& world, std::string& level, const AutoplayOptions& opts,
+                            std::FILE* out) {
+  auto say = [&](const std::string& s) {
+    if (out) std::fprintf(out, "%s\n", s.c_str());
+  };
+  const std::string menu = world.scene_name();
+  // Let the menu start up: the painter has painted and the opening fade has begun.
+  BaseOpen* painter = nullptr;
+  std::vector<BaseOpen*> buttons;
+  for (BaseOpen* b : world.find_components<BaseOpen>()) {
+    if (b->ThisBase)
+      painter = b;
+    else
+      buttons.push_back(b);
+  }
+  world.frame(opts.frame_dt);  // start-up
+  for (int i = 0; i < 120 && painter && field_or(painter, "SyclesOpen", false); ++i)
+    world.frame(opts.frame_dt);
+
+  int progress = world.prefs().get_int("AssembleL");
+  BaseOpen* target = nullptr;
+  if (level.empty()) {
+    // The highest open level the menu lists.
+    for (BaseOpen* b : buttons)
+      if (b->LevelsList <= progress && (!target || b->LevelsList > target->LevelsList)) target = b;
+    if (!target) return "the menu has no open level";
+    level = button_scene(*target);
+  } else {
+    for (BaseOpen* b : buttons)
+      if (button_scene(*b) == level && !target) target = b;
+    if (!target) return "the menu has no button for level '" + level + "'";
+  }
+  if (target->LevelsList > progress)
+    return "level '" + level + "' is locked in the menu (index " +
+           std::to_string(target->LevelsList) + ", progress " + std::to_string(progress) + ")";
+
+  // Page the carousel forward until the button's page is in view.
+  Base* central = nullptr;
+  Base* forward = nullptr;
+  for (Base* b : world.find_components<Base>()) {
+    if (b->TapUp && !forward) forward = b;
+    if (!b->TapUp && !b->TapDown && !central) central = b;
+  }
+  if (central && forward) {
+    int page = -1;
+    for (std::size_t k = 0; k < central->Rooms.size(); ++k)
+      if (Object* room = central->Rooms.items()[k].object())
+        if (is_under(&target->object(), room)) page = static_cast<int>(k);
+    for (std::size_t turns = 0;
+         page >= 0 && central->AssembleInt != page && turns <= central->Rooms.size(); ++turns) {
+      // Wait until the paging button takes presses (the marker shown, the last paging done).
+      for (int i = 0; i < 300; ++i) {
+        Image* gate = forward->PontWay.get();
+        if (gate && gate->alpha() > 0.9f && field_or(forward, "NoLooper", false)) break;
+        world.frame(opts.frame_dt);
+      }
+      say("menu: page " + std::to_string(central->AssembleInt + 1) + " -> next");
+      press_ui(world, forward->object(), opts);
+      for (int i = 0; i < 300 && !field_or(forward, "NoLooper", false); ++i)
+        world.frame(opts.frame_dt);
+    }
+    if (page >= 0 && central->AssembleInt != page)
+      return "the menu did not page to level '" + level + "'";
+    // Let the arriving page finish its slide.
+    for (int i = 0; i < 30; ++i) world.frame(opts.frame_dt);
+  }
+
+  say("menu: press " + level);
+  press_ui(world, target->object(), opts);
+  for (int i = 0; i < 600 && world.scene_name() == menu; ++i) world.frame(opts.frame_dt);
+  if (world.scene_name() != level)
+    return "pressing level '" + level + "' in the menu did not load it";
+  say("menu: loaded " + level + " at t=" + std::to_string(world.game_time()).substr(0, 5));
+  return {};
+}
+
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out) {
   AutoPlayer player(world, opts, out);
   bool done = false;
@@ -347,6 +451,16 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
   return player.result();
 }
 
+AutoplayOptions autoplay_for(const PlayOptions& play) {
+  AutoplayOptions a;
+  a.content_dir = play.content_dir;
+  a.prefs_path = play.prefs_path;
+  if (play.seed) a.seed = *play.seed;
+  a.from_menu = play.scene == kMenuScene;
+  a.level = a.from_menu ? "" : play.scene;
+  return a;
+}
+
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out) {
   out = AutoplayOptions{};
   out.content_dir = default_content_dir();
@@ -356,7 +470,8 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
                                 {"--seed", true},
                                 {"--no-shoot"},
                                 {"--max-time", true},
-                                {"--skill", true}});
+                                {"--skill", true},
+                                {"--from-menu"}});
   if (!e.empty()) return e;
   if (const std::string* v = r.value("--content")) {
     if (v->empty()) return "--content needs a directory";
@@ -373,6 +488,8 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
   if (const std::string* v = r.value("--skill"))
     if (e = parse_fraction("--skill", *v, out.skill); !e.empty()) return e;
   out.shoot = !r.has("--no-shoot");
+  out.from_menu = r.has("--from-menu");
+  if (out.from_menu && r.positional().empty()) out.level.clear();  // the highest open level
   return read_scene_argument(r.positional(), "autoplay", out.level);
 }
 
@@ -387,10 +504,18 @@ int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
   world.random().reseed(opts.seed);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   std::string label;
-  std::string e = load_start_scene(world, content, opts.level, label);
+  std::string e = load_start_scene(world, content, opts.from_menu ? kMenuScene : opts.level, label);
   if (!e.empty()) {
     std::fprintf(err, "tapflight: %s\n", printable_text(e).c_str());
     return kExitContent;
+  }
+  if (opts.from_menu) {
+    std::string level = opts.level;
+    e = enter_from_menu(world, level, opts, out);
+    if (!e.empty()) {
+      std::fprintf(err, "tapflight: autoplay: %s\n", e.c_str());
+      return kExitContent;
+    }
   }
   autoplay_world(world, opts, out);
   world.prefs().commit();

@@ -8,6 +8,11 @@
 // Two players: the perfect player (the default) sees everything at once and never misses; the
 // human-like player of skill S (0..1, `--skill S`) reacts late, aims off, forgets taps and taps
 // late, each drawn from the world's seeded random source, so every seed plays another run.
+//
+// With `from_menu` it starts in the menu scene instead and gets to the level as a player
+// would: it pages the carousel to the level's page, presses the level's button and waits for
+// the fade and the load. A level that the menu does not list, or that is locked, is an error.
+// An empty level name with `from_menu` picks the highest open level.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "engine/core/Math.h"
 
 namespace tf {
@@ -39,6 +45,7 @@ struct AutoplayOptions {
   double max_time = 240;         // give up after this much game time
   bool shoot = true;             // false: never press (a run without throws)
   double skill = -1;             // 0..1: the human-like player of that skill; < 0: perfect
+  bool from_menu = false;  // start in the menu and enter the level through its button
 };
 
 // How a human-like player of skill S plays; PlayerModel::of(S) gives the figures.
@@ -107,8 +114,18 @@ class AutoPlayer {
   AutoplayResult res_;
 };
 
+// In the menu scene loaded in `world`: pages to `level`'s button (the highest open level when
+// empty; `level` is then set to it), presses it and runs frames until the level has loaded.
+// Prints a line per action to `out` when not null. Returns an error text, empty on success.
+std::string enter_from_menu(World& world, std::string& level, const AutoplayOptions& opts,
+                            std::FILE* out);
+
 // Plays `world`'s current scene until the run ends; prints lines to `out` when not null.
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out);
+
+// What `play` falls back to without a window: the scene played by itself; the menu becomes the
+// highest open level entered from the menu.
+AutoplayOptions autoplay_for(const PlayOptions& play);
 
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out);
 int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err);

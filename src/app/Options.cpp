@@ -14,7 +14,8 @@ bool is_dir(const std::string& p) {
 }
 
 // Options that name a file or directory: an empty value is an error.
-std::string path_value(const OptionReader& r, const char* name, const char* what, std::string& out) {
+std::string path_value(const OptionReader& r, const char* name, const char* what,
+                       std::string& out) {
   const std::string* v = r.value(name);
   if (!v) return {};
   if (v->empty()) return std::string(name) + " needs " + what;
@@ -50,9 +51,10 @@ std::string default_content_dir() {
   return "content";
 }
 
-std::string read_scene_argument(const std::vector<std::string>& positional, const std::string& command,
-                                std::string& scene) {
-  if (positional.size() > 1) return "unexpected argument '" + positional[1] + "' (" + command + " takes one scene)";
+std::string read_scene_argument(const std::vector<std::string>& positional,
+                                const std::string& command, std::string& scene) {
+  if (positional.size() > 1)
+    return "unexpected argument '" + positional[1] + "' (" + command + " takes one scene)";
   if (positional.empty()) return {};
   if (positional[0].empty()) return command + " needs a scene name or a .json file, got ''";
   scene = positional[0];
@@ -63,8 +65,12 @@ std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& 
   out = SimOptions{};
   out.content_dir = default_content_dir();
   OptionReader r;
-  std::string e = r.read(args, {{"--content", true}, {"--prefs", true}, {"--seed", true},
-                                {"--script", true}, {"--script-json", true}, {"--size", true}});
+  std::string e = r.read(args, {{"--content", true},
+                                {"--prefs", true},
+                                {"--seed", true},
+                                {"--script", true},
+                                {"--script-json", true},
+                                {"--size", true}});
   if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
   if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
   if (e.empty()) e = path_value(r, "--script", "a file path", out.script_path);
@@ -146,18 +152,20 @@ commands:
   check [DIR]          validate every content file under DIR (or --content DIR; default:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
-  play [SCENE]         play SCENE (default Level1) in a window with the mouse; options:
-                       --content DIR, --prefs FILE, --seed N, --size WxH, --fullscreen,
-                       --vsync, --no-vsync, --hidden, --mute, --screenshot FILE,
-                       --frames N, --autoplay (the level plays itself in the window);
-                       without a display it plays the level headless by itself (see
-                       autoplay), except that --screenshot and --frames are errors
+  play [SCENE]         play SCENE (default Menu, the main menu) in a window with the
+                       mouse; options: --content DIR, --prefs FILE, --seed N, --size WxH,
+                       --fullscreen, --vsync, --no-vsync, --hidden, --mute, --screenshot
+                       FILE, --frames N, --autoplay (the level plays itself in the window;
+                       from the menu: the highest open level); without a display it plays
+                       the level headless by itself (see autoplay), except that
+                       --screenshot and --frames are errors
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
-                       --max-time SECONDS, --skill S: a human-like player of skill
-                       0..1 who reacts late, aims off and misses taps; without it the
-                       player is perfect)
+                       --max-time SECONDS, --from-menu: start in the menu and enter
+                       LEVEL through its button; without LEVEL the highest open one;
+                       --skill S: a human-like player of skill 0..1 who reacts late,
+                       aims off and misses taps; without it the player is perfect)
   balance              play every level over many seeds with several players and print
                        finish rate, median stars and median distance per level and
                        player (options: --seeds N (20), --players LIST

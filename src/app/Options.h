@@ -12,6 +12,9 @@ class World;
 
 namespace tf::app {
 
+// The scene the game opens with: the main menu.
+constexpr const char* kMenuScene = "Menu";
+
 // Exit codes shared by every command.
 constexpr int kExitOk = 0;
 constexpr int kExitContent = 1;  // content or scene failed to load, `check` found errors
@@ -40,7 +43,7 @@ struct CheckOptions {
 
 // `play`: the scene and the saved game as for sim, plus the window's options.
 struct PlayOptions {
-  std::string scene = "Level1";
+  std::string scene = kMenuScene;
   std::string content_dir;
   std::string prefs_path;  // empty: the user's data directory
   std::optional<uint64_t> seed;

@@ -17,6 +17,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf::app {
 
@@ -40,7 +41,8 @@ std::string read_text(const std::string& path, std::string& out) {
 }
 
 bool ends_with(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Loads a scene of the index; when the name is missing because the index (or its entry for the
@@ -126,7 +128,11 @@ class Runner {
  public:
   Runner(World& w, Content& c, std::string label, std::FILE* out, std::FILE* err,
          ScreenshotFn screenshot)
-      : world_(w), content_(c), label_(std::move(label)), out_(out), err_(err),
+      : world_(w),
+        content_(c),
+        label_(std::move(label)),
+        out_(out),
+        err_(err),
         screenshot_(screenshot) {}
 
   // Runs one step; returns an exit code, kExitOk to go on.
@@ -156,7 +162,8 @@ class Runner {
         if (s.position) o->set_position(*s.position);
         if (s.rotation) o->set_rotation(Quat::euler(*s.rotation));
         if (s.scale) o->set_local_scale(*s.scale);
-        if (auto* rb = o->get<RigidBody>(); rb && rb->body_handle) world_.physics().body_changed(*rb);
+        if (auto* rb = o->get<RigidBody>(); rb && rb->body_handle)
+          world_.physics().body_changed(*rb);
         return kExitOk;
       }
       case Step::Kind::SetEnabled: {
@@ -198,9 +205,9 @@ class Runner {
         return call(s);
       case Step::Kind::Screenshot: {
         std::string e = screenshot_ ? screenshot_(world_, s.name,
-                                                    static_cast<int>(world_.input().screen_width()),
-                                                    static_cast<int>(world_.input().screen_height()))
-                                     : "this build has no renderer";
+                                                  static_cast<int>(world_.input().screen_width()),
+                                                  static_cast<int>(world_.input().screen_height()))
+                                    : "this build has no renderer";
         if (!e.empty()) return fail(s, e, kExitContent);
         return kExitOk;
       }
@@ -266,11 +273,11 @@ class Runner {
     if (!f) return fail(s, s.component + " has no field '" + s.name + "'");
     std::shared_ptr<const void> value;
     std::string e = content_.decode_field(*f, s.value.dump(), value);
-    if (!e.empty() || !value)
-      return fail(s, s.component + "." + s.name + ": " + decode_message(e));
+    if (!e.empty() || !value) return fail(s, s.component + "." + s.name + ": " + decode_message(e));
     RunnerRefs refs(world_);
     f->codec->apply(f->address(*c), value.get(), refs);
-    if (!refs.errors.empty()) return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
+    if (!refs.errors.empty())
+      return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
     notify_physics(*c);
     return kExitOk;
   }
@@ -319,7 +326,9 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
     std::string text;
     if (std::string e = read_text(opts.script_path, text); !e.empty()) {
       std::fprintf(err, "tapflight: %s\n",
-                   printable_text(opts.script_path + ": " + (e == "cannot read the file" ? "cannot read the script" : e)).c_str());
+                   printable_text(opts.script_path + ": " +
+                                  (e == "cannot read the file" ? "cannot read the script" : e))
+                       .c_str());
       return kExitUsage;
     }
     std::string e = parse_script(opts.script_path, text, steps);
@@ -346,8 +355,10 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   world.set_content(&content);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);
+  apply_saved_options(world);
   if (opts.width && opts.height) {
-    world.input().set_screen_size(static_cast<float>(*opts.width), static_cast<float>(*opts.height));
+    world.input().set_screen_size(static_cast<float>(*opts.width),
+                                  static_cast<float>(*opts.height));
     world.input().move_pointer({*opts.width * 0.5f, *opts.height * 0.5f});
   }
 

@@ -64,14 +64,10 @@ int cmd_play(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tapflight: --screenshot and --frames need a build with the window\n");
     return kExitContent;
   }
-  std::fprintf(stderr, "tapflight: this build has no window; playing %s headless by itself\n",
-               tf::printable_text(opts.scene).c_str());
-  AutoplayOptions a;
-  a.level = opts.scene;
-  a.content_dir = opts.content_dir;
-  a.prefs_path = opts.prefs_path;
-  if (opts.seed) a.seed = *opts.seed;
-  return run_autoplay(a, stdout, stderr);
+  std::fprintf(
+      stderr, "tapflight: this build has no window; playing %s headless by itself\n",
+      opts.scene == kMenuScene ? "the highest open level" : tf::printable_text(opts.scene).c_str());
+  return run_autoplay(autoplay_for(opts), stdout, stderr);
 #endif
 }
 

@@ -93,12 +93,14 @@ class NoDisplay {
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
-TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
+TEST(AppCli, PlayWithoutADisplayPlaysTheHighestOpenLevelFromTheMenuByItself) {
   NoDisplay no_display;
   TempDir tmp;
   AppRun r = run_app({"play", "--prefs", tmp / "prefs.json"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("playing Level1 headless by itself"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("playing the highest open level headless by itself"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.rfind("menu: press ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
 }
 

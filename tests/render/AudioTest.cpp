@@ -226,6 +226,37 @@ TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
   EXPECT_EQ(al->one_shots().size(), static_cast<std::size_t>(OpenAlAudio::kOneShotVoices));
 }
 
+// The sound switch's global pause and the suspension while the window is out of focus are two
+// holds: releasing one never lets the sound through while the other still holds.
+TEST_F(OpenAl, AudioPauseAndFocusSuspensionNeverUndoEachOther) {
+  SoundSource& s = source("Music", "sounds/long.wav");
+  s.loop = true;
+  s.play();
+  sync();
+  ASSERT_TRUE(al->voice(s).playing);
+  auto focus = [&](bool lost) {
+    rw.world.set_suspended(lost);
+    rw.world.audio().sync(rw.world);  // what the window does on a focus change
+  };
+  // Switched off, then the focus goes and comes back: still silent.
+  rw.world.set_audio_paused(true);
+  sync();
+  focus(true);
+  EXPECT_FALSE(al->voice(s).playing);
+  focus(false);
+  sync();
+  EXPECT_FALSE(al->voice(s).playing);
+  EXPECT_TRUE(al->voice(s).paused);
+  // Switched on while the focus is away (a bound handler run by hand): silent until it is back.
+  focus(true);
+  rw.world.set_audio_paused(false);
+  rw.world.audio().sync(rw.world);
+  EXPECT_FALSE(al->voice(s).playing);
+  focus(false);
+  sync();
+  EXPECT_TRUE(al->voice(s).playing);
+}
+
 TEST_F(OpenAl, GoneSourcesAreReleasedAndTheirOneShotsFinish) {
   SoundSource& s = source("Coin", "sounds/long.wav");
   SoundRef shot;

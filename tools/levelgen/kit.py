@@ -101,6 +101,25 @@ def override(target_overrides, inner, component=None, **fields):
     return target_overrides
 
 
+# ---- sound ------------------------------------------------------------------------------------
+
+def mute_effects(tree):
+    """Gives every object of `tree` (an object, or a scene's list of objects) that carries a
+    sound-effect source (a SoundSource not marked music) an SfxMuter, last among its components
+    so that its start-up mute comes after any sound its neighbours play as they start. Objects
+    that already have one are left alone. Returns `tree`."""
+    nodes = list(tree) if isinstance(tree, list) else [tree]
+    while nodes:
+        o = nodes.pop()
+        comps = o.get("components", [])
+        types = [c["type"] for c in comps]
+        effect = any(c["type"] == "SoundSource" and not c.get("music") for c in comps)
+        if effect and "SfxMuter" not in types:
+            comps.append(comp("SfxMuter"))
+        nodes.extend(o.get("children", []))
+    return tree
+
+
 # ---- solid geometry ---------------------------------------------------------------------------
 
 def solid(name, pos, scale, color, emissive=None, mesh="cube", rot=None, tag="Mesh", id=None,
@@ -200,10 +219,11 @@ def json_text(data):
     return _dump(data, 0) + "\n"
 
 
-def write_json(rel_path, data, check=False):
-    """Writes content/<rel_path>; returns True when the file changed. With check, writes
-    nothing and returns True when the file on disk differs from what would be written."""
-    path = os.path.join(CONTENT, rel_path)
+def write_json(rel_path, data, check=False, root=CONTENT):
+    """Writes <root>/<rel_path> (root: content/); returns True when the file changed. With
+    check, writes nothing and returns True when the file on disk differs from what would be
+    written."""
+    path = os.path.join(root, rel_path)
     text = json_text(data)
     old = None
     if os.path.exists(path):
@@ -217,3 +237,27 @@ def write_json(rel_path, data, check=False):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return True
+
+
+def with_schema(path, schema, data):
+    """`data` naming its schema (content/schema/<schema>) first, as a path from `path`."""
+    up = "../" * path.count("/")
+    return dict([("$schema", up + "schema/" + schema)] + list(data.items()))
+
+
+def write_generated(builders, data, check=False, schema=None):
+    """Writes content files: `builders` maps a path to a function returning its JSON data (a
+    template: its sound-effect sources get their muters, see mute_effects; with `schema`, it
+    names content/schema/<schema> first), `data` maps a path to the data itself. Returns the
+    paths that changed (with check: that differ, unwritten)."""
+    changed = []
+    for path, build in builders.items():
+        tree = mute_effects(build())
+        if schema:
+            tree = with_schema(path, schema, tree)
+        if write_json(path, tree, check):
+            changed.append(path)
+    for path, value in data.items():
+        if write_json(path, value, check):
+            changed.append(path)
+    return changed

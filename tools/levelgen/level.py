@@ -19,7 +19,7 @@ A recipe module defines:
   ROOMS          [(name, geometry, palette, items)], geometry "corridor", "tube" or "finish";
                  rooms() writes them one line a room
 and may define:
-  MENU_SCENE     what the HUD's menu buttons load (default: the level itself)
+  MENU_SCENE     what the HUD's menu buttons load (default: the main menu)
   WITH_TUTORIAL  the level carries the tutorial's messages (templates/Tutorial.json)
   TUTORIAL       overrides of that tutorial instance
 """
@@ -31,22 +31,19 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import templates as T  # noqa: E402
-from kit import comp, inst, obj  # noqa: E402
+from kit import comp, inst, mute_effects, obj  # noqa: E402
 
 ROOM = T.ROOM_LEN
 
 
-# ---- looks: one per level group ---------------------------------------------------------------
+# ---- looks: one per level group (menu page), in page order ------------------------------------
 
 class Look:
-    """What a level group shares: the room kit, the scene lighting and the music. The group's
-    page of the menu carousel shows the medal of its last level: its StarsRe entry is that
-    level's stars key ("Level4Stars", "Level8Stars"), so the medal tells whether the whole
-    group has been flown through, and how well."""
+    """What a level group (a page of the menu's carousel, see menu.py's GROUPS) shares: the
+    room kit, the scene lighting and the music."""
 
-    def __init__(self, name, levels, corridor, tube_palette, settings, music):
+    def __init__(self, name, corridor, tube_palette, settings, music):
         self.name = name
-        self.levels = levels              # the group's scenes, in order; the last gives the medal
         self.corridor = corridor          # template of a straight room piece
         self.tube_palette = tube_palette  # overrides of the tube room, or None
         self.settings = settings          # scene settings: ambient, fog, sun
@@ -75,19 +72,21 @@ ULTRA = ([0.18, 0.2, 0.36, 1], [0.07, 0.08, 0.17, 1], [0.35, 0.4, 1.0], [0.7, 0.
 CHROME = ([0.3, 0.31, 0.36, 1], [0.12, 0.12, 0.15, 1], [0.85, 0.9, 1.0], [1.0, 1.0, 1.0])
 
 GROUP1 = Look(
-    "works", ["Level1", "Level2", "Level3", "Level4"], "templates/rooms/Corridor.json", None,
+    "works", "templates/rooms/Corridor.json", None,
     {"ambient": [0.42, 0.44, 0.52, 1], "clear_color": [0.04, 0.05, 0.09, 1],
      "fog_color": [0.05, 0.06, 0.1, 1], "fog_start": 30, "fog_end": 115,
      "light_direction": [-0.25, -1.0, 0.35], "light_color": [0.95, 0.95, 1.0, 1]},
     "sounds/music_loop.wav")
 
 GROUP2 = Look(
-    "station", ["Level5", "Level6", "Level7", "Level8"], "templates/rooms/Hall.json",
+    "station", "templates/rooms/Hall.json",
     T.tube_palette([0.16, 0.18, 0.26, 1], [0.3, 0.9, 1.0], [0.5, 0.9, 1.0]),
     {"ambient": [0.3, 0.28, 0.42, 1], "clear_color": [0.02, 0.01, 0.05, 1],
      "fog_color": [0.05, 0.02, 0.1, 1], "fog_start": 22, "fog_end": 100,
      "light_direction": [0.3, -1.0, 0.2], "light_color": [0.75, 0.8, 1.0, 1]},
     "sounds/music_station.wav")
+
+LOOKS = [GROUP1, GROUP2]
 
 
 # ---- recipe items: each is (kind, unshifted position, options) --------------------------------
@@ -441,7 +440,7 @@ def camera(r):
 
 
 def hud(r):
-    menu = getattr(r, "MENU_SCENE", None) or r.LEVEL
+    menu = getattr(r, "MENU_SCENE", None) or T.MENU_SCENE
     ov = {b: {"components": {"PauseGame": {
         "NameLevel": menu if b in T.HUD_MENU_BUTTONS else r.LEVEL}}} for b in T.HUD_SCENE_BUTTONS}
     ov["startcontrol"] = {"components": {"StartPanel": {"Cam": "cam"}}}
@@ -466,7 +465,6 @@ GRAVITY = {"normal": {"GravityTrue": True}, "none": {"GravityFalse": True},
 
 
 def scene(r):
-    assert r.INDEX == 0 or r.LEVEL in r.LOOK.levels, "%s is not in its group's list" % r.LEVEL
     b = Builder(r)
     rooms = [b.room(k, *room) for k, room in enumerate(r.ROOMS)]
     assert rooms[-1]["position"][2] + 2 * ROOM > r.FINISH_Z + r.GLIDE + 5, "the glide ends inside"
@@ -491,7 +489,7 @@ def scene(r):
                                          shotPos="cam/shot", bu="balls")]),
         root,
     ]
-    return {"settings": r.LOOK.settings, "objects": objects}
+    return {"settings": r.LOOK.settings, "objects": mute_effects(objects)}
 
 
 def scene_path(r):

@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
-                 write_json)
+                 write_generated)
 
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
@@ -52,6 +52,10 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# The menu scene that every "Menu" button of a level loads.
+MENU_SCENE = "Menu"
+
+
 def _pause_game(**kw):
     """A PauseGame wired to the HUD's own table, curtains, no-tap cover and music."""
     base = dict(TableRT="pausetableimg", TableAll="pausetable", PauseRT="pause",
@@ -72,12 +76,16 @@ def hud():
     indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
     screen with the result table and medal, start panel, the two reload curtains (opaque at
     entry, faded out by the curtain fader) and the level music (volume 0, faded in by the pause
-    button). Scene names (NameLevel) and the start panel's camera are set per level."""
+    button). The menu buttons load MENU_SCENE; the reload buttons' scene name (NameLevel) and
+    the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
     ], children=[
+        # The music keeper: the first one created (menu or level) plays on across scene loads;
+        # this level's copy then gives way, and its references go to the surviving one.
         obj("Music", id="music", components=[
+            comp("DontDestroyOnLoad"),
             comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
                  music=True)]),
         # Hit flash (Badly.RedFonGO): alpha set to 1 by a hit, fades out.
@@ -130,7 +138,7 @@ def hud():
                         _pause_game(DefaultGo=True)),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
                         ui_rect((0.5, 0), pos=(170, 250), size=(210, 210)),
-                        _pause_game(DefaultGo=True)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
         obj("ScoreBack", id="fonscor", active=False, components=[
@@ -160,7 +168,8 @@ def hud():
             _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
                     _pause_game(DefaultGo=True)),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True)),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
+            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -177,7 +186,8 @@ def hud():
                     color=(1, 1, 1, 0), active=False),
             _button("StartMenu", "startmenu", "button_menu.png",
                     ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
+                                TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
@@ -195,10 +205,19 @@ def hud():
     ])
 
 
+def sound_switch(rect, id="soundswitch"):
+    """The sound switch: a press turns all sound off or on (the global audio pause) and shows
+    the matching sprite; the choice is stored under "SoundActive"."""
+    return obj("SoundSwitch", id=id, components=[
+        rect, comp("Image", sprite=SP + "sound_on.png"),
+        comp("DownInterface", ThisSound=True, RectSound=id, SpriteSyes=SP + "sound_on.png",
+             SpriteSno=SP + "sound_off.png")])
+
+
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
 HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
                      "startmenu"]
-# Those of them that leave the level for the menu.
+# Those of them that leave the level for the menu (MENU_SCENE unless the recipe says otherwise).
 HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 
@@ -925,22 +944,34 @@ TEMPLATES = {
 }
 
 
-def with_schema(path, schema, data):
-    """`data` naming its schema (content/schema/<schema>) first, as a path from `path`."""
-    up = "../" * path.count("/")
-    return dict([("$schema", up + "schema/" + schema)] + list(data.items()))
+# Templates whose solid parts cast shadows (seen from graphics quality 2 on): the things that
+# stand in the corridor, so that they sit on the floor. Room geometry, glass and effects do not.
+SHADOW_CASTERS = ("templates/Box.json", "templates/hazards/", "templates/props/")
+
+
+def cast_shadows(tree):
+    """Turns on shadow casting of every opaque MeshRenderer in `tree`. Returns `tree`."""
+    nodes = [tree]
+    while nodes:
+        o = nodes.pop()
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer" and "shadow" in c:
+                col = c.get("color", [1, 1, 1, 1])
+                if not isinstance(col, list) or len(col) < 4 or col[3] >= 1:
+                    del c["shadow"]
+        nodes.extend(o.get("children", []))
+    return tree
+
+
+def _shadowed(build):
+    return lambda: cast_shadows(build())
 
 
 def write_all(check=False):
     """Writes the kit; returns the paths that changed (with check: that differ, unwritten)."""
-    changed = []
-    for path, build in TEMPLATES.items():
-        if write_json(path, with_schema(path, "template.json", build()), check):
-            changed.append(path)
-    for path, data in CLIPS.items():
-        if write_json(path, data, check):
-            changed.append(path)
-    return changed
+    builders = {p: (_shadowed(b) if p.startswith(SHADOW_CASTERS) else b)
+                for p, b in TEMPLATES.items()}
+    return write_generated(builders, CLIPS, check, schema="template.json")
 
 
 if __name__ == "__main__":

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/audio/SoundSource.h"
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Errors.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Services.h"
-#include "engine/audio/SoundSource.h"
 #include "engine/ui/Ui.h"
 
 namespace tf {
@@ -31,8 +31,7 @@ int64_t seconds_to_ns(double s) {
 World::World()
     : prefs_(std::make_unique<MemoryPrefs>()),
       physics_(std::make_unique<PhysicsWorld>(*this)),
-      links_(std::make_unique<RecordingLinkOpener>(
-          [this](const std::string& url) { log_event("link", url); })),
+      links_(std::make_unique<RecordingLinkOpener>()),
       ads_(std::make_unique<LocalAdsClient>([this](const std::string& s) { log_event("ad", s); })),
       audio_(std::make_unique<NullAudio>()) {
   slots_.push_back({});  // slot 0 is never used: index 0 + generation 0 is the null handle
@@ -85,6 +84,22 @@ const Registry* World::registry() const { return registry_; }
 
 void World::log_event(std::string kind, std::string detail) {
   events_.add(frame_, game_time(), std::move(kind), std::move(detail));
+}
+
+bool World::open_link(const std::string& url) {
+  if (!is_openable_link(url)) {
+    std::string shown = url.size() > kMaxLinkLength ? url.substr(0, 80) + "..." : url;
+    shown = printable_text(shown);
+    log_event("link", "refused: " + shown);
+    warn("link refused (only http and https addresses are opened): '" + shown + "'");
+    return false;
+  }
+  if (!links_->open(url)) {
+    log_event("link", "failed: " + url);
+    return false;
+  }
+  log_event("link", url);
+  return true;
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -286,6 +301,13 @@ void World::remove_destroyed() {
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::unique_ptr<Object>& o) { return o->destroying_; }),
                  objects_.end());
+}
+
+void World::retarget_references(const Object& from, Object& to) {
+  for (Component* c : components_) {
+    if (c->object_->destroying_ || !c->type_) continue;
+    for (const FieldInfo& f : c->type_->fields) f.codec->retarget(f.address(*c), from, to);
+  }
 }
 
 // ---- routines --------------------------------------------------------------------------------
@@ -549,6 +571,14 @@ Object* World::instantiate(const TemplateRef& t, const Vec3& position, const Qua
 }
 
 // ---- errors ----------------------------------------------------------------------------------
+
+void World::warn(const std::string& what) {
+  log_event("warning", what);
+  if (error_sink_)
+    error_sink_("warning: " + what);
+  else
+    std::fprintf(stderr, "warning: %s\n", what.c_str());
+}
 
 void World::report_callback_error(Component* c, const char* callback, const std::string& what) {
   std::string where = c ? c->object_->path() + " " + c->type_name() + "." + callback : callback;

@@ -38,7 +38,7 @@ QualitySettings quality_settings(int level) {
     q.particle_fraction = 0.5f;
     q.specular = false;
   } else if (level == 2) {
-    q.render_scale = 1;
+    q.render_scale = 0.8f;
     q.msaa_samples = 2;
     q.particle_fraction = 1;
     q.specular = false;
@@ -178,7 +178,7 @@ struct Frame {
   Mat4 light_tex;   // world -> shadow map coordinates and depth, 0..1
   float shadow_texel_world = 0;
   std::vector<LineVertex> lines;
-  std::vector<Billboard> billboards;    // alpha-blended (back to front), additive, flares
+  std::vector<Billboard> billboards;  // alpha-blended (back to front), additive, flares
   std::size_t n_alpha = 0, n_additive = 0, n_flares = 0;
   UiList ui;
 };
@@ -275,16 +275,17 @@ void Renderer::Impl::init() {
   shadow_prog = build_program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu = {u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),          u(mesh_prog, "u_cam_pos"),
-        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),  u(mesh_prog, "u_ambient"),
-        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),    u(mesh_prog, "u_fog"),
-        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),  u(mesh_prog, "u_shadow_map"),
-        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),  u(mesh_prog, "u_shadow_texel"),
-        u(mesh_prog, "u_shadow_offset")};
+  mu = {
+      u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),         u(mesh_prog, "u_cam_pos"),
+      u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"), u(mesh_prog, "u_ambient"),
+      u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),   u(mesh_prog, "u_fog"),
+      u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"), u(mesh_prog, "u_shadow_map"),
+      u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"), u(mesh_prog, "u_shadow_texel"),
+      u(mesh_prog, "u_shadow_offset")};
   shadow_light_clip = u(shadow_prog, "u_light_clip");
-  su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),   u(sky_prog, "u_up"),
-        u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"),  u(sky_prog, "u_horizon"),
-        u(sky_prog, "u_ground"),  u(sky_prog, "u_to_sun"),  u(sky_prog, "u_sun_color")};
+  su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),  u(sky_prog, "u_up"),
+        u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"), u(sky_prog, "u_horizon"),
+        u(sky_prog, "u_ground"),  u(sky_prog, "u_to_sun"), u(sky_prog, "u_sun_color")};
   bu = {u(bb_prog, "u_view_proj"), u(bb_prog, "u_right"),     u(bb_prog, "u_up"),
         u(bb_prog, "u_cam_pos"),   u(bb_prog, "u_fog"),       u(bb_prog, "u_shape"),
         u(bb_prog, "u_additive"),  u(bb_prog, "u_fog_color"), u(bb_prog, "u_fog_on")};
@@ -297,7 +298,8 @@ void Renderer::Impl::init() {
 
   glGenBuffers(1, &instance_vbo);
   for (int slot = 0; slot < kMeshSlots; ++slot) {
-    MeshData d = make_mesh(static_cast<MeshKind>(slot / kMeshDetailLevels), slot % kMeshDetailLevels);
+    MeshData d =
+        make_mesh(static_cast<MeshKind>(slot / kMeshDetailLevels), slot % kMeshDetailLevels);
     GpuMesh& m = meshes[slot];
     m.index_count = static_cast<GLsizei>(d.indices.size());
     m.two_sided = d.two_sided;
@@ -457,7 +459,8 @@ void Renderer::Impl::ensure_scene_target(int w, int h, int samples) {
     if (!scene_color_rb) glGenRenderbuffers(1, &scene_color_rb);
     glBindRenderbuffer(GL_RENDERBUFFER, scene_color_rb);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene_color_rb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              scene_color_rb);
   } else {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_tex, 0);
   }
@@ -527,8 +530,9 @@ void Renderer::Impl::prepare(World& world, int w, int h) {
   stats.scene_width = f.sw;
   stats.scene_height = f.sh;
   prepare_scene(world);
-  build_ui(world, static_cast<float>(f.w), static_cast<float>(f.h), font_ok ? &font : nullptr,
-           [&](const SpriteRef& s) -> uint32_t { return texture_for(world, s); }, f.ui);
+  build_ui(
+      world, static_cast<float>(f.w), static_cast<float>(f.h), font_ok ? &font : nullptr,
+      [&](const SpriteRef& s) -> uint32_t { return texture_for(world, s); }, f.ui);
   stats.ui_elements = f.ui.elements;
 }
 
@@ -662,7 +666,8 @@ void Renderer::Impl::prepare_scene(World& world) {
         const Color& col = mr->color;
         bool caster = f.shadows && mr->shadow && col.a >= 1;
         if (caster) {
-          float x = dot(lr, p.position) - lcx, y = dot(lu, p.position) - lcy, z = dot(lf, p.position);
+          float x = dot(lr, p.position) - lcx, y = dot(lu, p.position) - lcy,
+                z = dot(lf, p.position);
           caster = std::fabs(x) <= lradius + radius && std::fabs(y) <= lradius + radius &&
                    z + radius >= lzmin && z - radius <= lzmax;
         }
@@ -716,8 +721,12 @@ void Renderer::Impl::prepare_scene(World& world) {
         for (std::size_t i = 0; i + 1 < n; ++i) {
           Vec3 s1 = side(i + 1);
           Vec3 a0 = pts[i] - s0, a1 = pts[i] + s0, b0 = pts[i + 1] - s1, b1 = pts[i + 1] + s1;
-          v(a0); v(b0); v(b1);
-          v(a0); v(b1); v(a1);
+          v(a0);
+          v(b0);
+          v(b1);
+          v(a0);
+          v(b1);
+          v(a1);
           s0 = s1;
         }
         ++stats.lines;
@@ -729,7 +738,8 @@ void Renderer::Impl::prepare_scene(World& world) {
         Vec3 to_eye = eye - p.position;
         float dist = length(to_eye);
         // Pulled toward the eye so the surface it sits on does not cut the glow.
-        Vec3 c0 = p.position + to_eye / dist * std::min(size * 0.5f, std::max(0.0f, dist - f.near_p * 2));
+        Vec3 c0 =
+            p.position + to_eye / dist * std::min(size * 0.5f, std::max(0.0f, dist - f.near_p * 2));
         flare_list.push_back({{c0.x, c0.y, c0.z, size},
                               {lf->color.r, lf->color.g, lf->color.b,
                                lf->color.a * std::min(1.0f, lf->brightness)}});
@@ -832,7 +842,8 @@ void Renderer::Impl::submit_scene() {
     while (i < items.size()) {
       std::size_t j = i + 1;
       while (j < items.size() && items[j].mesh == items[i].mesh &&
-             (!shading || (items[j].texture == items[i].texture && items[j].mirrored == items[i].mirrored)))
+             (!shading ||
+              (items[j].texture == items[i].texture && items[j].mirrored == items[i].mirrored)))
         ++j;
       const GpuMesh& gm = meshes[items[i].mesh];
       if (shading) {
@@ -990,7 +1001,8 @@ void Renderer::Impl::submit_scene() {
       glUniform1i(bu.fog_on, shape == 0 ? 1 : 0);
       glUniform1f(bu.additive, additive ? 1.0f : 0.0f);
       const auto off = first * sizeof(Billboard);
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(off));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                            reinterpret_cast<void*>(off));
       glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
                             reinterpret_cast<void*>(off + 16));
       glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
@@ -1012,7 +1024,8 @@ void Renderer::Impl::submit_ui() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int y0 = font.dirty_begin(), y1 = font.dirty_end();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, font.size(), y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
-                    font.pixels().data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(font.size()));
+                    font.pixels().data() +
+                        static_cast<std::size_t>(y0) * static_cast<std::size_t>(font.size()));
     font.mark_clean();
   }
   const GLuint white = textures.white();
@@ -1077,7 +1090,8 @@ void Renderer::advance(World& world, double real_dt) {
     impl_->particles = ParticleSystem{};
     impl_->particle_world = &world;
   }
-  impl_->particles.advance(world, real_dt, quality_settings(world.quality_level()).particle_fraction);
+  impl_->particles.advance(world, real_dt,
+                           quality_settings(world.quality_level()).particle_fraction);
 }
 
 void Renderer::reset() {

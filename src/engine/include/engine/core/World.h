@@ -125,6 +125,12 @@ class World {
   // Destroys `o` after `seconds` of game time. An earlier request is not postponed by a later one.
   void destroy(Object& o, double seconds);
 
+  // Points every declared reference field of every component (ObjRef, Ref<T>, arrays of them)
+  // that holds `from` at `to` instead: an object that gives way to a surviving twin hands its
+  // place over, so the scene's references keep working. Ref<T> fields take `to`'s T (none when
+  // it has no T). Call it before destroying `from`.
+  void retarget_references(const Object& from, Object& to);
+
   // Copies a template: fresh objects with the template's designer values. Returns the root.
   Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
                       Object* parent = nullptr);
@@ -156,6 +162,11 @@ class World {
   const Registry* registry() const;
   LinkOpener& links() { return *links_; }
   void set_links(std::unique_ptr<LinkOpener> l);
+  // Opens `url` in the system browser through the link opener, only when is_openable_link
+  // accepts it. Every attempt is a "link" event: its detail is the address, "refused: " and
+  // the address (printable), or "failed: " and the address when the opener could not start.
+  // A refusal is also one warning. Returns whether the address was handed to the opener.
+  bool open_link(const std::string& url);
   AudioBackend& audio() { return *audio_; }
   void set_audio(std::unique_ptr<AudioBackend> a);
   AdsClient& ads() { return *ads_; }
@@ -188,6 +199,8 @@ class World {
     }
   }
   void report_callback_error(Component* c, const char* callback, const std::string& what);
+  // A "warning" event and a line to the error sink.
+  void warn(const std::string& what);
   // Warnings and errors also go to this sink (default: stderr).
   void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
 
