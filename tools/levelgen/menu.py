@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import options_ui  # noqa: E402
 import templates as T  # noqa: E402
 from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # noqa: E402
-                 write_generated, write_json)
+                 with_schema, write_generated, write_json)
 
 MENU = T.MENU_SCENE
 HOME_PAGE = "https://tapflight.example/"  # the link button's address
@@ -384,9 +384,10 @@ def add_to_index():
 def write_all(check=False):
     """Writes the menu's templates, clips (with the options' clips) and scene; returns the paths
     that changed (with check: that differ, unwritten)."""
-    changed = write_generated(TEMPLATES, CLIPS, check)
+    changed = write_generated(TEMPLATES, CLIPS, check, schema="template.json")
     changed += options_ui.write_clips(check)
-    if write_json("scenes/%s.json" % MENU, scene(indexed_scenes()), check):
+    path = "scenes/%s.json" % MENU
+    if write_json(path, with_schema(path, "scene.json", scene(indexed_scenes())), check):
         changed.append("scenes/%s.json" % MENU)
     return changed
 
