@@ -35,14 +35,16 @@ std::array<int, 3> mean(const Pixels& p, int x0, int y0, int x1, int y1) {
   return {int(s[0] / n), int(s[1] / n), int(s[2] / n)};
 }
 
-Pixels shoot(Renderer& r, World& world, int frames, bool autoplay) {
+// Plays `frames` frames with the autoplayer at the controls and the renderer attached, then
+// draws the world.
+Pixels autoplay_and_draw(Renderer& r, World& world, int frames) {
   r.attach(world);
   app::AutoplayOptions opts;
   app::AutoPlayer player(world, opts, nullptr);
   for (int i = 0; i < frames; ++i) {
-    if (autoplay) player.before_frame();
+    player.before_frame();
     world.frame(1.0 / 60.0);
-    if (autoplay) player.after_frame();
+    player.after_frame();
     r.advance(world, 1.0 / 60.0);
   }
   r.draw(world, kW, kH);
@@ -59,14 +61,13 @@ TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
   world.set_content(&game());
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now(GetParam()), "");
-  Pixels p = shoot(*r, world, 240, true);  // four seconds, the level playing itself
+  Pixels p = autoplay_and_draw(*r, world, 240);  // four seconds, the level playing itself
   std::string path = test::output_path(std::string(GetParam()) + "_4s.png");
   ASSERT_TRUE(p.write_png(path));
   std::printf("%s after 4 s: %s\n", GetParam(), path.c_str());
 
   // The HUD's reserve bar is filled green; the corridor is lit near and dark far away.
-  auto bar = world.find("BarFill")->get<RectTransform>()->screen_rect(kW, kH);
-  auto fill = p.at(int(bar.x + bar.w * 0.1f), int(bar.y + bar.h * 0.5f));
+  auto fill = test::ui_pixel(p, world, "BarFill", 0.1f);
   EXPECT_GT(fill[1], fill[0] + 40) << "bar fill is green";
   auto near = mean(p, 0, 0, kW, kH / 6),
        far = mean(p, kW * 2 / 5, kH * 9 / 20, kW * 3 / 5, kH * 11 / 20);
@@ -89,7 +90,7 @@ TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {
   app::AutoplayOptions opts;
   app::AutoplayResult res = app::autoplay_world(world, opts, nullptr);  // headless to the end
   ASSERT_TRUE(res.finished);
-  Pixels p = shoot(*r, world, 30, false);
+  Pixels p = test::play_and_draw(*r, world, 30, kW, kH);
   std::string path = test::output_path("Level5_result.png");
   ASSERT_TRUE(p.write_png(path));
   std::printf("Level5 result screen: %s\n", path.c_str());
