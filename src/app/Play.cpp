@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/AdsSetup.h"
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Sim.h"
@@ -76,6 +77,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
   World world;
   world.set_content(&content);
+  setup_ads(world, content, opts.ads, err);
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
                                                                       : opts.prefs_path));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdsSetup.h"
 #include "app/Dump.h"
 #include "app/Script.h"
 #include "engine/content/Content.h"
@@ -353,6 +354,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
   World world;
   world.set_content(&content);
+  setup_ads(world, content, opts.ads, err);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);
   apply_saved_options(world);

@@ -486,7 +486,7 @@ def scene(r):
                             overrides=getattr(r, "TUTORIAL", None) or None))
     objects += [
         obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
-                                         shotPos="cam/shot", bu="balls")]),
+                                         shotPos="cam/shot", bu="balls", ads="hud/ads")]),
         root,
     ]
     return {"settings": r.LOOK.settings, "objects": mute_effects(objects)}

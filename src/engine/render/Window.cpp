@@ -149,7 +149,7 @@ int run_window(World& world, const WindowOptions& o) {
       if (!world.suspended()) {
         if (o.before_frame) o.before_frame(world);
         world.frame(dt);
-        renderer.advance(world, dt);
+        if (!world.on_hold()) renderer.advance(world, dt);  // effects stand still under an ad
       }
       renderer.draw(world, fw, fh);
       ++frame;

@@ -1,6 +1,7 @@
 #include "game/actions/Shooting.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
 #include "game/actions/ActionsSupport.h"
 #include "game/actions/Bullet.h"
 
@@ -15,10 +16,17 @@ void Shooting::reflect(TypeBuilder<Shooting>& b) {
              "its world position and rotation are the spawn pose of every ball")
       .field("bu", &Shooting::bu, "parent of every new ball")
       .state("canShot", &Shooting::canShot,
-             "presses make balls only while set; set at start-up, cleared by pause");
+             "presses make balls only while set; set at start-up, cleared by pause")
+      .field("ads", &Shooting::ads,
+             "the scene's advertising schedule, advanced once at the end of the run")
+      .state("canDecrease", &Shooting::canDecrease,
+             "the end-of-run count has not run yet in this scene");
 }
 
-void Shooting::start() { canShot = true; }
+void Shooting::start() {
+  canShot = true;
+  canDecrease = true;
+}
 
 void Shooting::update() {
   Input& in = world().input();
@@ -33,7 +41,19 @@ void Shooting::update() {
   }
   Object* e = world().find("EndFon");
   assign(endfon, e);
-  if (e && e->active_in_hierarchy()) canShot = false;
+  if (e && e->active_in_hierarchy()) {
+    canShot = false;
+    // The end-of-run count: advances the rewarded counter and stores both counters, once per
+    // scene however long the end screen stays.
+    if (canDecrease) {
+      adsManager& a = *ads;
+      a.rewardADtime -= 1;
+      Prefs& prefs = world().prefs();
+      prefs.set_int("rewardADtime", a.rewardADtime);
+      prefs.set_int("showIntersititalAdTime", a.showIntersititalAdTime);
+      canDecrease = false;
+    }
+  }
 }
 
 }  // namespace tf
