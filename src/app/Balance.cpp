@@ -12,6 +12,7 @@
 #include "app/Options.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace tf::app {
@@ -66,7 +67,7 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
     for (std::size_t i = next++; i < runs.size(); i = next++) {
       Run& r = runs[i];
       World world;
-      world.set_content(&content);
+      attach_content(world, content);
       world.random().reseed(r.seed);
       r.error = world.load_scene_now(levels[r.level]);
       if (!r.error.empty()) continue;

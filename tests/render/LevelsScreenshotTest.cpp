@@ -9,6 +9,7 @@
 #include "app/Autoplay.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
@@ -58,7 +59,7 @@ class LevelScreenshot : public ::testing::TestWithParam<const char*> {};
 TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
   TF_REQUIRE_RENDERER(r);
   World world;
-  world.set_content(&game());
+  attach_content(world, game());
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now(GetParam()), "");
   Pixels p = autoplay_and_draw(*r, world, 240);  // four seconds, the level playing itself
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
 TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {
   TF_REQUIRE_RENDERER(r);
   World world;
-  world.set_content(&game());
+  attach_content(world, game());
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now("Level5"), "");
   app::AutoplayOptions opts;

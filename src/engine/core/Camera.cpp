@@ -6,12 +6,6 @@
 
 namespace tf {
 
-void Camera::reflect(TypeBuilder<Camera>& b) {
-  b.field("field_of_view", &Camera::field_of_view, "vertical field of view, degrees")
-      .field("near_plane", &Camera::near_plane, "nearest distance drawn, world units")
-      .field("far_plane", &Camera::far_plane, "farthest distance drawn, world units");
-}
-
 namespace {
 // Direction in camera space through normalised device point (nx, ny) in -1..1, for z = 1.
 Vec3 view_dir(const Camera& c, float nx, float ny, float w, float h) {
@@ -47,25 +41,6 @@ Vec3 Camera::world_to_screen(const Vec3& q, float w, float h) const {
   float nx = -v.x / (v.z * t * aspect);
   float ny = v.y / (v.z * t);
   return {(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, v.z};
-}
-
-void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
-  b.field("mesh", &MeshRenderer::mesh, "the shape drawn")
-      .choices({{"\"cube\"", "1 x 1 x 1"},
-                {"\"plane\"", "1 x 1 in x and z, facing +y"},
-                {"\"quad\"", "1 x 1 in x and y, facing -z"},
-                {"\"cylinder\"", "diameter 1 about y, height 1"},
-                {"\"sphere\"", "diameter 1"}})
-      .field("color", &MeshRenderer::color, "alpha below 1 draws as transparent")
-      .field("emissive", &MeshRenderer::emissive,
-             "light the surface gives off, added to its lit colour")
-      .field("texture", &MeshRenderer::texture, "picture on the surface, or none")
-      .field("shadow", &MeshRenderer::shadow, "casts a shadow");
-}
-
-void register_camera_types(Registry& r) {
-  r.add<Camera>();
-  r.add<MeshRenderer>();
 }
 
 }  // namespace tf

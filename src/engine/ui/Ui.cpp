@@ -4,16 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiPresses.h"
 
 namespace tf {
-
-void Canvas::reflect(TypeBuilder<Canvas>& b) {
-  b.field("reference_resolution", &Canvas::reference_resolution,
-          "screen size in reference pixels the layout is made for")
-      .field("match", &Canvas::match, "0 scales with the screen width, 1 with its height")
-      .field("sort_order", &Canvas::sort_order, "higher draws on top");
-}
 
 float Canvas::scale_factor(float w, float h) const {
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || w <= 0 || h <= 0) return 1;
@@ -21,17 +16,6 @@ float Canvas::scale_factor(float w, float h) const {
   float lh = std::log2(h / reference_resolution.y);
   float m = std::clamp(match, 0.0f, 1.0f);
   return std::exp2(lw + (lh - lw) * m);
-}
-
-void RectTransform::reflect(TypeBuilder<RectTransform>& b) {
-  b.field("anchor_min", &RectTransform::anchor_min,
-          "lower left anchor, fraction of the parent rectangle")
-      .field("anchor_max", &RectTransform::anchor_max,
-             "upper right anchor, fraction of the parent rectangle")
-      .field("pivot", &RectTransform::pivot,
-             "point of the rectangle its position places, fraction of its size")
-      .field("position", &RectTransform::position, "of the pivot, relative to the anchors")
-      .field("size", &RectTransform::size, "added to the anchors' span");
 }
 
 namespace {
@@ -86,6 +70,8 @@ RectTransform::Rect RectTransform::screen_rect(float screen_w, float screen_h) c
   return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 
+void RectTransform::on_attach() { world().system<UiPresses>(); }
+
 float RectTransform::width() const { return canvas_rect().w; }
 
 float RectTransform::height() const { return canvas_rect().h; }
@@ -112,39 +98,9 @@ void set_layout_position(Object& o, const Vec3& p) {
   o.set_local_position(p);
 }
 
-void Image::reflect(TypeBuilder<Image>& b) {
-  b.field("color", &Image::color, "tint multiplied with the sprite; alpha fades the image")
-      .field("sprite", &Image::sprite, "the picture drawn, or none for a plain rectangle")
-      .field("fill_method", &Image::fill_method, "how fill_amount shows the image")
-      .choices({{"0", "whole"}, {"1", "horizontal"}, {"2", "vertical"}, {"3", "radial"}})
-      .field("fill_amount", &Image::fill_amount_,
-             "visible part of the image for its fill method, 0..1")
-      .field("raycast_target", &Image::raycast_target,
-             "takes presses (and stops them reaching the level)");
-}
-
 void Image::set_fill_amount(float f) {
   if (std::isnan(f)) f = 0;
   fill_amount_ = std::clamp(f, 0.0f, 1.0f);
-}
-
-void Text::reflect(TypeBuilder<Text>& b) {
-  b.field("text", &Text::text, "the text shown")
-      .field("color", &Text::color, "text colour; alpha fades it")
-      .field("font_size", &Text::font_size, "letter height, reference pixels")
-      .field("alignment", &Text::alignment, "where the text sits across its rectangle")
-      .choices({{"0", "left"}, {"1", "centre"}, {"2", "right"}})
-      .field("bold", &Text::bold, "bold face")
-      .field("raycast_target", &Text::raycast_target,
-             "takes presses (and stops them reaching the level)");
-}
-
-void Button::reflect(TypeBuilder<Button>& b) {
-  b.field("target", &Button::target, "object whose component the press calls")
-      .field("component", &Button::component, "component type on the target")
-      .field("operation", &Button::operation, "bindable operation of that component")
-      .field("argument", &Button::argument, "integer passed to operations that take one")
-      .field("interactable", &Button::interactable, "presses are taken only while true");
 }
 
 void Button::on_press() {
@@ -153,10 +109,9 @@ void Button::on_press() {
   Component* c = t.get(component);
   if (!c) throw ContentError("Button: object '" + t.path() + "' has no " + component);
   const TypeInfo* ti = c->type_info();
-  const OpInfo* op = ti ? ti->op(operation) : nullptr;
-  if (!op)
+  const ComponentTypes* types = world().component_types();
+  if (!ti || !types || !types->call_op(*ti, *c, operation, argument))
     throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
-  op->call(*c, argument);
 }
 
 std::vector<RectTransform*> ui_draw_order(World& world) {
@@ -198,14 +153,6 @@ Object* ui_press_target(World& world, Vec2 p) {
     return &o;
   }
   return nullptr;
-}
-
-void register_ui_types(Registry& r) {
-  r.add<Canvas>();
-  r.add<RectTransform>();
-  r.add<Image>();
-  r.add<Text>();
-  r.add<Button>();
 }
 
 }  // namespace tf

@@ -18,7 +18,6 @@
 #include "game/run/Finish.h"
 #include "game/run/Stars.h"
 #include "game/run/SystemKilling.h"
-#include "game/run/RunTestSupport.h"
 #include "support/TestWorld.h"
 
 namespace tf::test {
@@ -124,7 +123,7 @@ TEST(RewardCrate, PressBreaksItAndTopsTheReserveUp) {
   Object& crate = tw.obj("PressBox1");
   tw.obj("03 Store").set_active(true);  // its room, as its door would enable it
   tw.world.run_steps(2);
-  float& reserve = field<float>(sk, "ReserveFloat");
+  float& reserve = field_of<float>(sk, "ReserveFloat");
   reserve = 50;
   crate.get<CrashBox>()->on_press();
   tw.world.run_steps(2);  // the reward starts with the burst it lies under
