@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kW = 540, kH = 960;
 
-Content& game() {
-  static Content c(TF_GAME_CONTENT_DIR, all_types());
-  return c;
-}
-
 // Mean colour of a block of pixels.
 std::array<int, 3> mean(const Pixels& p, int x0, int y0, int x1, int y1) {
   long s[3] = {0, 0, 0}, n = 0;
@@ -59,7 +54,7 @@ class LevelScreenshot : public ::testing::TestWithParam<const char*> {};
 TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
   TF_REQUIRE_RENDERER(r);
   World world;
-  attach_content(world, game());
+  attach_content(world, test::game_render_content());
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now(GetParam()), "");
   Pixels p = autoplay_and_draw(*r, world, 240);  // four seconds, the level playing itself
@@ -85,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
 TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {
   TF_REQUIRE_RENDERER(r);
   World world;
-  attach_content(world, game());
+  attach_content(world, test::game_render_content());
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now("Level5"), "");
   app::AutoplayOptions opts;
