@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "BenchStats.h"
 
 namespace {
 
@@ -72,12 +73,6 @@ struct RawWorld {
   }
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
 void BM_TeardownStatic(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const int n = static_cast<int>(state.range(0));
@@ -96,11 +91,12 @@ void BM_TeardownStatic(benchmark::State& state) {
     ratio.push_back(layer.back() / raw.back());
     state.SetIterationTime(std::chrono::duration<double>(t3 - t2 + t1 - t0).count());
   }
-  state.counters["raw_ms_min"] = *std::min_element(raw.begin(), raw.end());
-  state.counters["raw_ms_median"] = median(raw);
-  state.counters["layer_ms_min"] = *std::min_element(layer.begin(), layer.end());
-  state.counters["layer_ms_median"] = median(layer);
-  state.counters["ratio_median"] = median(ratio);  // target: at most 3
+  state.counters["raw_ms_min"] = tf::bench::minimum(raw);
+  state.counters["raw_ms_median"] = tf::bench::median(raw);
+  state.counters["layer_ms_min"] = tf::bench::minimum(layer);
+  state.counters["layer_ms_median"] = tf::bench::median(layer);
+  state.counters["ratio_min"] = tf::bench::minimum(ratio);
+  state.counters["ratio_median"] = tf::bench::median(ratio);  // target: at most 3
 }
 
 BENCHMARK(BM_TeardownStatic)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3)->UseManualTime();
