@@ -161,24 +161,13 @@ def hud():
             obj("TapResetText", id="tapresettext", active=False, components=[
                 ui_full(), comp("Text", text="Tap to restart", font_size=84, bold=True,
                                 color=[1, 1, 1, 0])])]),
-        # Takes every press while the pause table is up.
-        obj("NoTap", id="notap", active=False, components=[
-            ui_full(), comp("Image", color=[0, 0, 0, 0.3], sprite=SP + "white.png")]),
-        obj("PauseTable", id="pausetable", active=False, components=[ui_full()], children=[
-            obj("PauseTableImage", id="pausetableimg", components=[
-                ui_rect(size=(800, 1000)),
-                comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
-                     fill_amount=0, **no_ray)]),
-            _button("Continue", "continue", "button_play.png", ui_rect(pos=(0, 240), size=(250, 250)),
-                    _pause_game(Continie=True)),
-            _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
-                    _pause_game(DefaultGo=True), restart=True),
-            _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
-            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
-        ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
+        # Below the pause table and its no-tap cover, so that a pause opened before the panel
+        # shows stays on top and its buttons can close it; above the pause button, which the
+        # panel's backdrop covers: it takes every press outside the panel's buttons.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
+            obj("StartBackdrop", components=[
+                ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.35], sprite=SP + "white.png")]),
             obj("StartPanelImage", id="startpanelimg", components=[
                 ui_rect(size=(800, 1000)),
                 comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_amount=1, **no_ray)]),
@@ -195,6 +184,22 @@ def hud():
                     _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
                                 TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
+        ]),
+        # Takes every press while the pause table is up.
+        obj("NoTap", id="notap", active=False, components=[
+            ui_full(), comp("Image", color=[0, 0, 0, 0.3], sprite=SP + "white.png")]),
+        obj("PauseTable", id="pausetable", active=False, components=[ui_full()], children=[
+            obj("PauseTableImage", id="pausetableimg", components=[
+                ui_rect(size=(800, 1000)),
+                comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
+                     fill_amount=0, **no_ray)]),
+            _button("Continue", "continue", "button_play.png", ui_rect(pos=(0, 240), size=(250, 250)),
+                    _pause_game(Continie=True)),
+            _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
+                    _pause_game(DefaultGo=True), restart=True),
+            _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
+            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
             comp("StartPanel", Table="startpanel", TableRT="startpanelimg", Continie="startcont",

@@ -10,6 +10,8 @@
 //   enabled or not.
 //   on_enable() / on_disable(): engine hook, the component became live / stopped being live
 //   (live = enabled, object active in hierarchy, not destroyed).
+//   on_application_pause(true / false): every live component, when the game's window loses
+//   focus (or is iconified) and when it comes back; frames stand still in between.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +52,7 @@ class Component {
   virtual void on_press() {}
   virtual void on_enable() {}
   virtual void on_disable() {}
+  virtual void on_application_pause(bool /*paused*/) {}
   // Whether presses on this component's UI element are taken (stop the ray into the scene).
   virtual bool takes_presses() const { return false; }
 
