@@ -206,6 +206,27 @@ TEST(Particles, FlyAlongTheEmitterAxisAndFall) {
   EXPECT_NEAR(oldest.position.y, -5 * t * t, 0.1f);
 }
 
+TEST(Particles, FollowTheTimeScaleAndStandStillAtZero) {
+  EmitterWorld e;
+  e.pe->start_lifetime = 5;
+  e.run(1.0);
+  const std::vector<render::Particle> before = e.particles();
+  ASSERT_FALSE(before.empty());
+  e.world.set_time_scale(0);
+  e.run(2.0);
+  ASSERT_EQ(e.particles().size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(e.particles()[i].age, before[i].age);
+    EXPECT_EQ(e.particles()[i].position, before[i].position);
+  }
+  // Half speed: two seconds of real time age every particle by one.
+  e.world.set_time_scale(0.5);
+  e.run(2.0);
+  float oldest = 0;
+  for (const render::Particle& p : e.particles()) oldest = std::max(oldest, p.age);
+  EXPECT_NEAR(oldest, 2.0f, 0.1f);  // the first was born a twentieth of a second in
+}
+
 TEST(Particles, StoppedEmittersFadeOutAndGoneOnesVanish) {
   EmitterWorld e;
   e.run(1.0);

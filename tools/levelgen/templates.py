@@ -193,13 +193,18 @@ def hud():
                 ui_rect(size=(800, 1000)),
                 comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
                      fill_amount=0, **no_ray)]),
-            _button("Continue", "continue", "button_play.png", ui_rect(pos=(0, 240), size=(250, 250)),
-                    _pause_game(Continie=True)),
-            _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
-                    _pause_game(DefaultGo=True), restart=True),
-            _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
-            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
+            # The buttons fade in and out with the table's image.
+            obj("PauseButtons", components=[
+                ui_full(), comp("CanvasGroup", alpha_from="pausetableimg")], children=[
+                _button("Continue", "continue", "button_play.png",
+                        ui_rect(pos=(0, 240), size=(250, 250)), _pause_game(Continie=True)),
+                _button("Restart", "restart", "button_restart.png",
+                        ui_rect(pos=(0, -30), size=(210, 210)), _pause_game(DefaultGo=True),
+                        restart=True),
+                _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
+                sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
+            ]),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
             comp("StartPanel", Table="startpanel", TableRT="startpanelimg", Continie="startcont",

@@ -74,10 +74,12 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
     const Text* txt = o.get<Text>();
     if (!(img && img->enabled()) && !(txt && txt->enabled())) continue;
     RectTransform::Rect r = rt->screen_rect(w, h);
+    const float group = ui_group_alpha(o);
     if (img && img->enabled()) {
       uint32_t tex = img->sprite && sprite ? sprite(img->sprite) : 0;
       em.begin(tex, true);
-      const Color& c = img->color;
+      Color c = img->color;
+      c.a *= group;
       float f = img->fill_amount();
       switch (static_cast<FillMethod>(img->fill_method)) {
         case FillMethod::Horizontal:
@@ -103,8 +105,9 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
       std::vector<TextQuad> qs = layout_text(*font, txt->text, txt->bold ? 1 : 0,
                                              txt->font_size * s, txt->alignment, r.x, r.y, r.w, r.h);
       em.begin(0, false);
-      for (const TextQuad& q : qs)
-        em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, txt->color, 1);
+      Color c = txt->color;
+      c.a *= group;
+      for (const TextQuad& q : qs) em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c, 1);
       ++out.elements;
     }
   }

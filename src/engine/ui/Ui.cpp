@@ -130,6 +130,22 @@ void Text::reflect(TypeBuilder<Text>& b) {
       .field("raycast_target", &Text::raycast_target);
 }
 
+void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& b) {
+  b.field("alpha", &CanvasGroup::alpha).field("alpha_from", &CanvasGroup::alpha_from);
+}
+
+float CanvasGroup::group_alpha() const {
+  const Image* from = alpha_from.get();
+  return std::clamp(from ? from->alpha() : alpha, 0.0f, 1.0f);
+}
+
+float ui_group_alpha(const Object& o) {
+  float a = 1;
+  for (const Object* p = &o; p; p = p->parent())
+    if (const CanvasGroup* g = p->get<CanvasGroup>(); g && g->enabled()) a *= g->group_alpha();
+  return a;
+}
+
 void Button::reflect(TypeBuilder<Button>& b) {
   b.field("target", &Button::target)
       .field("component", &Button::component)
@@ -196,6 +212,7 @@ void register_ui_types(Registry& r) {
   r.add<Image>();
   r.add<Text>();
   r.add<Button>();
+  r.add<CanvasGroup>();
 }
 
 }  // namespace tf
