@@ -235,7 +235,8 @@ void make_music(Sink& out) {
   mix = periodic(mix, [&](float v) { return dc.hp(v, 20); });
   normalize(mix, 1.0f);
   soft_clip(mix, 1.2f);
-  normalize(mix, 0.89f);
+  // A bed under the effects: peaks at -10 dBFS, about -21 dB RMS, so the breaks and hits lead.
+  normalize(mix, 0.316f);
   out.wav("sounds/music_loop.wav", mix);
 }
 

@@ -349,7 +349,7 @@ def glass_target():
         comp("BoxCollider", size=[1, 1, 1], restitution=0.2),
         comp("MeshRenderer", mesh="cube", color=[0.62, 0.86, 1, 0.45], emissive=[0.08, 0.2, 0.3],
              texture=SP + "glass.png", shadow=False),
-        comp("SoundSource", volume=0.9),
+        comp("SoundSource", volume=1),  # the reward: the loudest sound of a run
         comp("Crash", Add="add", Effect_to="glow", Effect_after="burst",
              PrefabShards="templates/GlassShards.json",
              AudioSound=[S + "glass_break_1.wav", S + "glass_break_2.wav"],
