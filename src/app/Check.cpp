@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/Content.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 #include "game/menu/LevelLinksCheck.h"
 
@@ -18,7 +19,8 @@ namespace {
 int count_json(const fs::path& dir) {
   int n = 0;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec))
     if (it->is_regular_file(ec) && it->path().extension() == ".json") ++n;
   return n;
 }
@@ -27,7 +29,7 @@ int count_json(const fs::path& dir) {
 
 int run_check(const CheckOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
-  std::vector<std::string> errors = content.check_all();
+  std::vector<std::string> errors = check_all(content);
   for (std::string& e : check_level_links(content)) errors.push_back(std::move(e));
   for (const std::string& e : errors) std::fprintf(err, "%s\n", e.c_str());
   if (!errors.empty()) return kExitContent;

@@ -10,17 +10,20 @@
 namespace tf {
 
 void Badly::reflect(TypeBuilder<Badly>& b) {
-  b.field("RedFonGO", &Badly::RedFonGO)
-      .field("SoundBadly", &Badly::SoundBadly)
-      .state("BadlyNaw", &Badly::BadlyNaw);
+  b.field("RedFonGO", &Badly::RedFonGO,
+          "the red overlay (a UI image); enabled by a penalty, disabled when faded")
+      .field("SoundBadly", &Badly::SoundBadly,
+             "played once per penalty on the camera's sound source")
+      .state("BadlyNaw", &Badly::BadlyNaw,
+             "0 ready, 1 flash running, 2 run over (written at game over)");
 }
 
 void Badly::on_trigger_enter(Object& other) {
   if (!other.compare_tag("Badly") || BadlyNaw != 0) return;
   Object& self = object();
-  need<SoundSource>(self).play_once(SoundBadly);
-  need<SystemKilling>(self).BadlySet();
-  Image& overlay = need<Image>(*RedFonGO);
+  component_of<SoundSource>(self).play_once(SoundBadly);
+  component_of<SystemKilling>(self).BadlySet();
+  Image& overlay = component_of<Image>(*RedFonGO);
   overlay.set_alpha(1);
   Routine shake;
   for (std::size_t i = 0; i < 16; ++i) {
@@ -35,7 +38,7 @@ void Badly::on_trigger_enter(Object& other) {
 
 void Badly::fixed_update() {
   if (BadlyNaw != 1) return;
-  Image& overlay = need<Image>(*RedFonGO);
+  Image& overlay = component_of<Image>(*RedFonGO);
   if (overlay.alpha() > 0) {
     overlay.set_alpha(overlay.alpha() - kFadeStep);
   } else {

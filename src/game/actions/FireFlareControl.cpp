@@ -8,7 +8,7 @@
 namespace tf {
 
 void FireFlareControl::reflect(TypeBuilder<FireFlareControl>& b) {
-  b.state("Pus", &FireFlareControl::Pus);
+  b.state("Pus", &FireFlareControl::Pus, "the fade runs");
 }
 
 void FireFlareControl::start() {
@@ -17,7 +17,7 @@ void FireFlareControl::start() {
 
 void FireFlareControl::update() {
   if (!Pus) return;
-  LensFlare& flare = need<LensFlare>(object());
+  LensFlare& flare = component_of<LensFlare>(object());
   if (flare.brightness > 0) {
     flare.brightness -= kFadeStep;
   } else {

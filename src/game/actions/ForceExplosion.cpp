@@ -9,10 +9,10 @@
 namespace tf {
 
 void ForceExplosion::reflect(TypeBuilder<ForceExplosion>& b) {
-  b.field("Explosion", &ForceExplosion::Explosion)
-      .field("Effector", &ForceExplosion::Effector)
-      .field("AudioList", &ForceExplosion::AudioList)
-      .state("Stop", &ForceExplosion::Stop)
+  b.field("Explosion", &ForceExplosion::Explosion, "enabled at the press")
+      .field("Effector", &ForceExplosion::Effector, "disabled at the press")
+      .field("AudioList", &ForceExplosion::AudioList, "played once at the press")
+      .state("Stop", &ForceExplosion::Stop, "the press has happened")
       .op("OnTouchDown", &ForceExplosion::OnTouchDown);
 }
 
@@ -22,10 +22,10 @@ void ForceExplosion::OnTouchDown() {
   if (Stop) return;
   Object& self = object();
   Effector->set_active(false);
-  need<RigidBody>(self).set_kinematic(false);
+  component_of<RigidBody>(self).set_kinematic(false);
   Explosion->set_active(true);
   if (Animation* a = self.get<Animation>()) a->set_enabled(false);
-  need<SoundSource>(self).play_once(AudioList);
+  component_of<SoundSource>(self).play_once(AudioList);
   Stop = true;
 }
 

@@ -8,20 +8,20 @@
 namespace tf {
 
 void NonGravity::reflect(TypeBuilder<NonGravity>& b) {
-  b.field("ForceAdd", &NonGravity::ForceAdd)
-      .field("ForceVel", &NonGravity::ForceVel)
-      .field("ForceRot", &NonGravity::ForceRot)
-      .field("Sound", &NonGravity::Sound)
-      .field("ForceVelDoing", &NonGravity::ForceVelDoing)
-      .field("ForceRotDoing", &NonGravity::ForceRotDoing)
-      .state("OneDoing", &NonGravity::OneDoing)
+  b.field("ForceAdd", &NonGravity::ForceAdd, "launch the body at start-up")
+      .field("ForceVel", &NonGravity::ForceVel, "start-up velocity, world units per second")
+      .field("ForceRot", &NonGravity::ForceRot, "start-up angular velocity, radians per second")
+      .field("Sound", &NonGravity::Sound, "played at the press when set")
+      .field("ForceVelDoing", &NonGravity::ForceVelDoing, "velocity added at the press")
+      .field("ForceRotDoing", &NonGravity::ForceRotDoing, "angular velocity added at the press")
+      .state("OneDoing", &NonGravity::OneDoing, "the press has happened")
       .op("Doing", &NonGravity::Doing)
       .op("OnTouchDown", &NonGravity::OnTouchDown);
 }
 
 void NonGravity::start() {
   if (!ForceAdd) return;
-  RigidBody& body = need<RigidBody>(object());
+  RigidBody& body = component_of<RigidBody>(object());
   body.set_kinematic(false);
   body.set_velocity(ForceVel);
   body.set_angular_velocity(ForceRot);
@@ -35,11 +35,11 @@ void NonGravity::OnTouchDown() { Doing(); }
 void NonGravity::Doing() {
   if (OneDoing) return;
   OneDoing = true;
-  RigidBody& body = need<RigidBody>(object());
+  RigidBody& body = component_of<RigidBody>(object());
   body.set_kinematic(false);
   body.add_velocity(ForceVelDoing);
   body.set_angular_velocity(body.angular_velocity() + ForceRotDoing);
-  if (Sound) need<SoundSource>(object()).play_once(Sound);
+  if (Sound) component_of<SoundSource>(object()).play_once(Sound);
 }
 
 }  // namespace tf

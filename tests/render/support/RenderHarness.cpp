@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/render/GlContext.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
+#include "game/GameTypes.h"
 
 namespace tf::test {
 
@@ -118,6 +121,11 @@ Renderer* gl_renderer(std::string& why) {
   return g.renderer.get();
 }
 
+Content& game_render_content() {
+  static Content c(TF_GAME_CONTENT_DIR, all_types());
+  return c;
+}
+
 Content& render_content() {
   static Registry reg;
   static bool registered = (register_engine_types(reg), true);
@@ -127,7 +135,7 @@ Content& render_content() {
 }
 
 RenderWorld::RenderWorld() {
-  world.set_content(&render_content());
+  attach_content(world, render_content());
   world.set_error_sink([](const std::string& e) { throw std::runtime_error(e); });
 }
 
