@@ -3,6 +3,7 @@
 // the clacks. The burst is also written to mix_burst.wav under the test output directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -106,9 +107,14 @@ TEST(Mix, BurstNeverClipsAndTheRewardLeadsTheMusicAndTheClacks) {
                        thrown = game_clip("throw.wav"), hazard = game_clip("hazard_hit.wav");
   const audio::PcmClip breaks[] = {game_clip("glass_break_1.wav"), game_clip("glass_break_2.wav")};
 
-  audio::Mixdown alone;
-  alone.play(music, music_vol, 0, 1, "music", true);
-  const float music_db = audio::to_db(audio::rms_of(alone.render(16, false)));
+  // The loudest of the game's music pieces.
+  float music_db = -200;
+  for (const char* piece : {"music_loop.wav", "music_station.wav"}) {
+    const audio::PcmClip m = game_clip(piece);
+    audio::Mixdown alone;
+    alone.play(m, music_vol, 0, 1, "music", true);
+    music_db = std::max(music_db, audio::to_db(audio::rms_of(alone.render(16, false))));
+  }
   for (const audio::PcmClip& b : breaks) {
     const float reward = heard_db(b, glass_vol);
     EXPECT_GE(reward - music_db, 8.0f) << "glass break over the music";
