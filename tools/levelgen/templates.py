@@ -97,16 +97,20 @@ def hud():
             ui_full(), comp("Image", color=[1, 1, 1, 0], sprite=SP + "red_flash.png", **no_ray)]),
         # Reserve bar (hidden at the finish).
         obj("ReserveBar", id="fon1", components=[
-            ui_rect((0.5, 1), pivot=(0.5, 1), pos=(40, -70), size=(640, 96))], children=[
+            # Stretched between the pause button (210 from the left edge) and the top-up ring
+            # (150 from the right), so every aspect ratio keeps the three apart.
+            comp("RectTransform", anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1],
+                 position=[30, -70], size=[-360, 96])], children=[
             obj("BarFrame", components=[
                 ui_full(), comp("Image", sprite=SP + "bar_frame.png", **no_ray)]),
             obj("BarFill", id="bar", components=[
                 comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], pivot=[0.5, 0.5],
                      position=[0, 0], size=[-38, -34]),
                 comp("Image", sprite=SP + "bar_fill.png", fill_method=1, fill_amount=1, **no_ray)]),
-            # Top-up indicator: its width jumps to 100 on a top-up and shrinks back to 74.5.
+            # Top-up indicator: its width jumps to 100 on a top-up and shrinks back to 74.5. At
+            # the bar's right end, away from the pause button at every aspect ratio.
             obj("TopUp", id="circle", components=[
-                ui_rect((0, 0.5), pos=(-62, 0), size=(75, 75)),
+                ui_rect((1, 0.5), pos=(62, 0), size=(75, 75)),
                 comp("Image", color=[0.45, 1, 0.6, 1], sprite=SP + "circle.png", **no_ray)]),
             obj("Warning", id="warning", active=False, components=[
                 ui_rect((0.5, 0), pivot=(0.5, 1), pos=(0, -16), size=(110, 110)),

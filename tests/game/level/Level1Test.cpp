@@ -359,6 +359,27 @@ TEST(Level1Screens, LosingFocusPausesTheRun) {
   }
 }
 
+// The HUD's top corners on phones and tablets, upright and sideways: the top-up ring (at its
+// widest, mid-pulse) keeps clear of the pause button and on the screen.
+TEST(Level1Screens, TopUpRingStaysClearOfThePauseButtonAtEveryAspect) {
+  Level1 l;
+  RectTransform& ring = component_of<RectTransform>(l.obj("TopUp"));
+  const RectTransform& pause = component_of<RectTransform>(l.obj("PauseButton"));
+  for (Vec2 size : {Vec2{1080, 1920}, Vec2{1080, 2400}, Vec2{720, 1600}, Vec2{1536, 2048},
+                    Vec2{1920, 1080}, Vec2{480, 640}}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    l.world.input().set_screen_size(size.x, size.y);
+    ring.set_width(100);
+    const RectTransform::Rect r = ring.screen_rect(size.x, size.y);
+    const RectTransform::Rect p = pause.screen_rect(size.x, size.y);
+    const bool apart = r.x >= p.x + p.w || p.x >= r.x + r.w || r.y >= p.y + p.h || p.y >= r.y + r.h;
+    EXPECT_TRUE(apart) << "ring at x " << r.x << ".." << r.x + r.w << ", pause " << p.x << ".."
+                       << p.x + p.w;
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.w, size.x);
+  }
+}
+
 TEST(Level1Content, CheckReportsNothing) {
   std::vector<std::string> errors = check_all(game_content());
   EXPECT_TRUE(errors.empty()) << errors.size() << " errors, first: " << errors.front();
