@@ -11,6 +11,7 @@
 #include "UiBuilder.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 #include "engine/render/Window.h"
 
 namespace tf {
@@ -416,6 +417,41 @@ TEST(UiFill, RadialFillSweepsClockwiseFromTheTop) {
     float eighths = amount * 8;
     if (std::fabs(eighths - std::round(eighths)) < 1e-6f) {
       EXPECT_NEAR(area, amount, 1e-5f);
+    }
+  }
+}
+
+// A text with an outline on a faded group: the outline comes first (under the letters), eight
+// copies around them, in its colour with the text's and the group's alpha.
+TEST(UiText, OutlineDrawsUnderTheLettersWithTheirAlpha) {
+  World w;
+  Object& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  canvas.add<RectTransform>();
+  canvas.add<CanvasGroup>().alpha = 0.5f;
+  Object& label = w.create_object("Label", &canvas);
+  label.add<RectTransform>().size = {600, 200};
+  Text& text = label.add<Text>();
+  text.text = "Hi";
+  text.color = {1, 1, 1, 0.8f};
+  w.input().set_screen_size(1080, 1920);
+
+  render::UiList plain, outlined;
+  render::build_ui(w, 1080, 1920, &atlas(), nullptr, plain);
+  text.outline = {0, 0, 0.2f, 1};
+  render::build_ui(w, 1080, 1920, &atlas(), nullptr, outlined);
+  ASSERT_FALSE(plain.vertices.empty());
+  ASSERT_EQ(outlined.vertices.size(), 9 * plain.vertices.size());
+  const std::size_t n = plain.vertices.size();
+  for (std::size_t i = 0; i < outlined.vertices.size(); ++i) {
+    const render::UiVertex& v = outlined.vertices[i];
+    if (i < 8 * n) {
+      EXPECT_EQ(v.b, 0.2f);
+      EXPECT_FLOAT_EQ(v.a, 0.4f);  // 1 x the text's 0.8 x the group's 0.5
+    } else {
+      EXPECT_EQ(v.b, 1.0f);
+      EXPECT_FLOAT_EQ(v.a, 0.4f);
+      EXPECT_EQ(v.x, plain.vertices[i - 8 * n].x);  // the letters where they were
     }
   }
 }

@@ -53,6 +53,9 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# Outline of the HUD's texts: they read over the brightest room.
+TEXT_OUTLINE = [0.02, 0.03, 0.1, 0.9]
+
 # The menu scene that every "Menu" button of a level loads.
 MENU_SCENE = "Menu"
 
@@ -121,7 +124,7 @@ def hud():
             ui_rect((1, 1), pivot=(1, 1), pos=(-36, -196), size=(300, 100))], children=[
             obj("Percent", id="percent", components=[
                 ui_full(), comp("Text", text="0%", font_size=72, alignment=2, bold=True,
-                                color=[1, 1, 1, 0.95])])]),
+                                color=[1, 1, 1, 0.95], outline=TEXT_OUTLINE)])]),
         _button("PauseButton", "pause", "button_pause.png",
                 ui_rect((0, 1), pivot=(0, 1), pos=(36, -56), size=(150, 150)),
                 _pause_game(Pause=True, Vol=0.7)),
@@ -155,7 +158,13 @@ def hud():
             comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", **no_ray)], children=[
             obj("Score", id="score", active=False, components=[
                 ui_full(), comp("Text", text="", font_size=150, bold=True,
-                                color=[1, 0.9, 0.5, 0])])]),
+                                color=[1, 0.9, 0.5, 0], outline=TEXT_OUTLINE)]),
+            # What the number counts: the distance flown, in metres (world units).
+            obj("ScoreUnit", components=[
+                ui_rect((0.5, 0), pivot=(0.5, 0), pos=(0, 14), size=(600, 60)),
+                comp("CanvasGroup", alpha_from="fonscor"),
+                comp("Text", text="METRES FLOWN", font_size=44, bold=True, color=[1, 1, 1, 1],
+                     outline=TEXT_OUTLINE)])]),
         # Tap-to-restart prompt (SystemKilling.TapResetGO / TextResetGO): a press reloads.
         obj("TapReset", id="tapreset", active=False, components=[
             ui_rect(pos=(0, -150), size=(900, 260)),
@@ -164,7 +173,7 @@ def hud():
             ads.decrease_on_press()], children=[
             obj("TapResetText", id="tapresettext", active=False, components=[
                 ui_full(), comp("Text", text="Tap to restart", font_size=84, bold=True,
-                                color=[1, 1, 1, 0])])]),
+                                color=[1, 1, 1, 0], outline=TEXT_OUTLINE)])]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         # Below the pause table and its no-tap cover, so that a pause opened before the panel
         # shows stays on top and its buttons can close it; above the pause button, which the
@@ -880,7 +889,8 @@ TUTORIAL_COLOR = [1, 0.88, 0.4]  # the line and the messages: warm yellow (alpha
 def _message(name, id, text):
     return obj(name, id=id, active=False, components=[
         ui_rect(pos=(0, 420), size=(980, 200)),
-        comp("Text", text=text, font_size=72, bold=True, color=TUTORIAL_COLOR + [0])])
+        comp("Text", text=text, font_size=72, bold=True, color=TUTORIAL_COLOR + [0],
+             outline=TEXT_OUTLINE)])
 
 
 def tutorial():

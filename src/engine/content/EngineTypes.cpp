@@ -125,7 +125,9 @@ void Text::reflect(TypeBuilder<Text>& b) {
       .choices({{"0", "left"}, {"1", "centre"}, {"2", "right"}})
       .field("bold", &Text::bold, "bold face")
       .field("raycast_target", &Text::raycast_target,
-             "takes presses (and stops them reaching the level)");
+             "takes presses (and stops them reaching the level)")
+      .field("outline", &Text::outline,
+             "colour drawn around the letters so they read on any background; alpha 0: none");
 }
 
 void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& b) {

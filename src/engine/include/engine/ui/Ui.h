@@ -93,6 +93,9 @@ class Text : public Component {
   int32_t alignment = 1;    // 0 left, 1 centre, 2 right
   bool bold = false;
   bool raycast_target = false;
+  // Drawn around the letters (0.06 of the letter height out) so the text reads on any
+  // background; none while its alpha is 0. Its alpha is multiplied by the text's.
+  Color outline{0, 0, 0, 0};
 };
 
 // Fades a UI subtree as one: every image and text at or below this object is drawn with its
