@@ -184,6 +184,12 @@ def hud():
             obj("StartPanelImage", id="startpanelimg", components=[
                 ui_rect(size=(800, 1000)),
                 comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_amount=1, **no_ray)]),
+            # The level's name (set per level), fading in with the panel.
+            obj("StartTitle", id="starttitle", components=[
+                ui_rect(pos=(0, 430), size=(760, 100)),
+                comp("CanvasGroup", alpha_from="startpanelimg"),
+                comp("Text", text="LEVEL", font_size=80, bold=True, color=[1, 0.9, 0.5, 1],
+                     outline=TEXT_OUTLINE)]),
             _button("StartContinue", "startcont", "button_play.png",
                     ui_rect(pos=(0, 240), size=(250, 250)),
                     _pause_game(Continie=True, TableRT="startpanelimg", TableAll="startpanel"),

@@ -249,6 +249,7 @@ TEST(Level1Screens, StartPanelShowsOnlyWhenAskedAndItsContinueStartsTheRun) {
   l.world.run_steps(50);  // half a second, then 20 fade steps and the freeze
   EXPECT_EQ(l.world.time_scale(), 0.0);
   EXPECT_TRUE(l.obj("StartContinue").active_in_hierarchy());
+  EXPECT_EQ(component_of<Text>(l.obj("StartTitle")).text, "LEVEL 1");
   const float z = l.cam().position().z;
 
   l.press("StartContinue");
