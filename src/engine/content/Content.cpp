@@ -455,6 +455,16 @@ std::string Content::scene_file(const std::string& name, std::string& file) cons
   return {};
 }
 
+std::string Content::stored_path(const std::string& rel) const {
+  std::string full = full_path(rel);
+  if (rel.rfind("sounds/", 0) != 0) return full;
+  const char* other = has_ext(rel, {".wav"}) ? ".ogg" : has_ext(rel, {".ogg"}) ? ".wav" : nullptr;
+  struct stat st;
+  if (!other || ::stat(full.c_str(), &st) == 0) return full;
+  std::string alt = full.substr(0, full.size() - 4) + other;
+  return ::stat(alt.c_str(), &st) == 0 ? alt : full;
+}
+
 bool Content::asset_ok(const std::string& path, const char* kind, std::string& why) const {
   std::string k = kind;
   if (path.empty()) {
@@ -488,7 +498,7 @@ bool Content::asset_ok(const std::string& path, const char* kind, std::string& w
     return false;
   }
   struct stat st;
-  if (::stat(full_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::stat(stored_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     why = "unknown " + k + " '" + path + "' (no such file under the content directory)";
     return false;
   }

@@ -361,6 +361,17 @@ ReadResult read_file(const std::string& path, std::string& out, std::string& why
 
 // ---------------------------------------------------------------------------
 
+std::string encode_prefs(const Map& values) { return encode(values); }
+
+bool decode_prefs(const std::string& text, Map& out, std::string& error) {
+  if (text.size() > FilePrefs::kMaxFileBytes) {
+    out.clear();
+    error = "larger than " + std::to_string(FilePrefs::kMaxFileBytes) + " bytes";
+    return false;
+  }
+  return Parser(text).parse(out, error);
+}
+
 void write_warning_to_stderr(const std::string& line) {
   std::fprintf(stderr, "tapflight: warning: %s\n", line.c_str());
   std::fflush(stderr);

@@ -60,7 +60,7 @@ struct OpenAlAudio::Impl {
 
   ALuint buffer_for(World& w, const SoundRef& clip) {
     if (!clip) return 0;
-    std::string path = w.content() ? w.content()->full_path(clip.path) : clip.path;
+    std::string path = w.content() ? w.content()->stored_path(clip.path) : clip.path;
     auto it = buffers.find(path);
     if (it != buffers.end()) return it->second;
     if (failed.count(path)) return 0;

@@ -50,6 +50,10 @@ class Content {
   // paths and any ".." component. `why` explains a refusal.
   bool asset_ok(const std::string& path, const char* kind, std::string& why) const;
   std::string full_path(const std::string& rel) const { return root_ + "/" + rel; }
+  // The file that holds the asset at `rel`: full_path(rel), except that a sound named with
+  // ".wav" or ".ogg" that is missing is read from the other of the two when that one exists
+  // (the browser build stores every sound as Ogg Vorbis; scenes keep the names they have).
+  std::string stored_path(const std::string& rel) const;
 
   // Builds a scene's objects into `world` (awake once everything is built).
   void instantiate_scene(World& world, const SceneDef& def);

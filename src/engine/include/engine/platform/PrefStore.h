@@ -48,6 +48,12 @@ class MemoryPrefs : public Prefs {
   std::map<std::string, int32_t> values_;
 };
 
+// The text form of a store (FilePrefs' file format below) and its strict reader, shared by
+// every backend that keeps the store as text. decode_prefs returns false with `error` ("line
+// N: what") when `text` is not a valid store.
+std::string encode_prefs(const std::map<std::string, int32_t>& values);
+bool decode_prefs(const std::string& text, std::map<std::string, int32_t>& out, std::string& error);
+
 // Writes `line` (no trailing newline expected) to stderr, prefixed "tapflight: warning: ".
 void write_warning_to_stderr(const std::string& line);
 

@@ -1,0 +1,109 @@
+// The browser build's entry point: the content packaged under /content, the player's
+// preferences from IndexedDB, links in new tabs, the first scene (the page's ?scene=NAME, else
+// "Menu" when the content has it, else "Level1"), then the page's frame loop. Also the hooks
+// the browser tests call (exported C functions; the page reaches them through Module.ccall).
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/Dump.h"
+#include "app/ScreenPoint.h"
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
+#include "engine/web/WebLinkOpener.h"
+#include "engine/web/WebPage.h"
+#include "engine/web/WebPrefs.h"
+#include "game/GameTypes.h"
+
+// The page's ?scene= parameter, or an empty text; malloc'd UTF-8.
+EM_JS(char*, tf_web_scene_param, (), {
+  var s = new URLSearchParams(location.search).get('scene') || '';
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
+EM_JS(void, tf_web_fail, (const char* why, int no_webgl), {
+  if (Module.onFail) Module.onFail(UTF8ToString(why), !!no_webgl);
+});
+
+namespace {
+
+std::string g_reply;  // the text the last hook returned; valid until the next call
+
+const char* reply(std::string s) {
+  g_reply = std::move(s);
+  return g_reply.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// One dump line of the running world, as `tapflight sim` prints it (takes the new events).
+EMSCRIPTEN_KEEPALIVE const char* tf_web_dump() {
+  tf::World* w = tf::web_page_world();
+  if (!w) return reply("{}");
+  return reply(tf::app::dump_line(*w, tf::app::DumpRequest{}, tf::app::scene_label(*w, "")));
+}
+
+// "x y w h": the screen point (pixels, y up) where a press on the named object lands and the
+// screen size; empty when there is no such object or it cannot be pressed.
+EMSCRIPTEN_KEEPALIVE const char* tf_web_point_of(const char* name) {
+  tf::World* w = tf::web_page_world();
+  if (!w) return reply("");
+  tf::Object* o = tf::app::find_object(*w, name);
+  tf::Vec2 p;
+  std::string why;
+  if (!o || !tf::app::screen_point_of(*w, *o, p, why)) return reply("");
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.2f %.2f %.0f %.0f", p.x, p.y, w->input().screen_width(),
+                w->input().screen_height());
+  return reply(buf);
+}
+
+// "work_ms draw_ms frames" averaged since the last reset (reset when `reset` is non-zero).
+EMSCRIPTEN_KEEPALIVE const char* tf_web_frame_stats(int reset) {
+  tf::WebFrameStats s = tf::web_frame_stats(reset != 0);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.4f %.4f %d", s.work_ms, s.draw_ms, s.frames);
+  return reply(buf);
+}
+
+// Sets a preference as the game would (it is saved with the next frame's commit).
+EMSCRIPTEN_KEEPALIVE void tf_web_set_pref(const char* key, int value) {
+  if (tf::World* w = tf::web_page_world()) w->prefs().set_int(key, value);
+}
+
+}  // extern "C"
+
+int main() {
+  using namespace tf;
+  auto content = std::make_unique<Content>("/content", all_types());
+  auto world = std::make_unique<World>();
+  world->set_content(content.get());
+  world->set_prefs(make_web_prefs());
+  World* w = world.get();
+  world->set_links(std::make_unique<WebLinkOpener>([w](const std::string& url) { w->log_event("link", url); }));
+
+  char* param = tf_web_scene_param();
+  std::string scene = param;
+  std::free(param);
+  if (scene.empty()) scene = content->has_scene("Menu") ? "Menu" : "Level1";
+  std::string err = world->load_scene_now(scene);
+  if (!err.empty()) {
+    std::fprintf(stderr, "tapflight: %s\n", err.c_str());
+    tf_web_fail(err.c_str(), 0);
+    return 1;
+  }
+  WebPageOptions options;
+  if (!start_web_page(std::move(content), std::move(world), options, err)) {
+    std::fprintf(stderr, "tapflight: %s\n", err.c_str());
+    tf_web_fail(err.c_str(), 1);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include "engine/platform/RecordPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf {
+namespace {
+
+// A record slot as the browser keeps it: the last text written, and whether writes fail.
+struct Slot {
+  std::optional<std::string> text;
+  std::vector<std::string> aside;
+  std::vector<std::string> warnings;
+  int writes = 0;
+  bool failing = false;
+
+  RecordPrefs open() {
+    return RecordPrefs(
+        text,
+        [this](const std::string& t) {
+          ++writes;
+          if (failing) return false;
+          text = t;
+          return true;
+        },
+        [this](const std::string& t) { aside.push_back(t); },
+        [this](const std::string& w) { warnings.push_back(w); });
+  }
+};
+
+TEST(RecordPrefs, ValuesSurviveAReopenWithOddKeysAndExtremes) {
+  Slot slot;
+  {
+    RecordPrefs p = slot.open();
+    p.set_int("Level1Distance", 412);
+    p.set_int(std::string("quote\" back\\ nul\0 tab\t", 22), INT32_MIN);
+    p.set_int("\xc3\xa9t\xc3\xa9", INT32_MAX);
+    p.set_int("gone", 5);
+    p.delete_key("gone");
+    p.commit();
+  }
+  RecordPrefs again = slot.open();
+  EXPECT_EQ(again.get_int("Level1Distance"), 412);
+  EXPECT_EQ(again.get_int(std::string("quote\" back\\ nul\0 tab\t", 22)), INT32_MIN);
+  EXPECT_EQ(again.get_int("\xc3\xa9t\xc3\xa9"), INT32_MAX);
+  EXPECT_FALSE(again.has_key("gone"));
+  EXPECT_FALSE(again.dirty());
+  EXPECT_TRUE(slot.warnings.empty());
+}
+
+TEST(RecordPrefs, WritesOnlyWhatChangedOncePerCommit) {
+  Slot slot;
+  slot.text = "{\"SoundActive\": 1}";
+  RecordPrefs p = slot.open();
+  p.commit();
+  p.set_int("SoundActive", 1);  // the value it holds
+  p.delete_key("missing");
+  p.commit();
+  EXPECT_EQ(slot.writes, 0);
+  p.set_int("SoundActive", 0);
+  p.set_int("Graphics", 2);
+  p.commit();
+  p.commit();
+  EXPECT_EQ(slot.writes, 1);
+  EXPECT_EQ(*slot.text, "{\n  \"Graphics\": 2,\n  \"SoundActive\": 0\n}\n");
+}
+
+TEST(RecordPrefs, AFailedWriteIsRetriedAndReportedOnce) {
+  Slot slot;
+  RecordPrefs p = slot.open();
+  p.set_int("AssembleL", 3);
+  slot.failing = true;
+  p.commit();
+  p.commit();
+  EXPECT_TRUE(p.dirty());
+  EXPECT_EQ(slot.warnings.size(), 1u);
+  EXPECT_FALSE(slot.text.has_value());
+  slot.failing = false;
+  p.commit();
+  EXPECT_FALSE(p.dirty());
+  EXPECT_EQ(slot.open().get_int("AssembleL"), 3);
+}
+
+TEST(RecordPrefs, ACorruptRecordIsKeptAsideAndReplacedByAValidOne) {
+  for (const char* bad : {"", "{\"a\": 1", "[1, 2]", "{\"a\": 1.5}", "{\"a\": 1, \"a\": 2}",
+                          "{\"a\": 4294967296}"}) {
+    SCOPED_TRACE(bad);
+    Slot slot;
+    slot.text = bad;
+    RecordPrefs p = slot.open();
+    EXPECT_TRUE(p.entries().empty());
+    ASSERT_EQ(slot.aside.size(), 1u);
+    EXPECT_EQ(slot.aside[0], bad);
+    EXPECT_EQ(slot.warnings.size(), 1u);
+    EXPECT_TRUE(p.dirty());
+    p.commit();
+    EXPECT_EQ(*slot.text, "{}\n");
+  }
+}
+
+}  // namespace
+}  // namespace tf
