@@ -157,7 +157,9 @@ commands:
                        "file: /json/pointer: what"
   play [SCENE]         play SCENE (default Level1) in a window with the mouse; window
                        options: --size WxH, --fullscreen, --no-vsync, --mute,
-                       --screenshot FILE --frames N, --autoplay (the level plays
+                       --screenshot FILE --frames N, --frame-stats (frames of
+                       1/60 s; prints the average frame work and draw time at the
+                       end), --autoplay (the level plays
                        itself in the window); without a display it plays the level
                        headless by itself (see autoplay)
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and

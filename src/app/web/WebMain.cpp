@@ -1,6 +1,7 @@
 // The browser build's entry point: the content packaged under /content, the player's
 // preferences from IndexedDB, links in new tabs, the first scene (the page's ?scene=NAME, else
-// "Menu" when the content has it, else "Level1"), then the page's frame loop. Also the hooks
+// "Menu" when the content has it, else "Level1"), then the page's frame loop (?fixed_dt=1:
+// frames of exactly 1/60 s, for frame-time measurements). Also the hooks
 // the browser tests call (exported C functions; the page reaches them through Module.ccall).
 #include <emscripten/emscripten.h>
 
@@ -17,9 +18,9 @@
 #include "engine/web/WebPrefs.h"
 #include "game/GameTypes.h"
 
-// The page's ?scene= parameter, or an empty text; malloc'd UTF-8.
-EM_JS(char*, tf_web_scene_param, (), {
-  var s = new URLSearchParams(location.search).get('scene') || '';
+// The page's ?NAME= parameter, or an empty text; malloc'd UTF-8.
+EM_JS(char*, tf_web_param, (const char* name), {
+  var s = new URLSearchParams(location.search).get(UTF8ToString(name)) || '';
   var n = lengthBytesUTF8(s) + 1;
   var p = _malloc(n);
   stringToUTF8(s, p, n);
@@ -89,9 +90,13 @@ int main() {
   World* w = world.get();
   world->set_links(std::make_unique<WebLinkOpener>([w](const std::string& url) { w->log_event("link", url); }));
 
-  char* param = tf_web_scene_param();
-  std::string scene = param;
-  std::free(param);
+  auto param = [](const char* name) {
+    char* t = tf_web_param(name);
+    std::string v = t;
+    std::free(t);
+    return v;
+  };
+  std::string scene = param("scene");
   if (scene.empty()) scene = content->has_scene("Menu") ? "Menu" : "Level1";
   std::string err = world->load_scene_now(scene);
   if (!err.empty()) {
@@ -100,6 +105,7 @@ int main() {
     return 1;
   }
   WebPageOptions options;
+  options.fixed_dt = param("fixed_dt") == "1";
   if (!start_web_page(std::move(content), std::move(world), options, err)) {
     std::fprintf(stderr, "tapflight: %s\n", err.c_str());
     tf_web_fail(err.c_str(), 1);

@@ -11,6 +11,7 @@
 #include "GlfwLibrary.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/World.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/OpenAlAudio.h"
 #include "engine/render/Renderer.h"
 
@@ -45,6 +46,8 @@ std::string parse_window_options(const std::vector<std::string>& args, WindowOpt
       out.hidden = true;
     } else if (a == "--mute") {
       out.audio = false;
+    } else if (a == "--frame-stats") {
+      out.frame_stats = true;
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return "--screenshot needs a file name";
       out.screenshot = v;
@@ -157,12 +160,13 @@ int run_window(World& world, const WindowOptions& o) {
       state(w).changed = true;
     });
 
-    // With a screenshot, frames advance by exactly 1/60 s so the picture depends only on the
+    // With a screenshot or frame stats, frames advance by exactly 1/60 s so the picture depends only on the
     // frame count.
-    const bool fixed_dt = !o.screenshot.empty();
+    const bool fixed_dt = !o.screenshot.empty() || o.frame_stats;
     const int shot_frame = o.frames > 0 ? o.frames : 1;
     double last = glfwGetTime();
     int frame = 0;
+    FrameStats stats;
     while (!glfwWindowShouldClose(win)) {
       glfwPollEvents();
       if (st.changed) {
@@ -186,11 +190,15 @@ int run_window(World& world, const WindowOptions& o) {
       double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, 0.1);
       last = now;
       if (!world.suspended()) {
+        auto work = stats.start();
         if (o.before_frame) o.before_frame(world);
         world.frame(dt);
         renderer.advance(world, dt);
+        stats.end_work(work);
       }
+      auto draw = stats.start();
       renderer.draw(world, fw, fh);
+      stats.end_draw(draw);
       ++frame;
       if (!o.screenshot.empty() && frame == shot_frame) {
         Pixels p = renderer.read_pixels();
@@ -206,6 +214,9 @@ int run_window(World& world, const WindowOptions& o) {
       if (o.frames > 0 && frame >= o.frames) break;
       if (world.suspended()) glfwWaitEventsTimeout(0.25);
     }
+    if (o.frame_stats)
+      std::printf("frame stats: work %.3f ms, draw %.3f ms, %d frames\n", stats.work_ms(),
+                  stats.draw_ms(), stats.frames());
     glfwSetWindowUserPointer(win, nullptr);
     renderer.detach(world);
     if (o.audio) world.set_audio(nullptr);

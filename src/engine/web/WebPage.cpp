@@ -163,7 +163,7 @@ void run_frame(void* arg) {
     world.input().set_screen_size(static_cast<float>(p.fb_w), static_cast<float>(p.fb_h));
     p.pointer.deliver(world);
     double now = emscripten_get_now();
-    double dt = std::clamp((now - p.last_ms) / 1000.0, 0.0, 0.1);
+    double dt = p.options.fixed_dt ? 1.0 / 60 : std::clamp((now - p.last_ms) / 1000.0, 0.0, 0.1);
     p.last_ms = now;
     if (!world.suspended()) {
       auto work = p.stats.start();

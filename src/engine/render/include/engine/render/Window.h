@@ -21,12 +21,15 @@ struct WindowOptions {
   int frames = 0;          // 0 = run until the window is closed
   bool hidden = false;     // no visible window (screenshots on a display server)
   bool audio = true;       // attach the OpenAL device (the null backend when there is none)
+  // Frames of exactly 1/60 s, and the average frame work and draw time (ms) printed at the end,
+  // so the work per frame compares between runs and with the browser build.
+  bool frame_stats = false;
   // Called before every frame that advances the world (e.g. a player that presses by itself).
   std::function<void(World&)> before_frame;
 };
 
 // Reads the window options from `args`: --size WxH, --fullscreen, --vsync, --no-vsync,
-// --screenshot FILE, --frames N, --hidden, --mute. Other arguments are kept in `rest`, in
+// --screenshot FILE, --frames N, --hidden, --mute, --frame-stats. Other arguments are kept in `rest`, in
 // order. Returns an error text, empty on success.
 std::string parse_window_options(const std::vector<std::string>& args, WindowOptions& out,
                                  std::vector<std::string>& rest);

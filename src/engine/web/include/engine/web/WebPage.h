@@ -17,6 +17,8 @@ struct WebPageOptions {
   // Device pixels per CSS pixel are capped here (battery and fill rate on dense screens).
   double max_pixel_ratio = 2;
   bool audio = true;  // OpenAL on Web Audio (silent until the first tap or key)
+  // Frames of exactly 1/60 s whatever the display's rate (frame-time measurements).
+  bool fixed_dt = false;
   // Called before every frame that advances the world.
   std::function<void(World&)> before_frame;
 };
