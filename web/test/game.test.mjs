@@ -170,6 +170,45 @@ test('preferences written in one page load are read in the next and after a brow
   await page.close();
 });
 
+test('the canvas follows the viewport at the device pixel ratio, capped at 2', async () => {
+  const ctx = await chromium.launch({ executablePath: CHROMIUM, args: ARGS });
+  try {
+    for (const [dpr, width, height, expected] of [[1, 360, 640, [360, 640]], [3, 390, 844, [780, 1688]],
+                                                  [1.5, 412, 915, [618, 1373]]]) {
+      const page = await (await ctx.newContext({ ...PHONE, deviceScaleFactor: dpr, viewport: { width, height } })).newPage();
+      await page.goto(base);
+      await page.waitForFunction(() => document.getElementById('cover').classList.contains('hidden'), null, { timeout: 60000 });
+      const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+      assert.deepEqual(await size(), expected, `dpr ${dpr}, ${width}x${height}`);
+      // A turned phone: the picture stays portrait, a 9:16 column as tall as the screen.
+      await page.setViewportSize({ width: height, height: width });
+      await page.waitForFunction((h) => document.getElementById('canvas').height === h,
+                                 Math.round(width * Math.min(dpr, 2)), { timeout: 10000 });
+      const [w, h] = await size();
+      assert.ok(Math.abs(w / h - 9 / 16) < 0.01, `turned: ${w}x${h}`);
+      await page.context().close();
+    }
+  } finally {
+    await ctx.close();
+  }
+});
+
+test('links open in a new tab that cannot reach the game; other addresses are refused', async () => {
+  const { page, errors } = await open();
+  const opened = context.waitForEvent('page', { timeout: 10000 });
+  const link = (url) => page.evaluate((u) => Module.ccall('tf_web_open_link', 'number', ['string'], [u]), url);
+  assert.equal(await link(base + 'elsewhere'), 1);
+  const tab = await opened;
+  await tab.waitForURL(base + 'elsewhere', { timeout: 10000 });
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  await tab.close();
+  for (const bad of ['javascript:alert(1)', 'file:///etc/passwd', 'http://bad host/']) assert.equal(await link(bad), 0, bad);
+  const events = (await dump(page)).events.filter((e) => e.kind === 'link');
+  assert.equal(events.length, 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a browser without WebGL 2 gets a clear message instead of the game', async () => {
   const page = await context.newPage();
   const errors = [];

@@ -20,7 +20,7 @@
 
 // The page's ?NAME= parameter, or an empty text; malloc'd UTF-8.
 EM_JS(char*, tf_web_param, (const char* name), {
-  var s = new URLSearchParams(location.search).get(UTF8ToString(name)) || '';
+  var s = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
   var n = lengthBytesUTF8(s) + 1;
   var p = _malloc(n);
   stringToUTF8(s, p, n);
@@ -77,6 +77,12 @@ EMSCRIPTEN_KEEPALIVE const char* tf_web_frame_stats(int reset) {
 // Sets a preference as the game would (it is saved with the next frame's commit).
 EMSCRIPTEN_KEEPALIVE void tf_web_set_pref(const char* key, int value) {
   if (tf::World* w = tf::web_page_world()) w->prefs().set_int(key, value);
+}
+
+// Opens a link as the game's link buttons do; 1 when it was handed to the browser.
+EMSCRIPTEN_KEEPALIVE int tf_web_open_link(const char* url) {
+  tf::World* w = tf::web_page_world();
+  return w && w->links().open(url) ? 1 : 0;
 }
 
 }  // extern "C"

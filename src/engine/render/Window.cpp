@@ -74,22 +74,11 @@ class MousePointer : public PointerBackend {
     if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
     double x, y;
     glfwGetCursorPos(window_, &x, &y);
-    events_.push_back({true, to_screen(x, y)});
+    queue(true, to_screen(x, y));
   }
-  void moved(double x, double y) { events_.push_back({false, to_screen(x, y)}); }
-  void deliver(World& world) override {
-    for (const Event& e : events_) {
-      world.input().move_pointer(e.p);
-      if (e.press) world.input().queue_press(e.p);
-    }
-    events_.clear();
-  }
+  void moved(double x, double y) { queue(false, to_screen(x, y)); }
 
  private:
-  struct Event {
-    bool press;
-    Vec2 p;
-  };
   Vec2 to_screen(double x, double y) const {
     int ww, wh, fw, fh;
     glfwGetWindowSize(window_, &ww, &wh);
@@ -97,7 +86,6 @@ class MousePointer : public PointerBackend {
     return window_to_screen(x, y, ww, wh, fw, fh);
   }
   GLFWwindow* window_;
-  std::vector<Event> events_;
 };
 
 struct WindowState {

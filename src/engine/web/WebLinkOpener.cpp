@@ -3,7 +3,7 @@
 #include <emscripten/emscripten.h>
 
 // A new tab without a reference back to this page (noopener also drops the referrer's window).
-EM_JS(int, tf_web_open_link, (const char* url), {
+EM_JS(int, tf_web_window_open, (const char* url), {
   try {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
     return 1;
@@ -18,7 +18,7 @@ namespace tf {
 bool WebLinkOpener::open(const std::string& url) {
   if (!is_openable_link(url)) return false;
   if (on_open_) on_open_(url);
-  return tf_web_open_link(url.c_str()) != 0;
+  return tf_web_window_open(url.c_str()) != 0;
 }
 
 }  // namespace tf

@@ -97,27 +97,15 @@ class WebPointer : public PointerBackend {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e.button != 0) return;
     add(type == EMSCRIPTEN_EVENT_MOUSEDOWN, e.targetX, e.targetY);
   }
-  void deliver(World& world) override {
-    for (const Event& e : events_) {
-      world.input().move_pointer(e.p);
-      if (e.press) world.input().queue_press(e.p);
-    }
-    events_.clear();
-  }
 
  private:
-  struct Event {
-    bool press;
-    Vec2 p;
-  };
   void add(bool press, double x, double y) {
     int cw = static_cast<int>(std::lround(css_w_)), ch = static_cast<int>(std::lround(css_h_));
-    events_.push_back({press, window_to_screen(x, y, cw, ch, fb_w_, fb_h_)});
+    queue(press, window_to_screen(x, y, cw, ch, fb_w_, fb_h_));
   }
   double css_w_ = 1, css_h_ = 1;
   int fb_w_ = 1, fb_h_ = 1;
   long finger_ = -1;  // identifier of the finger that is the pointer, -1 when none is down
-  std::vector<Event> events_;
 };
 
 struct Page {

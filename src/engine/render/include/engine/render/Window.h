@@ -42,13 +42,24 @@ int run_window(World& world, const WindowOptions& options);
 // coordinates, origin top left) for a win_w x win_h window with a fb_w x fb_h framebuffer.
 Vec2 window_to_screen(double x, double y, int win_w, int win_h, int fb_w, int fb_h);
 
-// Where pointer input comes from: the mouse today, touch later. A backend turns its device's
-// events into presses and pointer moves on world.input().
+// Where pointer input comes from: the mouse, or the browser's touches and mouse. A backend
+// turns its device's events into presses and pointer moves (screen points, see
+// window_to_screen) and queues them; deliver() hands them to the world's input in order.
 class PointerBackend {
  public:
   virtual ~PointerBackend() = default;
   // Hands the events gathered since the last call to the world's input.
-  virtual void deliver(World& world) = 0;
+  void deliver(World& world);
+
+ protected:
+  void queue(bool press, Vec2 p) { events_.push_back({press, p}); }
+
+ private:
+  struct Event {
+    bool press;  // a press at p (else a move to p)
+    Vec2 p;
+  };
+  std::vector<Event> events_;
 };
 
 }  // namespace tf
