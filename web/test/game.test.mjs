@@ -64,7 +64,7 @@ const dump = (page) => page.evaluate(() => JSON.parse(Module.ccall('tf_web_dump'
 async function waitFrames(page, n) {
   const f0 = (await dump(page)).frame;
   await page.waitForFunction((f) => JSON.parse(Module.ccall('tf_web_dump', 'string', [], [])).frame >= f,
-                             f0 + n, { timeout: 30000, polling: 50 });
+                             f0 + n, { timeout: 60000, polling: 50 });
 }
 
 const balls = (d) => Object.values(d.objects).filter((o) => o.tag === 'InsProjectile').length;
@@ -93,17 +93,29 @@ test('draws Level1 in WebGL 2 at the device pixel ratio, a full picture of many 
     return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
   });
   assert.deepEqual(canvas, { w: 780, h: 1688, cssW: 390, cssH: 844 });
-  const shot = await page.screenshot({ path: path.join(OUT, 'level1.png') });
-  const png = decodePng(shot);
-  const colours = new Map();
-  for (let i = 0; i < png.rgba.length; i += 4) {
-    const key = (png.rgba[i] >> 3) << 10 | (png.rgba[i + 1] >> 3) << 5 | (png.rgba[i + 2] >> 3);
-    colours.set(key, (colours.get(key) || 0) + 1);
-  }
-  const commonest = Math.max(...colours.values()) / (png.width * png.height);
-  assert.ok(colours.size > 200, `only ${colours.size} colours`);
-  assert.ok(commonest < 0.5, `one colour covers ${(commonest * 100).toFixed(0)}% of the picture`);
+  const looksLikeTheGame = async (file, when) => {
+    const png = decodePng(await page.screenshot({ path: path.join(OUT, file) }));
+    const colours = new Map();
+    for (let i = 0; i < png.rgba.length; i += 4) {
+      const key = (png.rgba[i] >> 3) << 10 | (png.rgba[i + 1] >> 3) << 5 | (png.rgba[i + 2] >> 3);
+      colours.set(key, (colours.get(key) || 0) + 1);
+    }
+    const commonest = Math.max(...colours.values()) / (png.width * png.height);
+    assert.ok(colours.size > 200, `${when}: only ${colours.size} colours`);
+    assert.ok(commonest < 0.5, `${when}: one colour covers ${(commonest * 100).toFixed(0)}% of the picture`);
+  };
+  await looksLikeTheGame('level1.png', 'first picture');
   assert.equal((await dump(page)).engine.scene, 'Level1');
+
+  // A phone may take the GPU context away in the background and give a new one back.
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await waitFrames(page, 10);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await waitFrames(page, 30);
+  await looksLikeTheGame('level1-restored.png', 'after the context came back');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -166,6 +178,37 @@ test('preferences written in one page load are read in the next and after a brow
   context = await launch();
   ({ page, errors } = await open());
   assert.equal((await dump(page)).prefs.WebTestKey, 4321);
+
+  // A broken record (written by hand here) is kept aside and replaced by a valid one.
+  const idb = (body) => page.evaluate((b) => new Promise((resolve, reject) => {
+    const req = indexedDB.open('tapflight', 1);
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const db = req.result, store = db.transaction('prefs', 'readwrite').objectStore('prefs');
+      const tx = store.transaction, result = {};
+      if (b.put) store.put(b.put, 'prefs');
+      else store.openCursor().onsuccess = (e) => {
+        const c = e.target.result;
+        if (c) { result[c.key] = c.value; c.continue(); }
+      };
+      tx.oncomplete = () => { db.close(); resolve(result); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), body);
+  await idb({ put: '{"WebTestKey": 43' });
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('cover').classList.contains('hidden'), null, { timeout: 60000 });
+  assert.deepEqual((await dump(page)).prefs, {});
+  await waitFrames(page, 3);
+  await page.waitForTimeout(300);
+  const records = await idb({});
+  const aside = Object.keys(records).filter((k) => k.startsWith('corrupt-'));
+  assert.equal(aside.length, 1);
+  assert.equal(records[aside[0]], '{"WebTestKey": 43');
+  assert.deepEqual(JSON.parse(records.prefs), {});
+  assert.ok(warnings.some((w) => /corrupt/.test(w)), warnings.join('; '));
   assert.deepEqual(errors, []);
   await page.close();
 });

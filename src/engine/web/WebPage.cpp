@@ -120,6 +120,8 @@ struct Page {
   double last_ms = 0;
   bool drawn = false;
   bool failed = false;
+  bool gl_lost = false;        // the browser took the WebGL context away (phones do, in the background)
+  bool gl_restored = false;    // it gave a new one: the renderer is built again before the next draw
   bool audio_on = false;  // the audio backend is attached (after the first gesture)
 };
 
@@ -160,6 +162,16 @@ void run_frame(void* arg) {
       p.renderer->advance(world, dt);
       p.stats.end_work(work);
     }
+    if (p.gl_restored) {
+      // Every GL object of the old renderer died with the old context.
+      p.gl_restored = true;
+      p.renderer->detach(world);
+      p.renderer.reset();
+      emscripten_webgl_make_context_current(p.gl);
+      p.renderer = std::make_unique<Renderer>(false);
+      p.renderer->attach(world);
+    }
+    if (p.gl_lost) return;
     auto draw = p.stats.start();
     p.renderer->draw(world, p.fb_w, p.fb_h);
     p.stats.end_draw(draw);
@@ -183,6 +195,18 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* arg) {
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* arg) {
   static_cast<Page*>(arg)->pointer.mouse(type, *e);
   return EM_FALSE;
+}
+
+EM_BOOL on_context_lost(int, const void*, void* arg) {
+  static_cast<Page*>(arg)->gl_lost = true;
+  return EM_TRUE;  // handled: the browser may restore the context
+}
+
+EM_BOOL on_context_restored(int, const void*, void* arg) {
+  Page& p = *static_cast<Page*>(arg);
+  p.gl_lost = false;
+  p.gl_restored = true;
+  return EM_TRUE;
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
@@ -242,6 +266,8 @@ bool start_web_page(std::unique_ptr<Content> content, std::unique_ptr<World> wor
   emscripten_set_mousedown_callback(c, p, EM_TRUE, on_mouse);
   emscripten_set_mousemove_callback(c, p, EM_TRUE, on_mouse);
   emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
+  emscripten_set_webglcontextlost_callback(c, p, EM_TRUE, on_context_lost);
+  emscripten_set_webglcontextrestored_callback(c, p, EM_TRUE, on_context_restored);
   p->last_ms = emscripten_get_now();
   g_page = p;
   // The browser calls run_frame once per display refresh (requestAnimationFrame).
