@@ -19,6 +19,7 @@
 #include "game/GameTypes.h"
 
 // The page's ?NAME= parameter, or an empty text; malloc'd UTF-8.
+// clang-format off
 EM_JS(char*, tf_web_param, (const char* name), {
   var s = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
   var n = lengthBytesUTF8(s) + 1;
@@ -26,10 +27,13 @@ EM_JS(char*, tf_web_param, (const char* name), {
   stringToUTF8(s, p, n);
   return p;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tf_web_fail, (const char* why, int no_webgl), {
   if (Module.onFail) Module.onFail(UTF8ToString(why), !!no_webgl);
 });
+// clang-format on
 
 namespace {
 
@@ -94,7 +98,8 @@ int main() {
   world->set_content(content.get());
   world->set_prefs(make_web_prefs());
   World* w = world.get();
-  world->set_links(std::make_unique<WebLinkOpener>([w](const std::string& url) { w->log_event("link", url); }));
+  world->set_links(
+      std::make_unique<WebLinkOpener>([w](const std::string& url) { w->log_event("link", url); }));
 
   auto param = [](const char* name) {
     char* t = tf_web_param(name);

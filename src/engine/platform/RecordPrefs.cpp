@@ -16,7 +16,8 @@ RecordPrefs::RecordPrefs(const std::optional<std::string>& saved, Write write,
     return;
   }
   if (set_aside) set_aside(*saved);
-  warn_("saved preferences are corrupt (" + why + "); kept a copy aside and starting with empty preferences");
+  warn_("saved preferences are corrupt (" + why +
+        "); kept a copy aside and starting with empty preferences");
   dirty_ = true;
 }
 

@@ -9,5 +9,5 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include "stb_truetype.h"
-
 #include "stb_vorbis.h"
+// clang-format on

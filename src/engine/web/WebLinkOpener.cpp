@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 // A new tab without a reference back to this page (noopener also drops the referrer's window).
+// clang-format off
 EM_JS(int, tf_web_window_open, (const char* url), {
   try {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
@@ -12,6 +13,7 @@ EM_JS(int, tf_web_window_open, (const char* url), {
     return 0;
   }
 });
+// clang-format on
 
 namespace tf {
 

@@ -19,6 +19,7 @@
 
 // Calls tf_web_audio_gesture on every gesture that browsers accept as one (a tap's end, a
 // click, a key) until audio runs: a Web Audio context created or resumed then may play.
+// clang-format off
 EM_JS(void, tf_web_listen_for_audio_gesture, (), {
   var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
   var on = function() {
@@ -28,8 +29,10 @@ EM_JS(void, tf_web_listen_for_audio_gesture, (), {
   };
   events.forEach(function(e) { document.addEventListener(e, on, true); });
 });
+// clang-format on
 
 // True when every Web Audio context runs (resumes those that do not).
+// clang-format off
 EM_JS(int, tf_web_resume_audio, (), {
   var running = 1;
   if (typeof AL !== 'undefined' && AL.contexts) {
@@ -43,9 +46,11 @@ EM_JS(int, tf_web_resume_audio, (), {
   }
   return running;
 });
+// clang-format on
 
 // Suspends (hidden tab) or resumes the Web Audio contexts, so a hidden tab plays nothing and
 // spends no battery on mixing.
+// clang-format off
 EM_JS(void, tf_web_set_audio_running, (int running), {
   if (typeof AL === 'undefined' || !AL.contexts) return;
   for (var i in AL.contexts) {
@@ -58,11 +63,14 @@ EM_JS(void, tf_web_set_audio_running, (int running), {
     }
   }
 });
+// clang-format on
 
 // Tells the page that the first frame is drawn (it hides the loading screen).
+// clang-format off
 EM_JS(void, tf_web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
+// clang-format on
 
 namespace tf {
 
@@ -120,9 +128,9 @@ struct Page {
   double last_ms = 0;
   bool drawn = false;
   bool failed = false;
-  bool gl_lost = false;        // the browser took the WebGL context away (phones do, in the background)
-  bool gl_restored = false;    // it gave a new one: the renderer is built again before the next draw
-  bool audio_on = false;  // the audio backend is attached (after the first gesture)
+  bool gl_lost = false;  // the browser took the WebGL context away (phones do, in the background)
+  bool gl_restored = false;  // it gave a new one: the renderer is built again before the next draw
+  bool audio_on = false;     // the audio backend is attached (after the first gesture)
 };
 
 Page* g_page = nullptr;  // the one page of this browser tab, owned by the frame loop
@@ -133,7 +141,8 @@ void fit_canvas(Page& p) {
   emscripten_get_element_css_size(p.options.canvas.c_str(), &cw, &ch);
   cw = std::max(cw, 1.0);
   ch = std::max(ch, 1.0);
-  double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, std::max(1.0, p.options.max_pixel_ratio));
+  double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0,
+                            std::max(1.0, p.options.max_pixel_ratio));
   int w = std::max(1, static_cast<int>(std::lround(cw * ratio)));
   int h = std::max(1, static_cast<int>(std::lround(ch * ratio)));
   if (w != p.fb_w || h != p.fb_h) {
@@ -164,7 +173,7 @@ void run_frame(void* arg) {
     }
     if (p.gl_restored) {
       // Every GL object of the old renderer died with the old context.
-      p.gl_restored = true;
+      p.gl_restored = false;
       p.renderer->detach(world);
       p.renderer.reset();
       emscripten_webgl_make_context_current(p.gl);
@@ -235,7 +244,8 @@ bool start_web_page(std::unique_ptr<Content> content, std::unique_ptr<World> wor
   attr.antialias = EM_FALSE;  // the renderer has its own multisampled target
   attr.premultipliedAlpha = EM_FALSE;
   attr.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(options.canvas.c_str(), &attr);
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl =
+      emscripten_webgl_create_context(options.canvas.c_str(), &attr);
   if (gl <= 0) {
     error = "this browser has no WebGL 2";
     return false;

@@ -9,6 +9,7 @@
 
 // The record the page read before the game started (web/prefs.js), or null when there was none;
 // malloc'd UTF-8 for the caller to free.
+// clang-format off
 EM_JS(char*, tf_web_saved_prefs, (), {
   var t = TfPrefs.saved;
   if (t === null || t === undefined) return 0;
@@ -17,13 +18,20 @@ EM_JS(char*, tf_web_saved_prefs, (), {
   stringToUTF8(t, p, n);
   return p;
 });
+// clang-format on
 
 // Queues the record for IndexedDB (one transaction per write, in order, the latest wins).
+// clang-format off
 EM_JS(int, tf_web_store_prefs, (const char* text), { return TfPrefs.store(UTF8ToString(text)) ? 1 : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tf_web_set_prefs_aside, (const char* text), { TfPrefs.setAside(UTF8ToString(text)); });
+// clang-format on
 
+// clang-format off
 EM_JS(void, tf_web_warn, (const char* text), { console.warn('tapflight: warning: ' + UTF8ToString(text)); });
+// clang-format on
 
 namespace tf {
 

@@ -1,10 +1,10 @@
-#include "engine/platform/RecordPrefs.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/platform/RecordPrefs.h"
 
 namespace tf {
 namespace {
@@ -85,8 +85,8 @@ TEST(RecordPrefs, AFailedWriteIsRetriedAndReportedOnce) {
 }
 
 TEST(RecordPrefs, ACorruptRecordIsKeptAsideAndReplacedByAValidOne) {
-  for (const char* bad : {"", "{\"a\": 1", "[1, 2]", "{\"a\": 1.5}", "{\"a\": 1, \"a\": 2}",
-                          "{\"a\": 4294967296}"}) {
+  for (const char* bad :
+       {"", "{\"a\": 1", "[1, 2]", "{\"a\": 1.5}", "{\"a\": 1, \"a\": 2}", "{\"a\": 4294967296}"}) {
     SCOPED_TRACE(bad);
     Slot slot;
     slot.text = bad;

@@ -22,7 +22,9 @@ class FrameStats {
   void reset() { *this = FrameStats(); }
 
  private:
-  static double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+  static double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  }
   Clock::duration work_{}, draw_{};
   int frames_ = 0;
 };

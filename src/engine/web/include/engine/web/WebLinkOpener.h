@@ -12,7 +12,8 @@ namespace tf {
 class WebLinkOpener : public LinkOpener {
  public:
   // `on_open` hears every address handed to the browser (the world's event log).
-  explicit WebLinkOpener(std::function<void(const std::string&)> on_open = {}) : on_open_(std::move(on_open)) {}
+  explicit WebLinkOpener(std::function<void(const std::string&)> on_open = {})
+      : on_open_(std::move(on_open)) {}
   bool open(const std::string& url) override;
 
  private:
