@@ -29,6 +29,10 @@ export function serve(dir, { host = '127.0.0.1', port = 0 } = {}) {
       res.writeHead(400).end();
       return;
     }
+    if (rel.includes('\0')) {
+      res.writeHead(400).end();
+      return;
+    }
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(root, path.normalize(rel));
     if (file !== root && !file.startsWith(root + path.sep)) {
