@@ -148,8 +148,8 @@ int run_window(World& world, const WindowOptions& o) {
       state(w).changed = true;
     });
 
-    // With a screenshot or frame stats, frames advance by exactly 1/60 s so the picture depends only on the
-    // frame count.
+    // With a screenshot or frame stats, frames advance by exactly 1/60 s so the picture and the
+    // work per frame depend only on the frame count.
     const bool fixed_dt = !o.screenshot.empty() || o.frame_stats;
     const int shot_frame = o.frames > 0 ? o.frames : 1;
     double last = glfwGetTime();

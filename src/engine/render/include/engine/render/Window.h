@@ -29,8 +29,8 @@ struct WindowOptions {
 };
 
 // Reads the window options from `args`: --size WxH, --fullscreen, --vsync, --no-vsync,
-// --screenshot FILE, --frames N, --hidden, --mute, --frame-stats. Other arguments are kept in `rest`, in
-// order. Returns an error text, empty on success.
+// --screenshot FILE, --frames N, --hidden, --mute, --frame-stats. Other arguments are kept in
+// `rest`, in order. Returns an error text, empty on success.
 std::string parse_window_options(const std::vector<std::string>& args, WindowOptions& out,
                                  std::vector<std::string>& rest);
 
