@@ -2,7 +2,9 @@
 BUILD ?= build/release
 JOBS ?= $(shell nproc)
 
-.PHONY: play test setup build debug asan bench check clean web web-test web-serve
+FUZZ_TIME ?= 30
+
+.PHONY: play test setup build debug asan bench check fuzz fuzz-smoke ci clean web web-test web-serve
 
 setup:
 	@scripts/setup
@@ -33,6 +35,18 @@ asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+
+# libFuzzer harnesses (clang, ASan+UBSan) of the scene, template, script, clip and preference
+# readers; fuzz-smoke runs each for FUZZ_TIME seconds.
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz-smoke: fuzz
+	@scripts/fuzz-smoke $(FUZZ_TIME)
+
+# What CI runs: the tests, the tests under ASan+UBSan, and the fuzzers for a short while.
+ci: test asan fuzz-smoke
 
 debug: setup
 	@cmake --preset debug >/dev/null

@@ -4,13 +4,19 @@
 // written. A transaction either commits or leaves the old record, so closing the tab
 // mid-write never leaves a broken one. Without IndexedDB (some private modes) the game plays
 // with preferences that last until the tab closes.
+//
+// One writer: the first tab of the game holds a Web Lock for its whole life; a second tab reads
+// the record, says so in one warning and keeps its own changes in memory only, so it never
+// writes an old copy over what the first tab saved.
 var TfPrefs = {
   DB: 'tapflight', STORE: 'prefs', KEY: 'prefs',
+  LOCK_WAIT_MS: 2000,  // how long a new page waits for the writer's lock
   db: null,
   saved: null,      // the record read at start-up, null when there was none
   pending: null,    // text waiting for the transaction in flight
   busy: false,
   warned: false,
+  readOnly: false,  // another tab holds the writer's lock
 
   warn: function(what) {
     if (!TfPrefs.warned) console.warn('tapflight: warning: preferences: ' + what);
@@ -64,8 +70,32 @@ var TfPrefs = {
     };
   },
 
+  // Takes the writer's lock (held until the tab goes), then calls done(). A page that reloads
+  // may start before the old one has let go, so the lock is waited for a moment first.
+  lock: function(done) {
+    if (!navigator.locks) return done();  // no Web Locks: this tab writes
+    var second = function() {
+      TfPrefs.readOnly = true;
+      console.warn('tapflight: warning: the game is open in another tab, which saves the ' +
+                   'preferences; changes made here are kept until this tab closes');
+      done();
+    };
+    var options = (typeof AbortSignal !== 'undefined' && AbortSignal.timeout)
+                      ? {signal: AbortSignal.timeout(TfPrefs.LOCK_WAIT_MS)} : {ifAvailable: true};
+    navigator.locks.request('tapflight-prefs', options, function(lock) {
+      if (!lock) return second();
+      done();
+      return new Promise(function() {});  // never settles: the lock goes with the tab
+    }).catch(function(e) {
+      if (e && e.name === 'TimeoutError') return second();
+      TfPrefs.warn('cannot take the preference lock (' + e + ')');
+      done();
+    });
+  },
+
   // Queues `text` as the new record; false when there is no database to write to.
   store: function(text) {
+    if (TfPrefs.readOnly) return true;  // kept in memory: another tab is the writer
     if (!TfPrefs.db) return false;
     TfPrefs.pending = text;
     if (!TfPrefs.busy) TfPrefs.flush();
@@ -93,13 +123,15 @@ var TfPrefs = {
 
   // Keeps a corrupt record under its own key for inspection.
   setAside: function(text) {
-    if (TfPrefs.db) TfPrefs.put('corrupt-' + Date.now(), text, function() {});
+    if (TfPrefs.db && !TfPrefs.readOnly) TfPrefs.put('corrupt-' + Date.now(), text, function() {});
   },
 };
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   addRunDependency('tf-prefs');
-  TfPrefs.open(function() { removeRunDependency('tf-prefs'); });
+  TfPrefs.lock(function() {
+    TfPrefs.open(function() { removeRunDependency('tf-prefs'); });
+  });
 });
 Module['TfPrefs'] = TfPrefs;

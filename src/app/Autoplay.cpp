@@ -6,13 +6,18 @@
 #include <memory>
 #include <vector>
 
+#include "app/OptionReader.h"
 #include "app/Options.h"
+#include "app/Sim.h"
 #include "engine/content/Content.h"
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
+#include "game/menu/Base.h"
+#include "game/menu/BaseOpen.h"
 
 namespace tf::app {
 
@@ -96,6 +101,27 @@ void AutoPlayer::say(const std::string& s) {
   if (out_) std::fprintf(out_, "%s\n", s.c_str());
 }
 
+bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
+  const Vec3 cp = cam.object().position();
+  for (Object* o : world_.objects()) {
+    Component* lessons = o->get("Lessons");
+    if (!lessons || !field_or(lessons, "TapBox", false) || !o->active_in_hierarchy()) continue;
+    if (tapped_.count(o->creation_order())) continue;
+    const float dz = o->position().z - cp.z;
+    if (dz < 3 || dz > 24) continue;
+    Vec3 s = cam.world_to_screen(o->position(), w, h);
+    if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
+    world_.input().move_pointer({s.x, s.y});
+    world_.input().queue_press({s.x, s.y});
+    tapped_.insert(o->creation_order());
+    next_press_ = world_.game_time() + 0.18;
+    ++res_.presses;
+    ++res_.tap_boxes;
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::before_frame() {
   World& world = world_;
   if (!opts_.shoot || world.game_time() < next_press_) return;
@@ -107,6 +133,7 @@ void AutoPlayer::before_frame() {
   if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
 
   const float w = world.input().screen_width(), h = world.input().screen_height();
+  if (press_tap_box(*cam, w, h)) return;
   ObjRef shot_pos;
   read_field(shooting, "shotPos", shot_pos);
   Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
@@ -181,11 +208,114 @@ AutoplayResult AutoPlayer::result() {
     if (res.finished) res.stars = res.star_hits;
   }
   char line[200];
-  std::snprintf(line, sizeof line, "result %s distance=%d stars=%d time=%.1f presses=%d",
+  std::snprintf(line, sizeof line,
+                "result %s distance=%d stars=%d time=%.1f presses=%d tap_boxes=%d",
                 res.finished ? "finished" : res.game_over ? "game_over" : "unfinished", res.distance,
-                res.finished ? res.stars : 0, res.time, res.presses);
+                res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
   say(line);
   return res;
+}
+
+namespace {
+
+// The scene a level button loads, or "" when its list has no entry at its index.
+std::string button_scene(const BaseOpen& b) {
+  if (b.LevelsList < 0 || static_cast<std::size_t>(b.LevelsList) >= b.LevelsListName.size())
+    return {};
+  return b.LevelsListName.items()[static_cast<std::size_t>(b.LevelsList)];
+}
+
+bool is_under(const Object* o, const Object* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Queues a press at the centre of `o`'s rectangle and runs one frame.
+void press_ui(World& world, Object& o, const AutoplayOptions& opts) {
+  const RectTransform* r = o.get<RectTransform>();
+  Input& in = world.input();
+  RectTransform::Rect s = r->screen_rect(in.screen_width(), in.screen_height());
+  in.queue_press({s.x + s.w / 2, s.y + s.h / 2});
+  world.frame(opts.frame_dt);
+}
+
+}  // namespace
+
+std::string enter_from_menu(World& world, std::string& level, const AutoplayOptions& opts,
+                            std::FILE* out) {
+  auto say = [&](const std::string& s) {
+    if (out) std::fprintf(out, "%s\n", s.c_str());
+  };
+  const std::string menu = world.scene_name();
+  // Let the menu start up: the painter has painted and the opening fade has begun.
+  BaseOpen* painter = nullptr;
+  std::vector<BaseOpen*> buttons;
+  for (BaseOpen* b : world.find_components<BaseOpen>()) {
+    if (b->ThisBase)
+      painter = b;
+    else
+      buttons.push_back(b);
+  }
+  world.frame(opts.frame_dt);  // start-up
+  for (int i = 0; i < 120 && painter && field_or(painter, "SyclesOpen", false); ++i)
+    world.frame(opts.frame_dt);
+
+  int progress = world.prefs().get_int("AssembleL");
+  BaseOpen* target = nullptr;
+  if (level.empty()) {
+    // The highest open level the menu lists.
+    for (BaseOpen* b : buttons)
+      if (b->LevelsList <= progress && (!target || b->LevelsList > target->LevelsList)) target = b;
+    if (!target) return "the menu has no open level";
+    level = button_scene(*target);
+  } else {
+    for (BaseOpen* b : buttons)
+      if (button_scene(*b) == level && !target) target = b;
+    if (!target) return "the menu has no button for level '" + level + "'";
+  }
+  if (target->LevelsList > progress)
+    return "level '" + level + "' is locked in the menu (index " +
+           std::to_string(target->LevelsList) + ", progress " + std::to_string(progress) + ")";
+
+  // Page the carousel forward until the button's page is in view.
+  Base* central = nullptr;
+  Base* forward = nullptr;
+  for (Base* b : world.find_components<Base>()) {
+    if (b->TapUp && !forward) forward = b;
+    if (!b->TapUp && !b->TapDown && !central) central = b;
+  }
+  if (central && forward) {
+    int page = -1;
+    for (std::size_t k = 0; k < central->Rooms.size(); ++k)
+      if (Object* room = central->Rooms.items()[k].object())
+        if (is_under(&target->object(), room)) page = static_cast<int>(k);
+    for (std::size_t turns = 0;
+         page >= 0 && central->AssembleInt != page && turns <= central->Rooms.size(); ++turns) {
+      // Wait until the paging button takes presses (the marker shown, the last paging done).
+      for (int i = 0; i < 300; ++i) {
+        Image* gate = forward->PontWay.get();
+        if (gate && gate->alpha() > 0.9f && field_or(forward, "NoLooper", false)) break;
+        world.frame(opts.frame_dt);
+      }
+      say("menu: page " + std::to_string(central->AssembleInt + 1) + " -> next");
+      press_ui(world, forward->object(), opts);
+      for (int i = 0; i < 300 && !field_or(forward, "NoLooper", false); ++i)
+        world.frame(opts.frame_dt);
+    }
+    if (page >= 0 && central->AssembleInt != page)
+      return "the menu did not page to level '" + level + "'";
+    // Let the arriving page finish its slide.
+    for (int i = 0; i < 30; ++i) world.frame(opts.frame_dt);
+  }
+
+  say("menu: press " + level);
+  press_ui(world, target->object(), opts);
+  for (int i = 0; i < 600 && world.scene_name() == menu; ++i) world.frame(opts.frame_dt);
+  if (world.scene_name() != level)
+    return "pressing level '" + level + "' in the menu did not load it";
+  say("menu: loaded " + level + " at t=" + std::to_string(world.game_time()).substr(0, 5));
+  return {};
 }
 
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out) {
@@ -199,39 +329,39 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
   return player.result();
 }
 
+AutoplayOptions autoplay_for(const PlayOptions& play) {
+  AutoplayOptions a;
+  a.content_dir = play.content_dir;
+  a.prefs_path = play.prefs_path;
+  if (play.seed) a.seed = *play.seed;
+  a.from_menu = play.scene == kMenuScene;
+  a.level = a.from_menu ? "" : play.scene;
+  return a;
+}
+
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out) {
+  out = AutoplayOptions{};
   out.content_dir = default_content_dir();
-  bool have_level = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--content") {
-      if (!value(out.content_dir)) return "--content needs a directory";
-    } else if (a == "--prefs") {
-      if (!value(out.prefs_path)) return "--prefs needs a file";
-    } else if (a == "--seed") {
-      if (!value(v)) return "--seed needs a number";
-      out.seed = std::strtoull(v.c_str(), nullptr, 10);
-    } else if (a == "--no-shoot") {
-      out.shoot = false;
-    } else if (a == "--max-time") {
-      if (!value(v)) return "--max-time needs seconds";
-      out.max_time = std::atof(v.c_str());
-    } else if (!a.empty() && a[0] == '-') {
-      return "unknown option '" + a + "'";
-    } else if (!have_level) {
-      out.level = a;
-      have_level = true;
-    } else {
-      return "unexpected argument '" + a + "'";
-    }
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true}, {"--prefs", true}, {"--seed", true},
+                                {"--no-shoot"}, {"--max-time", true}, {"--from-menu"}});
+  if (!e.empty()) return e;
+  if (const std::string* v = r.value("--content")) {
+    if (v->empty()) return "--content needs a directory";
+    out.content_dir = *v;
   }
-  return {};
+  if (const std::string* v = r.value("--prefs")) {
+    if (v->empty()) return "--prefs needs a file path";
+    out.prefs_path = *v;
+  }
+  if (const std::string* v = r.value("--seed"))
+    if (e = parse_u64("--seed", *v, out.seed); !e.empty()) return e;
+  if (const std::string* v = r.value("--max-time"))
+    if (e = parse_seconds("--max-time", *v, kMaxAutoplayTime, out.max_time); !e.empty()) return e;
+  out.shoot = !r.has("--no-shoot");
+  out.from_menu = r.has("--from-menu");
+  if (out.from_menu && r.positional().empty()) out.level.clear();  // the highest open level
+  return read_scene_argument(r.positional(), "autoplay", out.level);
 }
 
 int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
@@ -244,10 +374,19 @@ int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
   world.set_content(&content);
   world.random().reseed(opts.seed);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
-  std::string e = world.load_scene_now(opts.level);
+  std::string label;
+  std::string e = load_start_scene(world, content, opts.from_menu ? kMenuScene : opts.level, label);
   if (!e.empty()) {
-    std::fprintf(err, "%s\n", e.c_str());
+    std::fprintf(err, "tapflight: %s\n", printable_text(e).c_str());
     return kExitContent;
+  }
+  if (opts.from_menu) {
+    std::string level = opts.level;
+    e = enter_from_menu(world, level, opts, out);
+    if (!e.empty()) {
+      std::fprintf(err, "tapflight: autoplay: %s\n", e.c_str());
+      return kExitContent;
+    }
   }
   autoplay_world(world, opts, out);
   world.prefs().commit();

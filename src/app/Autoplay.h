@@ -1,24 +1,36 @@
 // `tapflight autoplay LEVEL`: plays a level headless by itself. Every frame it looks for whole
 // glass targets and hazards ahead of the camera and, at most a few times a second, presses on
 // the screen point that sends a ball into the nearest one (the ball's launch and its fall under
-// gravity are solved for). Prints a progress line every few seconds of game time and a final
+// gravity are solved for); a tutorial tap box coming near is pressed once. Prints a progress line every few seconds of game time and a final
 // result line.
+//
+// With `from_menu` it starts in the menu scene instead and gets to the level as a player
+// would: it pages the carousel to the level's page, presses the level's button and waits for
+// the fade and the load. A level that the menu does not list, or that is locked, is an error.
+// An empty level name with `from_menu` picks the highest open level.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
+
 namespace tf {
+class Camera;
 class World;
 }
 
 namespace tf::app {
 
+// Longest --max-time, seconds of game time (a day).
+constexpr double kMaxAutoplayTime = 86400;
+
 struct AutoplayOptions {
-  std::string level = "Level1";  // a scene name of the content index
+  std::string level = "Level1";  // a scene name of the content index, or a .json scene file
   std::string content_dir;
   std::string prefs_path;     // empty: in-memory store
   uint64_t seed = 1;
@@ -26,6 +38,7 @@ struct AutoplayOptions {
   double report_every = 5;       // seconds of game time between progress lines
   double max_time = 240;         // give up after this much game time
   bool shoot = true;             // false: never press (a run without throws)
+  bool from_menu = false;        // start in the menu and enter the level through its button
 };
 
 struct AutoplayResult {
@@ -35,6 +48,7 @@ struct AutoplayResult {
   int stars = -1;          // rating at the finish, -1 when not finished
   int star_hits = 0;       // Stars.Hits at the end
   int presses = 0;
+  int tap_boxes = 0;       // tap boxes pressed (each once)
   double time = 0;         // game time
 };
 
@@ -50,17 +64,30 @@ class AutoPlayer {
 
  private:
   void say(const std::string& s);
+  // Presses a tap box in reach that has not been pressed yet; whether it did.
+  bool press_tap_box(const Camera& cam, float w, float h);
   World& world_;
   AutoplayOptions opts_;
   std::FILE* out_;
   std::map<uint64_t, double> shot_at_;  // object creation order -> game time of the last press
+  std::set<uint64_t> tapped_;           // creation orders of the tap boxes pressed
   double next_press_ = 0;
   double next_report_;
   AutoplayResult res_;
 };
 
+// In the menu scene loaded in `world`: pages to `level`'s button (the highest open level when
+// empty; `level` is then set to it), presses it and runs frames until the level has loaded.
+// Prints a line per action to `out` when not null. Returns an error text, empty on success.
+std::string enter_from_menu(World& world, std::string& level, const AutoplayOptions& opts,
+                            std::FILE* out);
+
 // Plays `world`'s current scene until the run ends; prints lines to `out` when not null.
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out);
+
+// What `play` falls back to without a window: the scene played by itself; the menu becomes the
+// highest open level entered from the menu.
+AutoplayOptions autoplay_for(const PlayOptions& play);
 
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out);
 int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err);

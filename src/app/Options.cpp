@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include "app/OptionReader.h"
 
 namespace tf::app {
 
@@ -14,54 +13,33 @@ bool is_dir(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool parse_u64(const std::string& s, uint64_t& out) {
-  if (s.empty() || s.size() > 20) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  errno = 0;
-  unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
-  if (errno == ERANGE) return false;
-  out = static_cast<uint64_t>(v);
-  return true;
+// Options that name a file or directory: an empty value is an error.
+std::string path_value(const OptionReader& r, const char* name, const char* what, std::string& out) {
+  const std::string* v = r.value(name);
+  if (!v) return {};
+  if (v->empty()) return std::string(name) + " needs " + what;
+  out = *v;
+  return {};
 }
 
-// "540x960": two positive integers of at most 5 digits.
-bool parse_size(const std::string& s, int& w, int& h) {
-  auto x = s.find('x');
-  if (x == std::string::npos) return false;
-  uint64_t a = 0, b = 0;
-  std::string sa = s.substr(0, x), sb = s.substr(x + 1);
-  if (sa.size() > 5 || sb.size() > 5 || !parse_u64(sa, a) || !parse_u64(sb, b)) return false;
-  if (a == 0 || b == 0) return false;
-  w = static_cast<int>(a);
-  h = static_cast<int>(b);
-  return true;
+std::string seed_value(const OptionReader& r, std::optional<uint64_t>& out) {
+  const std::string* v = r.value("--seed");
+  if (!v) return {};
+  uint64_t s = 0;
+  if (std::string e = parse_u64("--seed", *v, s); !e.empty()) return e;
+  out = s;
+  return {};
 }
 
-// Splits "--name=value" into name and value; a plain "--name" takes the next argument.
-struct OptionReader {
-  explicit OptionReader(const std::vector<std::string>& a) : args(a) {}
-  const std::vector<std::string>& args;
-  std::size_t i = 0;
-  std::string name, value;
-  bool inline_value = false;
-
-  bool is_option(const std::string& a) const { return a.size() > 2 && a.compare(0, 2, "--") == 0; }
-
-  void split(const std::string& a) {
-    auto eq = a.find('=');
-    inline_value = eq != std::string::npos;
-    name = inline_value ? a.substr(0, eq) : a;
-    value = inline_value ? a.substr(eq + 1) : std::string();
-  }
-  // Takes the option's value; false when there is none.
-  bool take_value() {
-    if (inline_value) return true;
-    if (i + 1 >= args.size()) return false;
-    value = args[++i];
-    return true;
-  }
-};
+std::string size_value(const OptionReader& r, std::optional<int>& w, std::optional<int>& h) {
+  const std::string* v = r.value("--size");
+  if (!v) return {};
+  int a = 0, b = 0;
+  if (std::string e = parse_size("--size", *v, a, b); !e.empty()) return e;
+  w = a;
+  h = b;
+  return {};
+}
 
 }  // namespace
 
@@ -72,77 +50,92 @@ std::string default_content_dir() {
   return "content";
 }
 
-std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& out,
-                              const std::string& default_scene) {
+std::string read_scene_argument(const std::vector<std::string>& positional, const std::string& command,
+                                std::string& scene) {
+  if (positional.size() > 1) return "unexpected argument '" + positional[1] + "' (" + command + " takes one scene)";
+  if (positional.empty()) return {};
+  if (positional[0].empty()) return command + " needs a scene name or a .json file, got ''";
+  scene = positional[0];
+  return {};
+}
+
+std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& out) {
   out = SimOptions{};
   out.content_dir = default_content_dir();
-  OptionReader r(args);
-  bool have_scene = false;
-  for (r.i = 0; r.i < args.size(); ++r.i) {
-    const std::string& a = args[r.i];
-    if (!r.is_option(a)) {
-      if (have_scene) return "unexpected argument '" + a + "' (one scene only)";
-      out.scene = a;
-      have_scene = true;
-      continue;
-    }
-    r.split(a);
-    const std::string& n = r.name;
-    if (n != "--content" && n != "--prefs" && n != "--seed" && n != "--script" &&
-        n != "--script-json" && n != "--size")
-      return "unknown option '" + n + "'";
-    if (!r.take_value()) return "option " + n + " needs a value";
-    const std::string& v = r.value;
-    if (n == "--content") {
-      if (v.empty()) return "--content needs a directory";
-      out.content_dir = v;
-    } else if (n == "--prefs") {
-      if (v.empty()) return "--prefs needs a file path";
-      out.prefs_path = v;
-    } else if (n == "--seed") {
-      uint64_t s = 0;
-      if (!parse_u64(v, s)) return "--seed needs a non-negative integer, got '" + v + "'";
-      out.seed = s;
-    } else if (n == "--script") {
-      if (v.empty()) return "--script needs a file path";
-      out.script_path = v;
-    } else if (n == "--script-json") {
-      out.script_json = v;
-      out.has_script_json = true;
-    } else if (n == "--size") {
-      int w = 0, h = 0;
-      if (!parse_size(v, w, h)) return "--size needs WIDTHxHEIGHT in pixels, got '" + v + "'";
-      out.width = w;
-      out.height = h;
-    }
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true}, {"--prefs", true}, {"--seed", true},
+                                {"--script", true}, {"--script-json", true}, {"--size", true}});
+  if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
+  if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
+  if (e.empty()) e = path_value(r, "--script", "a file path", out.script_path);
+  if (e.empty()) e = seed_value(r, out.seed);
+  if (e.empty()) e = size_value(r, out.width, out.height);
+  if (e.empty()) e = read_scene_argument(r.positional(), "sim", out.scene);
+  if (!e.empty()) return e;
+  if (const std::string* v = r.value("--script-json")) {
+    out.script_json = *v;
+    out.has_script_json = true;
   }
   if (!out.script_path.empty() && out.has_script_json)
     return "give either --script or --script-json, not both";
-  if (!have_scene) {
-    if (default_scene.empty()) return "sim needs a SCENE (a scene name or a .json file)";
-    out.scene = default_scene;
-  }
+  if (out.scene.empty()) return "sim needs a SCENE (a scene name or a .json file)";
   return {};
 }
 
 std::string parse_check_options(const std::vector<std::string>& args, CheckOptions& out) {
   out = CheckOptions{};
   out.content_dir = default_content_dir();
-  bool have_dir = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--content") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return "--content needs a directory";
-      if (have_dir) return "give the content directory once";
-      out.content_dir = args[++i];
-      have_dir = true;
-      continue;
-    }
-    if (a.size() > 1 && a[0] == '-') return "unknown option '" + a + "'";
-    if (have_dir) return "unexpected argument '" + a + "' (one directory only)";
-    out.content_dir = a;
-    have_dir = true;
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true}});
+  if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
+  if (!e.empty()) return e;
+  if (!r.positional().empty() && r.has("--content")) return "give the content directory once";
+  if (r.positional().size() > 1)
+    return "unexpected argument '" + r.positional()[1] + "' (one directory only)";
+  if (!r.positional().empty()) {
+    if (r.positional()[0].empty()) return "check needs a content directory, got ''";
+    out.content_dir = r.positional()[0];
   }
+  return {};
+}
+
+std::string parse_play_options(const std::vector<std::string>& args, PlayOptions& out) {
+  out = PlayOptions{};
+  out.content_dir = default_content_dir();
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true},
+                                {"--prefs", true},
+                                {"--seed", true},
+                                {"--size", true},
+                                {"--fullscreen"},
+                                {"--vsync"},
+                                {"--no-vsync"},
+                                {"--hidden"},
+                                {"--mute"},
+                                {"--screenshot", true},
+                                {"--frames", true},
+                                {"--frame-stats"},
+                                {"--autoplay"}});
+  if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
+  if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
+  if (e.empty()) e = path_value(r, "--screenshot", "a file name", out.screenshot);
+  if (e.empty()) e = seed_value(r, out.seed);
+  if (e.empty()) e = size_value(r, out.width, out.height);
+  if (e.empty() && r.has("--frames")) {
+    long long n = 0;
+    e = parse_count("--frames", *r.value("--frames"), kMaxPlayFrames, n);
+    out.frames = static_cast<int>(n);
+  }
+  if (e.empty()) e = read_scene_argument(r.positional(), "play", out.scene);
+  if (!e.empty()) return e;
+  if (r.has("--vsync") && r.has("--no-vsync")) return "give either --vsync or --no-vsync, not both";
+  if (r.has("--vsync")) out.vsync = true;
+  if (r.has("--no-vsync")) out.vsync = false;
+  out.fullscreen = r.has("--fullscreen");
+  out.hidden = r.has("--hidden");
+  out.mute = r.has("--mute");
+  out.frame_stats = r.has("--frame-stats");
+  out.autoplay = r.has("--autoplay");
   return {};
 }
 
@@ -155,20 +148,24 @@ commands:
   check [DIR]          validate every content file under DIR (or --content DIR; default:
                        the content directory); errors go to stderr as
                        "file: /json/pointer: what"
-  play [SCENE]         play SCENE (default Level1) in a window with the mouse; window
-                       options: --size WxH, --fullscreen, --no-vsync, --mute,
-                       --screenshot FILE --frames N, --frame-stats (frames of
-                       1/60 s; prints the average frame work and draw time at the
-                       end), --autoplay (the level plays
-                       itself in the window); without a display it plays the level
-                       headless by itself (see autoplay)
+  play [SCENE]         play SCENE (default Menu, the main menu) in a window with the
+                       mouse; options: --content DIR, --prefs FILE, --seed N, --size WxH,
+                       --fullscreen, --vsync, --no-vsync, --hidden, --mute, --screenshot
+                       FILE, --frames N, --frame-stats (frames of 1/60 s; prints the
+                       average frame work and draw time at the end), --autoplay (the
+                       level plays itself in the window; from the menu: the highest
+                       open level); without a display it plays
+                       the level headless by itself (see autoplay), except that
+                       --screenshot and --frames are errors
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
-                       --max-time SECONDS)
+                       --max-time SECONDS, --from-menu: start in the menu and enter
+                       LEVEL through its button; without LEVEL the highest open one)
   --help               print this text
 
-SCENE is a scene name from the content index, or a path to a scene file ending in .json.
+SCENE (and LEVEL) is a scene name from the content index, or a path to a scene file ending
+in .json. Options are --name VALUE or --name=VALUE; "--" ends them.
 
 sim options:
   --content DIR        content directory (default: the repository's content/, else ./content)
@@ -177,10 +174,10 @@ sim options:
   --seed N             seed of the world's random source (default 1)
   --script FILE        script of steps (a JSON array)
   --script-json TEXT   the script given inline
-  --size WxH           screen size in pixels (default 540x960)
+  --size WxH           screen size in pixels (default 540x960, each side at most 16384)
 
-exit codes: 0 success, 1 content or scene failed to load (check: errors found),
-            2 bad command line or script
+exit codes: 0 success, 1 content or scene failed to load (check: errors found) or the
+            command failed (out of memory, cannot draw), 2 bad command line or script
 )";
 }
 

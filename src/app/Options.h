@@ -12,6 +12,9 @@ class World;
 
 namespace tf::app {
 
+// The scene the game opens with: the main menu.
+constexpr const char* kMenuScene = "Menu";
+
 // Exit codes shared by every command.
 constexpr int kExitOk = 0;
 constexpr int kExitContent = 1;  // content or scene failed to load, `check` found errors
@@ -38,15 +41,40 @@ struct CheckOptions {
   std::string content_dir;
 };
 
+// `play`: the scene and the saved game as for sim, plus the window's options.
+struct PlayOptions {
+  std::string scene = kMenuScene;
+  std::string content_dir;
+  std::string prefs_path;  // empty: the user's data directory
+  std::optional<uint64_t> seed;
+  std::optional<int> width, height;  // window size (default 540x960)
+  bool fullscreen = false;
+  std::optional<bool> vsync;  // --vsync / --no-vsync; the window's default otherwise
+  bool hidden = false;
+  bool mute = false;
+  std::string screenshot;  // PNG after `frames` frames
+  int frames = 0;          // 0: until the window closes
+  bool frame_stats = false;  // frames of 1/60 s, average frame work and draw time at the end
+  bool autoplay = false;   // the level plays itself in the window
+};
+
+// Frames `play --frames` may run.
+constexpr long long kMaxPlayFrames = 100'000'000;
+
 // The content directory used when none is given: the build's content/ when it exists, else
 // ./content.
 std::string default_content_dir();
 
-// Parses the arguments that follow `sim` (or `play`). `default_scene` is used when no SCENE
-// is given; empty makes SCENE required. Returns an error text, empty on success.
-std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& out,
-                              const std::string& default_scene = "");
+// Parse the arguments that follow the command, all with the same reader (OptionReader.h).
+// Each returns an error text, empty on success.
+std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& out);
 std::string parse_check_options(const std::vector<std::string>& args, CheckOptions& out);
+std::string parse_play_options(const std::vector<std::string>& args, PlayOptions& out);
+
+// Reads the SCENE argument: at most one, none leaves `scene` as it is. `command` names
+// the command in the message.
+std::string read_scene_argument(const std::vector<std::string>& positional, const std::string& command,
+                                std::string& scene);
 
 // The text of `tapflight --help`.
 const char* usage_text();

@@ -5,9 +5,11 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/Sim.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/SystemLinkOpener.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
@@ -28,42 +30,46 @@ std::string screenshot_png(World& world, const std::string& path, int w, int h) 
   std::string err;
   auto context = GlContext::create_hidden(err);
   if (!context) return "cannot draw: " + err;
+  const int most = Renderer::max_size();
+  if (w > most || h > most)
+    return "cannot draw " + std::to_string(w) + "x" + std::to_string(h) + ": this renderer draws at most " +
+           std::to_string(most) + "x" + std::to_string(most) + " pixels";
   Renderer renderer(true);
   world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
   renderer.draw(world, w, h);
+  if (std::string e = renderer.target_error(); !e.empty())
+    return "cannot draw " + std::to_string(w) + "x" + std::to_string(h) + ": " + e;
   if (!renderer.read_pixels().write_png(path)) return "cannot write " + path;
   return {};
 }
 
-int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  WindowOptions wopts;
-  std::vector<std::string> rest, window_args;
-  bool watch = false;  // --autoplay: the level plays itself in the window
-  for (const std::string& a : args) {
-    if (a == "--autoplay")
-      watch = true;
-    else
-      window_args.push_back(a);
-  }
-  std::string e = parse_window_options(window_args, wopts, rest);
-  SimOptions opts;
-  if (e.empty()) e = parse_sim_options(rest, opts, "Level1");
-  if (!e.empty()) {
-    std::fprintf(err, "tapflight: %s\n\n%s", e.c_str(), usage_text());
-    return kExitUsage;
-  }
-
+int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   auto autoplay_instead = [&](const char* why) {
     std::fprintf(err, "tapflight: %s; playing %s headless by itself instead\n", why,
-                 opts.scene.c_str());
-    AutoplayOptions a;
-    a.level = opts.scene;
-    a.content_dir = opts.content_dir;
-    a.prefs_path = opts.prefs_path;
-    if (opts.seed) a.seed = *opts.seed;
+                 opts.scene == kMenuScene ? "the highest open level"
+                                          : printable_text(opts.scene).c_str());
+    AutoplayOptions a = autoplay_for(opts);
     return run_autoplay(a, out, err);
   };
-  if (!display_available()) return autoplay_instead("no display is available");
+  if (!display_available()) {
+    // A picture was asked for: playing headless instead would report success without it.
+    if (!opts.screenshot.empty() || opts.frames > 0) {
+      std::fprintf(err, "tapflight: --screenshot and --frames need a display, and none is available\n");
+      return kExitContent;
+    }
+    return autoplay_instead("no display is available");
+  }
+
+  WindowOptions wopts;
+  if (opts.width) wopts.width = *opts.width;
+  if (opts.height) wopts.height = *opts.height;
+  wopts.fullscreen = opts.fullscreen;
+  if (opts.vsync) wopts.vsync = *opts.vsync;
+  wopts.hidden = opts.hidden;
+  wopts.audio = !opts.mute;
+  wopts.screenshot = opts.screenshot;
+  wopts.frames = opts.frames;
+  wopts.frame_stats = opts.frame_stats;
 
   Content content(opts.content_dir, all_types());
   World world;
@@ -71,16 +77,25 @@ int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
                                                                        : opts.prefs_path));
+  world.set_links(std::make_unique<SystemLinkOpener>());
   if (opts.seed) world.random().reseed(*opts.seed);
-  std::string load = world.load_scene_now(opts.scene);
+  std::string label;
+  std::string load = load_start_scene(world, content, opts.scene, label);
   if (!load.empty()) {
-    std::fprintf(err, "tapflight: %s\n", load.c_str());
+    std::fprintf(err, "tapflight: %s\n", printable_text(load).c_str());
     return kExitContent;
   }
   std::unique_ptr<AutoPlayer> player;
-  if (watch) {
-    AutoplayOptions a;
-    a.level = opts.scene;
+  if (opts.autoplay) {
+    AutoplayOptions a = autoplay_for(opts);
+    if (a.from_menu) {
+      // The menu part runs before the window opens; the window shows the level playing.
+      std::string why = enter_from_menu(world, a.level, a, out);
+      if (!why.empty()) {
+        std::fprintf(err, "tapflight: autoplay: %s\n", why.c_str());
+        return kExitContent;
+      }
+    }
     player = std::make_unique<AutoPlayer>(world, a, out);
     wopts.before_frame = [&player](World&) { player->before_frame(); };
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
+
 namespace tf {
 class World;
 }
@@ -15,6 +17,6 @@ namespace tf::app {
 // Draws `world` offscreen (a hidden GL context; needs a display server) into a PNG file.
 std::string screenshot_png(World& world, const std::string& path, int w, int h);
 
-int run_play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err);
 
 }  // namespace tf::app

@@ -1,6 +1,7 @@
 #include "app/Script.h"
 
 #include "engine/content/Content.h"
+#include "engine/core/World.h"
 
 #include <climits>
 #include <cmath>
@@ -26,6 +27,14 @@ bool finite_number(const json& j) { return j.is_number() && std::isfinite(j.get<
 bool read_point(const json& j, Vec2& out) {
   if (!j.is_array() || j.size() != 2 || !finite_number(j[0]) || !finite_number(j[1])) return false;
   out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+
+bool read_vector(const json& j, Vec3& out) {
+  if (!j.is_array() || j.size() != 3 || !finite_number(j[0]) || !finite_number(j[1]) ||
+      !finite_number(j[2]))
+    return false;
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   return true;
 }
 
@@ -85,21 +94,32 @@ std::string read_object_list(const json& j, Step& s) {
   return {};
 }
 
+std::string count_error(const std::string& command) {
+  return "\"" + command + "\" must be an integer from 0 to " + std::to_string(kMaxStepFrames);
+}
+
+std::string number_text(double v) {
+  std::string t = std::to_string(v);
+  while (t.size() > 1 && t.back() == '0') t.pop_back();
+  return t;
+}
+
 // Fills `s` from the command's value `v`; returns an error text.
 std::string read_command(const json& step, const json& v, Step& s) {
   const std::string& c = s.command;
   if (c == "frames") {
     s.kind = Step::Kind::Frames;
-    if (!read_count(v, s.count)) return "\"frames\" must be a non-negative integer";
+    if (!read_count(v, s.count) || s.count > kMaxStepFrames) return count_error(c);
     auto dt = step.find("dt");
     if (dt != step.end()) {
-      if (!finite_number(*dt) || dt->get<double>() < 0)
-        return "\"dt\" must be a non-negative number of seconds";
+      if (!finite_number(*dt) || dt->get<double>() < 0 || dt->get<double>() > World::kMaxFrameTime)
+        return "\"dt\" must be a number of seconds from 0 to " + number_text(World::kMaxFrameTime) +
+               " (the longest frame)";
       s.dt = dt->get<double>();
     }
   } else if (c == "steps") {
     s.kind = Step::Kind::Steps;
-    if (!read_count(v, s.count)) return "\"steps\" must be a non-negative integer";
+    if (!read_count(v, s.count) || s.count > kMaxStepFrames) return count_error(c);
   } else if (c == "press" || c == "pointer") {
     s.kind = c == "press" ? Step::Kind::Press : Step::Kind::Pointer;
     if (!read_point(v, s.point)) return "expected a screen point [x, y] in pixels";
@@ -108,6 +128,28 @@ std::string read_command(const json& step, const json& v, Step& s) {
     if (!v.is_string() || v.get<std::string>().empty())
       return c == "load" ? "expected a scene name" : "expected an object name or path";
     (c == "load" ? s.name : s.object) = v.get<std::string>();
+  } else if (c == "set" && v.is_object() && !v.contains("component")) {
+    // An object's transform: any of position, rotation (Euler degrees), local_scale.
+    s.kind = Step::Kind::SetTransform;
+    if (auto e = only_keys(v, {"object", "position", "rotation", "local_scale"}); !e.empty()) return e;
+    if (auto e = need_string(v, "object", s.object); !e.empty()) return e;
+    std::optional<Vec3>* slots[] = {&s.position, &s.rotation, &s.scale};
+    const char* keys[] = {"position", "rotation", "local_scale"};
+    for (int k = 0; k < 3; ++k) {
+      if (!v.contains(keys[k])) continue;
+      Vec3 p;
+      if (!read_vector(v[keys[k]], p)) return std::string("\"") + keys[k] + "\" must be a vector [x, y, z]";
+      *slots[k] = p;
+    }
+    if (!s.position && !s.rotation && !s.scale)
+      return "needs \"component\" and \"field\", or \"position\", \"rotation\" or \"local_scale\"";
+  } else if (c == "set" && v.is_object() && v.contains("enabled")) {
+    s.kind = Step::Kind::SetEnabled;
+    if (auto e = only_keys(v, {"object", "component", "enabled"}); !e.empty()) return e;
+    if (auto e = need_string(v, "object", s.object); !e.empty()) return e;
+    if (auto e = need_string(v, "component", s.component); !e.empty()) return e;
+    if (!v["enabled"].is_boolean()) return "\"enabled\" must be a boolean";
+    s.flag = v["enabled"].get<bool>();
   } else if (c == "set") {
     s.kind = Step::Kind::Set;
     if (!v.is_object()) return "expected {\"object\", \"component\", \"field\", \"value\"}";
@@ -130,10 +172,7 @@ std::string read_command(const json& step, const json& v, Step& s) {
     s.number = v.get<double>();
   } else if (c == "gravity") {
     s.kind = Step::Kind::Gravity;
-    if (!v.is_array() || v.size() != 3 || !finite_number(v[0]) || !finite_number(v[1]) ||
-        !finite_number(v[2]))
-      return "expected a vector [x, y, z]";
-    s.vector = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    if (!read_vector(v, s.vector)) return "expected a vector [x, y, z]";
   } else if (c == "quality") {
     s.kind = Step::Kind::Quality;
     int q = 0;

@@ -3,6 +3,7 @@
 // anything runs; names of objects, components and fields are checked when the step runs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 
 namespace tf::app {
 
+// Frames one "frames" or "steps" step may run (about 4.6 hours of game at 60 frames a
+// second); "dt" lies in [0, World::kMaxFrameTime].
+constexpr long long kMaxStepFrames = 1'000'000;
+
 struct Step {
   enum class Kind {
     Frames,     // count frames of dt seconds (dt < 0: the world's fixed step)
@@ -20,6 +25,8 @@ struct Step {
     PressOn,    // queue a press on object
     Pointer,    // move the pointer to point
     Set,        // object.component.field = value
+    SetTransform,  // object's position / rotation / local_scale
+    SetEnabled,    // object.component enabled flag = flag
     SetActive,  // object active flag = flag
     TimeScale,  // number
     Gravity,    // vector
@@ -38,6 +45,7 @@ struct Step {
   bool flag = false;
   Vec2 point;
   Vec3 vector;
+  std::optional<Vec3> position, rotation, scale;  // SetTransform: world position, Euler degrees
   std::string object, component, name;  // name: field, operation or scene
   nlohmann::json value;
   bool has_arg = false;

@@ -25,13 +25,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool read_text(const std::string& path, std::string& out) {
+// Reads a script or scene file of at most kMaxJsonBytes. Returns an error text ("cannot read
+// the file", "file larger than 4 MiB"), empty on success.
+std::string read_text(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (auto size = fs::file_size(path, ec); !ec && size > kMaxJsonBytes)
+    return "file larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return "cannot read the file";
   std::ostringstream ss;
   ss << in.rdbuf();
   out = ss.str();
-  return static_cast<bool>(in) || in.eof();
+  if (!in && !in.eof()) return "cannot read the file";
+  return {};
 }
 
 bool ends_with(const std::string& s, const std::string& suffix) {
@@ -49,11 +55,10 @@ std::string load_by_name(World& world, Content& content, const std::string& name
   return world.load_scene_now(name);
 }
 
-// Loads the starting scene: a name of the content index, or a scene file. A file is looked for
-// relative to the working directory, then relative to the content directory. Inside the content
-// directory it loads through the content (by its index name when it has one); outside, it is
-// parsed from its text. `label` receives the scene's name for dumps. Returns the loader's
-// message, empty on success.
+}  // namespace
+
+// A file inside the content directory loads through the content (by its index name when it
+// has one); outside, it is parsed from its text.
 std::string load_start_scene(World& world, Content& content, const std::string& scene,
                              std::string& label) {
   label = scene;
@@ -83,7 +88,7 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
     }
   }
   std::string text;
-  if (!read_text(canon.string(), text)) return scene + ": /: cannot read the scene file";
+  if (std::string e = read_text(canon.string(), text); !e.empty()) return scene + ": /: " + e;
   std::shared_ptr<const SceneDef> def;
   std::vector<std::string> errs = content.parse_scene(file, text, def);
   if (!errs.empty()) {
@@ -96,6 +101,8 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
   label = file;
   return {};
 }
+
+namespace {
 
 // Resolves object references of a field set by the runner: an id is an object's name or path.
 class RunnerRefs : public ApplyCtx {
@@ -144,6 +151,23 @@ class Runner {
         return press_on(s);
       case Step::Kind::Set:
         return set_field(s);
+      case Step::Kind::SetTransform: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        if (s.position) o->set_position(*s.position);
+        if (s.rotation) o->set_rotation(Quat::euler(*s.rotation));
+        if (s.scale) o->set_local_scale(*s.scale);
+        if (auto* rb = o->get<RigidBody>(); rb && rb->body_handle) world_.physics().body_changed(*rb);
+        return kExitOk;
+      }
+      case Step::Kind::SetEnabled: {
+        Object* o = object(s);
+        if (!o) return kExitUsage;
+        Component* c = component(s, *o);
+        if (!c) return kExitUsage;
+        c->set_enabled(s.flag);
+        return kExitOk;
+      }
       case Step::Kind::SetActive: {
         Object* o = object(s);
         if (!o) return kExitUsage;
@@ -281,8 +305,9 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   std::vector<Step> steps;
   if (!opts.script_path.empty()) {
     std::string text;
-    if (!read_text(opts.script_path, text)) {
-      std::fprintf(err, "tapflight: %s: cannot read the script\n", opts.script_path.c_str());
+    if (std::string e = read_text(opts.script_path, text); !e.empty()) {
+      std::fprintf(err, "tapflight: %s\n",
+                   printable_text(opts.script_path + ": " + (e == "cannot read the file" ? "cannot read the script" : e)).c_str());
       return kExitUsage;
     }
     std::string e = parse_script(opts.script_path, text, steps);

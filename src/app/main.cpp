@@ -1,6 +1,8 @@
-// The tapflight executable: headless commands (sim, check) and, later, the window.
+// The tapflight executable: the command table and the boundary around every command.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,19 +13,23 @@
 #include "app/Play.h"
 #endif
 #include "app/Sim.h"
+#include "engine/content/Registry.h"
 
 namespace {
 
 using namespace tf::app;
 
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "tapflight: %s\n\n%s", what.c_str(), usage_text());
+  // Arguments are quoted in messages: keep the message on one line.
+  std::fprintf(stderr, "tapflight: %s\n\n%s", tf::printable_text(what).c_str(), usage_text());
   return kExitUsage;
 }
 
 bool wants_help(const std::vector<std::string>& args) {
-  for (const std::string& a : args)
+  for (const std::string& a : args) {
+    if (a == "--") return false;  // what follows is not an option
     if (a == "--help" || a == "-h") return true;
+  }
   return false;
 }
 
@@ -44,24 +50,22 @@ int cmd_check(const std::vector<std::string>& args) {
   return run_check(opts, stdout, stderr);
 }
 
-// ---- window commands ------------------------------------------------------------------------
-// `play` opens the window on a scene; `autoplay` plays a level by itself through the runner.
-// Both plug in here once the renderer exists: give each a cmd_ function and a row in kCommands.
-
+// `play` opens the window on a scene; a build without the window plays it headless by itself.
 int cmd_play(const std::vector<std::string>& args) {
-#ifdef TF_HAVE_WINDOW
-  return run_play(args, stdout, stderr);
-#else
-  SimOptions opts;
-  std::string e = parse_sim_options(args, opts, "Level1");
+  PlayOptions opts;
+  std::string e = parse_play_options(args, opts);
   if (!e.empty()) return usage_error(e);
+#ifdef TF_HAVE_WINDOW
+  return run_play(opts, stdout, stderr);
+#else
+  if (!opts.screenshot.empty() || opts.frames > 0) {
+    std::fprintf(stderr, "tapflight: --screenshot and --frames need a build with the window\n");
+    return kExitContent;
+  }
   std::fprintf(stderr, "tapflight: this build has no window; playing %s headless by itself\n",
-               opts.scene.c_str());
-  AutoplayOptions a;
-  a.level = opts.scene;
-  a.content_dir = opts.content_dir;
-  a.prefs_path = opts.prefs_path;
-  return run_autoplay(a, stdout, stderr);
+               opts.scene == kMenuScene ? "the highest open level"
+                                        : tf::printable_text(opts.scene).c_str());
+  return run_autoplay(autoplay_for(opts), stdout, stderr);
 #endif
 }
 
@@ -97,7 +101,20 @@ int main(int argc, char** argv) {
   }
   const std::string cmd = args.front();
   args.erase(args.begin());
-  for (const Command& c : kCommands)
-    if (cmd == c.name) return c.run(args);
+  for (const Command& c : kCommands) {
+    if (cmd != c.name) continue;
+    // The boundary of every command: whatever escapes it ends the run with one clear line.
+    try {
+      return c.run(args);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "tapflight: %s: out of memory\n", c.name);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tapflight: %s: %s\n", c.name, tf::printable_text(e.what()).c_str());
+    } catch (...) {
+      std::fprintf(stderr, "tapflight: %s: unexpected error\n", c.name);
+    }
+    std::fflush(stdout);
+    return kExitContent;
+  }
   return usage_error("unknown command '" + cmd + "'");
 }

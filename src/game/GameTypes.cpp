@@ -8,11 +8,15 @@ namespace tf {
 void register_run_types(Registry& r);
 void register_actions_types(Registry& r);
 void register_screens_types(Registry& r);
+void register_menu_types(Registry& r);
+void register_tutorial_types(Registry& r);
 
 void register_game_types(Registry& r) {
   register_run_types(r);
   register_actions_types(r);
   register_screens_types(r);
+  register_menu_types(r);
+  register_tutorial_types(r);
 }
 
 const Registry& all_types() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppRun.h"
+#include "engine/content/Content.h"
 
 namespace tf::test {
 namespace {
@@ -72,6 +73,32 @@ TEST(AppCheck, EachFaultGivesOneMessageWithFileAndPointer) {
       {"index names a missing scene file",
        [](const std::string& d) { edit(d, "index.json", [](json& j) { j["scenes"]["Gone"] = "scenes/Gone.json"; }); },
        "index.json: /scenes/Gone: unknown scene 'scenes/Gone.json'"},
+      {"scene file past the size limit",
+       [](const std::string& d) {
+         write_all(d + "/scenes/Other.json", "{\"objects\": []}" + std::string(kMaxJsonBytes, ' '));
+       },
+       "scenes/Other.json: /: file larger than 4 MiB"},
+      {"arrays nested past the depth limit",
+       [](const std::string& d) { write_all(d + "/scenes/Other.json", std::string(100000, '[')); },
+       "scenes/Other.json: /: malformed JSON at line 1, column 257: arrays and objects nested more "
+       "than 256 levels deep"},
+      // Loading follows symlinks, so check does: a scene in a linked directory outside the
+      // content directory is checked, and a file reached by two names is checked once.
+      {"scene in a symlinked directory outside the content",
+       [](const std::string& d) {
+         fs::create_directory(d + "/../outside");
+         write_all(d + "/../outside/Out.json", "{\"objects\": [");
+         fs::create_directory_symlink("../../outside", d + "/scenes/ext");
+         edit(d, "index.json", [](json& j) { j["scenes"]["Out"] = "scenes/ext/Out.json"; });
+       },
+       "scenes/ext/Out.json: /: malformed JSON"},
+      {"symlink to a broken scene inside the content",
+       [](const std::string& d) {
+         write_all(d + "/scenes/Other.json", "{\"objects\": [");
+         fs::create_symlink("Other.json", d + "/scenes/Alias.json");
+         fs::create_directory_symlink(".", d + "/scenes/loop");
+       },
+       "scenes/Other.json: /: malformed JSON"},
   };
   for (const Case& c : cases) {
     TempDir tmp;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppRun.h"
@@ -40,6 +41,29 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
       {{"sim", "Demo", "--script", "a.json", "--script-json", "[]"}, "either --script or --script-json"},
       {{"sim", "Demo", "--script", "/nonexistent/script.json"}, "cannot read the script"},
       {{"check", "a", "b"}, "unexpected argument 'b'"},
+      {{"check", "--content", "a", "b"}, "give the content directory once"},
+      // Every command reads its options the same way, strictly.
+      {{"sim", "Demo", "--seed=1", "--seed=2"}, "option --seed is given twice"},
+      {{"sim", "Demo", "--content="}, "--content needs a directory"},
+      {{"sim", "Demo", "--size", "99999x99999"}, "each from 1 to 16384"},
+      {{"sim", "-", "--content", "x"}, "unknown option '-'"},
+      {{"autoplay", "--seed", "-1"}, "--seed needs a non-negative integer"},
+      {{"autoplay", "--seed", "abc"}, "--seed needs a non-negative integer"},
+      {{"autoplay", "--seed", "1e3"}, "--seed needs a non-negative integer"},
+      {{"autoplay", "--seed", "18446744073709551616"}, "--seed needs a non-negative integer"},
+      {{"autoplay", "--max-time", "abc"}, "--max-time needs a number of seconds"},
+      {{"autoplay", "--max-time", "nan"}, "--max-time needs a number of seconds"},
+      {{"autoplay", "--max-time", "-1"}, "--max-time needs a number of seconds"},
+      {{"autoplay", "--max-time", "0"}, "--max-time needs a number of seconds"},
+      {{"autoplay", "--no-shoot=1"}, "option --no-shoot takes no value"},
+      {{"autoplay", "Level1", "Level2"}, "unexpected argument 'Level2'"},
+      {{"play", "-"}, "unknown option '-'"},
+      {{"play", "--frames", "-5"}, "--frames needs an integer from 0"},
+      {{"play", "--vsync", "--no-vsync"}, "either --vsync or --no-vsync"},
+      {{"play", "--size", "10x10x10"}, "--size needs WIDTHxHEIGHT"},
+      {{"play", "--script", "a.json"}, "unknown option '--script'"},
+      // Quoted arguments stay on the message's one line.
+      {{"sim", "Demo", "--speed\nx"}, "unknown option '--speed<U+000A>x'"},
   };
   for (const Case& c : cases) {
     AppRun r = run_app(c.args);
@@ -49,18 +73,68 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
   }
 }
 
-TEST(AppCli, PlayWithoutADisplayPlaysTheLevelByItself) {
-  // The child inherits the environment: take the display away for it.
-  const char* display = std::getenv("DISPLAY");
-  std::string keep = display ? display : "";
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
+// Takes the display away for the children started in its scope (they inherit the
+// environment), and gives it back.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+      ::unsetenv(name);
+    }
+  }
+  ~NoDisplay() {
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  NoDisplay(const NoDisplay&) = delete;
+  NoDisplay& operator=(const NoDisplay&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST(AppCli, PlayWithoutADisplayPlaysTheHighestOpenLevelFromTheMenuByItself) {
+  NoDisplay no_display;
   TempDir tmp;
   AppRun r = run_app({"play", "--prefs", tmp / "prefs.json"});
-  if (display) ::setenv("DISPLAY", keep.c_str(), 1);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("playing Level1 headless by itself"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("playing the highest open level headless by itself"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.rfind("menu: press ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
+}
+
+TEST(AppCli, AutoplayFinishesTheTutorialAndPressesATapBox) {
+  AppRun r = run_app({"autoplay", "Tutorial"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("result finished"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("tap_boxes=0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tap_boxes="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("AssembleL=1 "), std::string::npos) << r.out;
+}
+
+TEST(AppCli, WithoutADisplayAPictureRequestFailsInsteadOfPlayingHeadless) {
+  NoDisplay no_display;
+  TempDir tmp;
+  AppRun shot = run_app({"play", "--screenshot", tmp / "a.png", "--prefs", tmp / "p.json"});
+  AppRun frames = run_app({"play", "--frames", "3", "--prefs", tmp / "p.json"});
+  for (const AppRun* r : {&shot, &frames}) {
+    EXPECT_EQ(r->code, 1) << r->err;
+    EXPECT_NE(r->err.find("need a display"), std::string::npos) << r->err;
+    EXPECT_EQ(r->out, "");
+  }
+}
+
+TEST(AppCli, AutoplayTakesASceneFileAndDoubleDashEndsOptions) {
+  const std::string scene = app_content_dir() + "/scenes/Small.json";
+  AppRun file = run_app({"autoplay", "--content", app_content_dir(), "--max-time", "0.5", "--", scene});
+  EXPECT_EQ(file.code, 0) << file.err;
+  EXPECT_NE(file.out.find("result "), std::string::npos) << file.out;
+  // A name with a newline is named on one line.
+  AppRun odd = run_app({"autoplay", "--content", app_content_dir(), "Small\nEvil"});
+  EXPECT_EQ(odd.code, 1);
+  ASSERT_EQ(odd.err_lines().size(), 1u) << odd.err;
+  EXPECT_NE(odd.err.find("Small<U+000A>Evil"), std::string::npos) << odd.err;
 }
 
 TEST(AppCli, DemoScriptRuns) {

@@ -159,6 +159,32 @@ TEST(AppSimSteps, SetFieldsActiveFlagsAndReferences) {
   EXPECT_TRUE(n.json_lines()[0]["objects"]["Canvas/Btn"]["components"][2]["target"].is_null());
 }
 
+TEST(AppSimSteps, SetMovesObjectsAndSwitchesComponents) {
+  AppRun r = sim(R"([
+      {"set": {"object": "Drop", "position": [5, 10, 0], "rotation": [0, 90, 0], "local_scale": [2, 2, 2]}},
+      {"set": {"object": "Mover", "component": "Animation", "enabled": false}},
+      {"dump": ["Drop", "Mover"]},
+      {"steps": 10}, {"dump": ["Drop", "Mover"]},
+      {"set": {"object": "Mover", "component": "Animation", "enabled": true}},
+      {"steps": 10}, {"dump": ["Mover"]}])");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = r.json_lines();
+  ASSERT_EQ(lines.size(), 4u);
+  const json& drop = lines[0]["objects"]["Drop"];
+  EXPECT_EQ(drop["position"], json::parse("[5, 10, 0]"));
+  EXPECT_NEAR(drop["rotation"][1].get<double>(), 90, 1e-3);
+  EXPECT_EQ(drop["local_scale"], json::parse("[2, 2, 2]"));
+  // The body moved with its object: it falls from where it was put.
+  json later = lines[1]["objects"]["Drop"]["position"];
+  EXPECT_NEAR(later[0].get<double>(), 5, 1e-4);
+  EXPECT_LT(later[1].get<double>(), 10);
+  EXPECT_GT(later[1].get<double>(), 8);
+  // A disabled animation holds its object still; enabled again, it moves it.
+  EXPECT_EQ(lines[0]["objects"]["Mover"]["components"][1]["enabled"], false);
+  EXPECT_EQ(lines[1]["objects"]["Mover"]["position"], lines[0]["objects"]["Mover"]["position"]);
+  EXPECT_NE(lines[2]["objects"]["Mover"]["position"], lines[1]["objects"]["Mover"]["position"]);
+}
+
 TEST(AppSimSteps, PressesReachUiAndTheSceneCamera) {
   // Btn: 200 x 100 reference units at (100, 200) from the canvas centre; on 540 x 960 the
   // canvas scale is 0.5, so its centre is at (320, 580) pixels.
@@ -198,8 +224,8 @@ TEST(AppSimSteps, LoadAndCall) {
 
 TEST(AppSimErrors, BadScriptStepsNameTheStepAndExitTwo) {
   struct Case {
-    const char* script;
-    const char* message;
+    std::string script;
+    std::string message;
   };
   const Case cases[] = {
       {R"([{"steps": 1}, {"set": {"object": "Nobody", "component": "Camera", "field": "near_plane", "value": 1}}])",
@@ -222,7 +248,21 @@ TEST(AppSimErrors, BadScriptStepsNameTheStepAndExitTwo) {
        "script step 0 (call): Animation has no bindable operation 'Spin'"},
       {R"([{"steps": 1}, {"jump": 3}])", "script step 1: unknown command \"jump\""},
       {R"([{"steps": 1, "frames": 2}])", "script step 0: two commands"},
-      {R"([{"frames": -1}])", "script step 0 (frames): \"frames\" must be a non-negative integer"},
+      {R"([{"frames": -1}])", "script step 0 (frames): \"frames\" must be an integer from 0 to 1000000"},
+      {R"([{"frames": 1000001}])", "script step 0 (frames): \"frames\" must be an integer from 0 to 1000000"},
+      {R"([{"steps": 1e7}])", "script step 0 (steps): \"steps\" must be an integer from 0 to 1000000"},
+      {R"([{"frames": 1, "dt": 1e300}])", "script step 0 (frames): \"dt\" must be a number of seconds from 0 to 0.1"},
+      {R"([{"frames": 1, "dt": 0.11}])", "script step 0 (frames): \"dt\" must be a number of seconds from 0 to 0.1"},
+      {R"([{"set": {"object": "Drop", "position": [1, 2]}}])", "script step 0 (set): \"position\" must be a vector"},
+      {R"([{"set": {"object": "Drop"}}])", "script step 0 (set): needs \"component\" and \"field\""},
+      {R"([{"set": {"object": "Drop", "position": [1, 2, 3], "field": "x"}}])", "script step 0 (set): unknown key \"field\""},
+      {R"([{"set": {"object": "Ghost", "position": [1, 2, 3]}}])", "script step 0 (set): no object named 'Ghost'"},
+      {R"([{"set": {"object": "Drop", "component": "RigidBody", "enabled": 1}}])", "script step 0 (set): \"enabled\" must be a boolean"},
+      {R"([{"set": {"object": "Drop", "component": "Camera", "enabled": false}}])", "script step 0 (set): object 'Drop' has no Camera"},
+      // A value nested deeper than any scene may be is refused before anything runs.
+      {R"([{"set": {"object": "Drop", "component": "RigidBody", "field": "velocity", "value": )" +
+           std::string(20000, '[') + std::string(20000, ']') + "}}]",
+       "nested more than 256 levels deep"},
       {R"([{"steps": 2, "dt": 0.1}])", "script step 0 (steps): \"dt\" belongs to \"frames\""},
       {R"([{"press": [1]}])", "script step 0 (press): expected a screen point"},
       {R"([{"dump": {"objects": "all", "colour": true}}])", "script step 0 (dump): unknown key \"colour\""},

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kW = 540, kH = 960;
 
-std::array<uint8_t, 4> centre_of(const Pixels& p, World& w, const char* name, float fx = 0.5f) {
-  Object* o = w.find(name);
-  EXPECT_NE(o, nullptr) << name;
-  if (!o) return {0, 0, 0, 0};
-  auto r = o->get<RectTransform>()->screen_rect(kW, kH);
-  return p.at(static_cast<int>(r.x + r.w * fx), static_cast<int>(r.y + r.h * 0.5f));
-}
-
 TEST(Level1Screenshot, ShowsTheHudOverTheCorridor) {
   TF_REQUIRE_RENDERER(r);
   Content content(TF_GAME_CONTENT_DIR, all_types());
@@ -28,23 +20,16 @@ TEST(Level1Screenshot, ShowsTheHudOverTheCorridor) {
   world.set_content(&content);
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now("Level1"), "");
-  r->attach(world);
-  for (int i = 0; i < 180; ++i) {  // three seconds at 60 frames per second
-    world.frame(1.0 / 60.0);
-    r->advance(world, 1.0 / 60.0);
-  }
-  r->draw(world, kW, kH);
-  Pixels p = r->read_pixels();
-  r->detach(world);
+  Pixels p = test::play_and_draw(*r, world, 180, kW, kH);  // three seconds at 60 frames a second
   std::string path = test::output_path("level1_3s.png");
   ASSERT_TRUE(p.write_png(path));
   std::printf("Level1 after 3 s: %s\n", path.c_str());
 
   // HUD: the energy bar's left end is filled green; the pause button is blue.
-  auto bar = centre_of(p, world, "BarFill", 0.1f);
+  auto bar = test::ui_pixel(p, world, "BarFill", 0.1f);
   EXPECT_GT(bar[1], bar[0] + 40) << "bar fill is green";
   EXPECT_GT(bar[1], bar[2] + 40);
-  auto pause = centre_of(p, world, "PauseButton", 0.5f);
+  auto pause = test::ui_pixel(p, world, "PauseButton");
   EXPECT_GT(pause[2], pause[0] + 60) << "pause button is blue";
   // Corridor: the floor fills the bottom of the picture, the far end is in the middle, and the
   // two differ (lit floor near, fog far away); the picture is not one flat colour.

@@ -420,32 +420,5 @@ TEST(WindowInput, WindowPositionsBecomeScreenPoints) {
   }
 }
 
-TEST(WindowOptions, ParsesTheWindowArguments) {
-  WindowOptions o;
-  std::vector<std::string> rest;
-  EXPECT_EQ(parse_window_options({"play", "--size", "720x1280", "--no-vsync", "Level1", "--frames",
-                                  "5", "--screenshot", "a.png", "--hidden", "--mute"},
-                                 o, rest),
-            "");
-  EXPECT_EQ(o.width, 720);
-  EXPECT_EQ(o.height, 1280);
-  EXPECT_FALSE(o.vsync);
-  EXPECT_EQ(o.frames, 5);
-  EXPECT_EQ(o.screenshot, "a.png");
-  EXPECT_TRUE(o.hidden);
-  EXPECT_FALSE(o.audio);
-  EXPECT_EQ(rest, (std::vector<std::string>{"play", "Level1"}));
-  WindowOptions d;
-  EXPECT_EQ(d.width, 540);
-  EXPECT_EQ(d.height, 960);
-  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-           {"--size"}, {"--size", "720"}, {"--size", "0x10"}, {"--size", "10x10x"},
-           {"--frames", "-1"}, {"--frames", "x"}, {"--screenshot"}}) {
-    WindowOptions b;
-    std::vector<std::string> r;
-    EXPECT_NE(parse_window_options(bad, b, r), "") << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
-  }
-}
-
 }  // namespace
 }  // namespace tf

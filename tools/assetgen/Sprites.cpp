@@ -239,6 +239,16 @@ Sdf menu_glyph(float cx, float cy, float r) {
   return unite(std::move(bars));
 }
 
+// A globe: the outline, one meridian and the equator (the link to the game's home page).
+Sdf globe_glyph(float cx, float cy, float r) {
+  const float g = 0.44f * r, t = 0.055f * r;
+  Sdf ball = circle(cx, cy, g);
+  return unite({stroke(ball, t), inter(ball, stroke(ellipse(cx, cy, g * 0.45f, g), t)),
+                inter(ball, rbox(cx, cy, g, t, 0)),
+                inter(ball, stroke(ellipse(cx, cy - g * 1.35f, g * 1.2f, g * 0.95f), t * 0.8f)),
+                inter(ball, stroke(ellipse(cx, cy + g * 1.35f, g * 1.2f, g * 0.95f), t * 0.8f))});
+}
+
 Sdf chevron_left(float cx, float cy, float r) {
   const float x0 = cx + 0.1f * r, x1 = cx - 0.16f * r, h = 0.3f * r, t = 0.1f * r;
   return unite(capsule(x0, cy - h, x1, cy, t), capsule(x1, cy, x0, cy + h, t));
@@ -348,6 +358,44 @@ Image lock() {
   Sdf hole = unite(circle(80, 102, 9), polygon({74, 104, 86, 104, 89, 124, 71, 124}, 1));
   im.fill(shift(hole, 0, 2), hex(0xffe9a8, 0.6f));
   im.fill(hole, hex(0x4a3208));
+  return im;
+}
+
+// A level-select tile, 256 x 256: a glossy rounded square. Open: bright and saturated, for the
+// level number drawn over it. Locked: dark slate with a lock badge in the lower right corner.
+Image level_tile(bool open) {
+  Image im(256, 256);
+  const float cx = 128, cy = 124, h = 108, rr = 40;
+  Sdf body = rbox(cx, cy, h, h, rr);
+  im.shadow(shift(body, 0, 8), hex(0x000000, 0.4f), 9);
+  Rgba base = open ? hex(0x2fa8ff) : hex(0x46506a);
+  im.fill(grow(body, 4), darken(base, 0.55f));
+  im.fill(body, vgrad({{cy - h, lighten(base, open ? 0.4f : 0.15f)},
+                       {cy, base},
+                       {cy + h, darken(base, 0.3f)}}));
+  im.fill(stroke(grow(body, -3), 3),
+          vgrad(cy - h, hex(0xffffff, 0.6f), cy + h, hex(0xffffff, 0.05f)));
+  Sdf cap = inter(grow(body, -8), ellipse(cx, cy - h * 0.55f, h * 0.9f, h * 0.42f));
+  im.fill(cap, vgrad(cy - h, hex(0xffffff, open ? 0.45f : 0.2f), cy, hex(0xffffff, 0.02f)));
+  if (!open) {
+    // The lock of lock.png, scaled to a badge: shackle, body and keyhole.
+    const float k = 0.5f, ox = 184, oy = 170;
+    auto X = [&](float x) { return ox + (x - 80) * k; };
+    auto Y = [&](float y) { return oy + (y - 80) * k; };
+    Sdf shackle =
+        unite({arc(X(80), Y(64), 26 * k, 8 * k, 0, 180), capsule(X(54), Y(64), X(54), Y(84), 8 * k),
+               capsule(X(106), Y(64), X(106), Y(84), 8 * k)});
+    Sdf lbody = rbox(X(80), Y(106), 42 * k, 32 * k, 11 * k);
+    Sdf all = unite(shackle, lbody);
+    im.shadow(shift(all, 0, 3), hex(0x000000, 0.45f), 4);
+    im.fill(grow(all, 3), hex(0x3b2a10));
+    im.fill(shackle, vgrad(Y(30), hex(0xf4f7fb), Y(90), hex(0x8f9bb0)));
+    im.fill(lbody,
+            vgrad({{Y(74), hex(0xffe27a)}, {Y(106), hex(0xf6b821)}, {Y(138), hex(0xcc8400)}}));
+    Sdf hole = unite(circle(X(80), Y(102), 9 * k),
+                     polygon({X(74), Y(104), X(86), Y(104), X(89), Y(124), X(71), Y(124)}, 1));
+    im.fill(hole, hex(0x4a3208));
+  }
   return im;
 }
 
@@ -637,11 +685,14 @@ void make_sprites(Sink& out, const Font& bold) {
           hex(0xffb31a),
           [](float cx, float cy, float r) { return mirror_x(chevron_left(cx, cy, r), cx); }, 160));
   out.png("sprites/lock.png", lock());
+  out.png("sprites/level_open.png", level_tile(true));
+  out.png("sprites/level_locked.png", level_tile(false));
   out.png("sprites/sound_on.png", button(hex(0x19b8e0), sound_on_glyph, 160));
   out.png("sprites/sound_off.png", button(hex(0x8d96a8), sound_off_glyph, 160));
   out.png("sprites/music_on.png", button(hex(0xff4f9a), music_on_glyph, 160));
   out.png("sprites/music_off.png", button(hex(0x8d96a8), music_off_glyph, 160));
   out.png("sprites/gear.png", gear());
+  out.png("sprites/button_link.png", button(hex(0x2fcf9f), globe_glyph, 160));
   for (int i = 1; i <= 3; ++i)
     out.png("sprites/graphics_" + std::to_string(i) + ".png", graphics(i));
   out.png("sprites/logo.png", logo(bold));

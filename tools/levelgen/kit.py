@@ -209,3 +209,16 @@ def write_json(rel_path, data):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return True
+
+
+def write_generated(builders, data):
+    """Writes content files: `builders` maps a path to a function returning its JSON data,
+    `data` maps a path to the data itself. Returns the paths that changed."""
+    changed = []
+    for path, build in builders.items():
+        if write_json(path, build()):
+            changed.append(path)
+    for path, value in data.items():
+        if write_json(path, value):
+            changed.append(path)
+    return changed

@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
-                 write_json)
+                 write_generated)
 
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
@@ -52,6 +52,10 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# The menu scene that every "Menu" button of a level loads.
+MENU_SCENE = "Menu"
+
+
 def _pause_game(**kw):
     """A PauseGame wired to the HUD's own table, curtains, no-tap cover and music."""
     base = dict(TableRT="pausetableimg", TableAll="pausetable", PauseRT="pause",
@@ -72,7 +76,8 @@ def hud():
     indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
     screen with the result table and medal, start panel, the two reload curtains (opaque at
     entry, faded out by the curtain fader) and the level music (volume 0, faded in by the pause
-    button). Scene names (NameLevel) and the start panel's camera are set per level."""
+    button). The menu buttons load MENU_SCENE; the reload buttons' scene name (NameLevel) and
+    the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
@@ -130,7 +135,7 @@ def hud():
                         _pause_game(DefaultGo=True)),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
                         ui_rect((0.5, 0), pos=(170, 250), size=(210, 210)),
-                        _pause_game(DefaultGo=True)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
         obj("ScoreBack", id="fonscor", active=False, components=[
@@ -160,7 +165,7 @@ def hud():
             _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
                     _pause_game(DefaultGo=True)),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True)),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -177,7 +182,8 @@ def hud():
                     color=(1, 1, 1, 0), active=False),
             _button("StartMenu", "startmenu", "button_menu.png",
                     ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
+                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
+                                TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
@@ -198,6 +204,8 @@ def hud():
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
 HUD_SCENE_BUTTONS = ["resultrestart", "resultmenu", "tapreset", "restart", "menu", "startnew",
                      "startmenu"]
+# Those of them that leave the level for the menu (MENU_SCENE unless the recipe says otherwise).
+HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 
 # ---- rooms ----------------------------------------------------------------------------------
@@ -361,6 +369,23 @@ def box():
             comp("FireFlareControl")]),
         obj("Shards", id="shards", active=False, children=shards),
     ])
+
+
+def tap_crate():
+    """A tap box of the tutorial: the crate that breaks when pressed, its band glowing, with a
+    Lessons tap box that counts the press for the tutorial controller (SendCall, set by the
+    level)."""
+    crate = box()
+    crate["name"] = "TapCrate"
+    for c in crate["components"]:
+        if c["type"] == "CrashBox":
+            c["ExplosionNoCollider"] = True
+    for child in crate["children"]:
+        if child["name"] == "Mark":
+            child["components"][0]["emissive"] = [0.2, 0.8, 1.0]
+    crate["children"].append(flare("Glow", (0, 0.9, 0), [0.4, 0.85, 1, 1], 1.2, 3.2))
+    crate["components"].append(comp("Lessons", TapBox=True))
+    return crate
 
 
 # ---- hazards --------------------------------------------------------------------------------
@@ -676,6 +701,38 @@ def reset_trigger():
     return _trigger("ResetTrigger", comp("ResetFloat", DeleteFloat=300))
 
 
+# ---- tutorial -------------------------------------------------------------------------------
+
+TUTORIAL_COLOR = [1, 0.88, 0.4]  # the line and the messages: warm yellow (alpha faded 0..1)
+
+
+def _message(name, id, text):
+    return obj(name, id=id, active=False, components=[
+        ui_rect(pos=(0, 420), size=(980, 200)),
+        comp("Text", text=text, font_size=72, bold=True, color=TUTORIAL_COLOR + [0])])
+
+
+def tutorial():
+    """The tutorial's messages: the Lessons controller on a canvas of its own, the line (a bar
+    under the message) and the three texts, all disabled and transparent until the controller
+    fades them in. The controller's object is the canvas, so switching it off (at the end of
+    the tutorial or at game over) takes every message away. Drawn under the HUD (its pause
+    table and end screens cover it) and never taking presses, so a tap on a message still
+    throws. The level may set the wording and TimeTapBox."""
+    return obj("Tutorial", components=[
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=5), ui_full(),
+        comp("Lessons", LinePGO="line", TextPGO="throw", TextTGO="press", TextGGO="done",
+             TimeTapBox=10),
+    ], children=[
+        obj("Line", id="line", active=False, components=[
+            ui_rect(pos=(0, 290), size=(720, 14)),
+            comp("Image", color=TUTORIAL_COLOR + [0], sprite=SP + "white.png", raycast_target=False)]),
+        _message("MessageThrow", "throw", "Tap to throw a ball\nat the glass"),
+        _message("MessagePress", "press", "Press the glowing crate"),
+        _message("MessageDone", "done", "Well done!\nFly on to the finish"),
+    ])
+
+
 # ---- clips ----------------------------------------------------------------------------------
 
 def clip(length, loop, tracks):
@@ -723,6 +780,8 @@ TEMPLATES = {
     "templates/props/Barrel.json": barrel,
     "templates/props/Fan.json": fan,
     "templates/props/RoomFlash.json": room_flash,
+    "templates/props/TapCrate.json": tap_crate,
+    "templates/Tutorial.json": tutorial,
     "templates/Finish.json": finish_line,
     "templates/Marker.json": marker,
     "templates/triggers/RoomDoor.json": room_door,
@@ -732,14 +791,7 @@ TEMPLATES = {
 
 
 def write_all():
-    changed = []
-    for path, build in TEMPLATES.items():
-        if write_json(path, build()):
-            changed.append(path)
-    for path, data in CLIPS.items():
-        if write_json(path, data):
-            changed.append(path)
-    return changed
+    return write_generated(TEMPLATES, CLIPS)
 
 
 if __name__ == "__main__":

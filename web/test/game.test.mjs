@@ -43,7 +43,7 @@ function launch() {
 
 // Opens the game and waits for its first frame. `errors` collects console errors and
 // uncaught exceptions of the page.
-async function open(query = '', ctx = context) {
+async function open(query = '?scene=Level1', ctx = context) {
   const page = await ctx.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -85,6 +85,20 @@ async function pointOf(page, name) {
   return [box.x + (x / w) * box.width, box.y + ((h - y) / h) * box.height];
 }
 
+// Takes a screenshot into build/web-test/FILE and checks it is a full picture: many colours,
+// none covering half of it.
+async function looksLikeTheGame(page, file, when) {
+  const png = decodePng(await page.screenshot({ path: path.join(OUT, file) }));
+  const colours = new Map();
+  for (let i = 0; i < png.rgba.length; i += 4) {
+    const key = (png.rgba[i] >> 3) << 10 | (png.rgba[i + 1] >> 3) << 5 | (png.rgba[i + 2] >> 3);
+    colours.set(key, (colours.get(key) || 0) + 1);
+  }
+  const commonest = Math.max(...colours.values()) / (png.width * png.height);
+  assert.ok(colours.size > 200, `${when}: only ${colours.size} colours`);
+  assert.ok(commonest < 0.5, `${when}: one colour covers ${(commonest * 100).toFixed(0)}% of the picture`);
+}
+
 test('draws Level1 in WebGL 2 at the device pixel ratio, a full picture of many colours', async () => {
   const { page, errors } = await open();
   await waitFrames(page, 60);
@@ -93,18 +107,7 @@ test('draws Level1 in WebGL 2 at the device pixel ratio, a full picture of many 
     return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
   });
   assert.deepEqual(canvas, { w: 780, h: 1688, cssW: 390, cssH: 844 });
-  const looksLikeTheGame = async (file, when) => {
-    const png = decodePng(await page.screenshot({ path: path.join(OUT, file) }));
-    const colours = new Map();
-    for (let i = 0; i < png.rgba.length; i += 4) {
-      const key = (png.rgba[i] >> 3) << 10 | (png.rgba[i + 1] >> 3) << 5 | (png.rgba[i + 2] >> 3);
-      colours.set(key, (colours.get(key) || 0) + 1);
-    }
-    const commonest = Math.max(...colours.values()) / (png.width * png.height);
-    assert.ok(colours.size > 200, `${when}: only ${colours.size} colours`);
-    assert.ok(commonest < 0.5, `${when}: one colour covers ${(commonest * 100).toFixed(0)}% of the picture`);
-  };
-  await looksLikeTheGame('level1.png', 'first picture');
+  await looksLikeTheGame(page, 'level1.png', 'first picture');
   assert.equal((await dump(page)).engine.scene, 'Level1');
 
   // A phone may take the GPU context away in the background and give a new one back.
@@ -115,7 +118,21 @@ test('draws Level1 in WebGL 2 at the device pixel ratio, a full picture of many 
   await waitFrames(page, 10);
   await page.evaluate(() => window.loseContext.restoreContext());
   await waitFrames(page, 30);
-  await looksLikeTheGame('level1-restored.png', 'after the context came back');
+  await looksLikeTheGame(page, 'level1-restored.png', 'after the context came back');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the page opens on the menu, and a tap on the tutorial button starts the tutorial', async () => {
+  const { page, errors, cdp } = await open('');
+  assert.equal((await dump(page)).engine.scene, 'Menu');
+  await waitFrames(page, 90);  // past the menu's opening fade
+  await looksLikeTheGame(page, 'menu.png', 'menu');
+  await touch(cdp, [await pointOf(page, 'Canvas Menu/Page1/Tutorial')]);
+  await page.waitForFunction(() => JSON.parse(Module.ccall('tf_web_dump', 'string', [], [])).engine.scene === 'Tutorial',
+                             null, { timeout: 60000, polling: 100 });
+  await waitFrames(page, 30);
+  await looksLikeTheGame(page, 'tutorial.png', 'the tutorial');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -213,6 +230,39 @@ test('preferences written in one page load are read in the next and after a brow
   await page.close();
 });
 
+test('with the game in two tabs, only the first saves; the second never overwrites it', async () => {
+  const first = await open();
+  const warnings = [];
+  const second = await (async () => {
+    const page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    return page;
+  })();
+  const errors = [];
+  second.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await second.goto(base + '?scene=Level1');
+  await second.waitForFunction(() => document.getElementById('cover').classList.contains('hidden'), null, { timeout: 60000 });
+  const set = (page, key, value) =>
+    page.evaluate(([k, v]) => Module.ccall('tf_web_set_pref', null, ['string', 'number'], [k, v]), [key, value]);
+  await set(second, 'SecondTab', 1);
+  await set(first.page, 'FirstTab', 2);
+  await waitFrames(second, 3);
+  await waitFrames(first.page, 3);
+  await set(second, 'SecondTab', 3);  // the second tab's store holds no FirstTab: must not land
+  await waitFrames(second, 3);
+  await first.page.waitForTimeout(300);
+  assert.equal((await dump(second)).prefs.SecondTab, 3, 'the second tab keeps its changes while open');
+  assert.ok(warnings.some((w) => /another tab/.test(w)), warnings.join('; '));
+  await second.close();
+  await first.page.close();
+  const again = await open();
+  const prefs = (await dump(again.page)).prefs;
+  assert.equal(prefs.FirstTab, 2);
+  assert.equal(prefs.SecondTab, undefined);
+  assert.deepEqual([...first.errors, ...errors, ...again.errors], []);
+  await again.page.close();
+});
+
 test('the canvas follows the viewport at the device pixel ratio, capped at 2', async () => {
   const ctx = await chromium.launch({ executablePath: CHROMIUM, args: ARGS });
   try {
@@ -246,8 +296,9 @@ test('links open in a new tab that cannot reach the game; other addresses are re
   assert.equal(await tab.evaluate(() => window.opener), null);
   await tab.close();
   for (const bad of ['javascript:alert(1)', 'file:///etc/passwd', 'http://bad host/']) assert.equal(await link(bad), 0, bad);
-  const events = (await dump(page)).events.filter((e) => e.kind === 'link');
-  assert.equal(events.length, 1);
+  const events = (await dump(page)).events.filter((e) => e.kind === 'link').map((e) => e.detail);
+  assert.deepEqual(events.filter((d) => !d.startsWith('refused: ')), [base + 'elsewhere']);
+  assert.equal(events.length, 4);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -86,7 +86,7 @@ EMSCRIPTEN_KEEPALIVE void tf_web_set_pref(const char* key, int value) {
 // Opens a link as the game's link buttons do; 1 when it was handed to the browser.
 EMSCRIPTEN_KEEPALIVE int tf_web_open_link(const char* url) {
   tf::World* w = tf::web_page_world();
-  return w && w->links().open(url) ? 1 : 0;
+  return w && w->open_link(url) ? 1 : 0;
 }
 
 }  // extern "C"
@@ -97,9 +97,7 @@ int main() {
   auto world = std::make_unique<World>();
   world->set_content(content.get());
   world->set_prefs(make_web_prefs());
-  World* w = world.get();
-  world->set_links(
-      std::make_unique<WebLinkOpener>([w](const std::string& url) { w->log_event("link", url); }));
+  world->set_links(std::make_unique<WebLinkOpener>());
 
   auto param = [](const char* name) {
     char* t = tf_web_param(name);

@@ -187,9 +187,9 @@ void Animation::sample(const AnimClip& c, float t) {
     const std::string& p = tr.property;
     int axis = p.back() - 'x';
     if (p.rfind("position.", 0) == 0) {
-      Vec3 lp = o->local_position();
+      Vec3 lp = layout_position(*o);
       (&lp.x)[axis] = v;
-      o->set_local_position(lp);
+      set_layout_position(*o, lp);
     } else if (p.rfind("scale.", 0) == 0) {
       Vec3 ls = o->local_scale();
       (&ls.x)[axis] = v;

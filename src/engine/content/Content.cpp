@@ -23,13 +23,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool read_file(const std::string& path, std::string& out) {
+std::string too_large() { return "file larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"; }
+
+// Reads a file of at most kMaxJsonBytes. Returns an error text ("cannot read the file",
+// "file larger than 4 MiB"), empty on success.
+std::string read_file(const std::string& path, std::string& out) {
+  out.clear();
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (!ec && size > kMaxJsonBytes) return too_large();
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return "cannot read the file";
   std::ostringstream ss;
   ss << in.rdbuf();
   out = ss.str();
-  return true;
+  if (out.size() > kMaxJsonBytes) return too_large();  // grew, or not a regular file
+  return {};
+}
+
+// The offset of the first bracket that opens a level past kMaxJsonDepth, or npos. Brackets
+// inside strings do not count.
+std::size_t too_deep_at(const std::string& text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
 }
 
 // Finds where the parser stops on `text`: errors of number range (a literal beyond a double)
@@ -60,9 +90,16 @@ std::size_t json_error_offset(const std::string& text) {
 }
 
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
+  if (text.size() > kMaxJsonBytes) {
+    err = file + ": /: " + too_large();
+    return false;
+  }
   std::size_t byte = 0;
   std::string what;
-  try {
+  if (std::size_t deep = too_deep_at(text); deep != std::string::npos) {
+    byte = deep + 1;
+    what = "arrays and objects nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+  } else try {
     out = json::parse(text);
     return true;
   } catch (const json::parse_error& e) {
@@ -420,8 +457,8 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   // a directory that cannot be read at all is named in full.
   std::string text;
   const std::string file = "index.json";
-  if (!read_file(full_path(file), text)) {
-    index_error_ = full_path(file) + ": /: cannot read the content index";
+  if (std::string e = read_file(full_path(file), text); !e.empty()) {
+    index_error_ = full_path(file) + ": /: " + (e == too_large() ? e : "cannot read the content index");
     return;
   }
   json j;
@@ -572,7 +609,7 @@ std::string Content::load_scene_def(const std::string& file, std::shared_ptr<con
   std::string why;
   if (!asset_ok(file, "scene", why)) return file + ": /: " + why;
   std::string text;
-  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  if (std::string e = read_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
   auto errs = parse_scene(file, text, out);
   if (!errs.empty()) return errs.front();
   scene_cache_[file] = out;
@@ -594,7 +631,7 @@ std::string Content::load_template(const std::string& file, std::shared_ptr<cons
     return file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
            " files deep";
   std::string text;
-  if (!read_file(full_path(file), text)) return file + ": /: cannot read the file";
+  if (std::string e = read_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
   json j;
   std::string err;
   if (!parse_json(file, text, j, err)) return err;
@@ -749,24 +786,53 @@ Object* Content::instantiate_template(World& world, const TemplateRef& t, const 
   return root;
 }
 
+std::vector<std::string> Content::files_to_check() const {
+  // Loading follows symlinks (of files and of directories, inside the content directory or
+  // out of it), so the walk does too; a file reached under several names is checked once,
+  // under the name the index gives it, else under its first name in byte order.
+  std::map<fs::path, std::string> name_of;  // canonical file -> name it is checked under
+  std::set<fs::path> dirs;                  // canonical directories walked (symlink loops)
+  std::error_code ec;
+  auto walk = fs::recursive_directory_iterator(
+      root_, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied,
+      ec);
+  std::vector<std::pair<std::string, fs::path>> found;
+  for (auto it = walk; !ec && it != fs::end(it); it.increment(ec)) {
+    std::error_code e;
+    fs::path canon = fs::canonical(it->path(), e);
+    if (e) continue;  // a broken symlink: nothing to load (the index reports its own entries)
+    if (it->is_directory(e)) {
+      if (!dirs.insert(canon).second) it.disable_recursion_pending();
+      continue;
+    }
+    std::string rel = it->path().lexically_relative(root_).generic_string();
+    if (it->is_regular_file(e) && has_ext(rel, {".json"})) found.emplace_back(rel, canon);
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [name, file] : scenes_) {
+    std::error_code e;
+    fs::path canon = fs::canonical(full_path(file), e);
+    if (!e && !name_of.count(canon)) name_of[canon] = file;
+  }
+  for (const auto& [rel, canon] : found) name_of.emplace(canon, rel);
+  std::vector<std::string> files;
+  for (const auto& [canon, rel] : name_of) files.push_back(rel);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 std::vector<std::string> Content::check_all() {
   std::vector<std::string> errors;
   if (index_errors_.empty() && !index_error_.empty()) errors.push_back(index_error_);
   errors.insert(errors.end(), index_errors_.begin(), index_errors_.end());
-  std::error_code ec;
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    std::string rel = fs::relative(it->path(), root_, ec).generic_string();
-    if (has_ext(rel, {".json"})) files.push_back(rel);
-  }
-  std::sort(files.begin(), files.end());
-  for (const std::string& rel : files) {
+  for (const std::string& rel : files_to_check()) {
     if (rel.rfind("scenes/", 0) == 0) {
       std::shared_ptr<const SceneDef> def;
       std::string text;
-      read_file(full_path(rel), text);
+      if (std::string e = read_file(full_path(rel), text); !e.empty()) {
+        errors.push_back(rel + ": /: " + e);
+        continue;
+      }
       auto errs = parse_scene(rel, text, def);
       errors.insert(errors.end(), errs.begin(), errs.end());
       if (def) {
@@ -796,8 +862,10 @@ std::vector<std::string> Content::check_all() {
     } else if (rel != "index.json") {
       std::string text, err;
       json j;
-      read_file(full_path(rel), text);
-      if (!parse_json(rel, text, j, err)) errors.push_back(err);
+      if (std::string e = read_file(full_path(rel), text); !e.empty())
+        errors.push_back(rel + ": /: " + e);
+      else if (!parse_json(rel, text, j, err))
+        errors.push_back(err);
     }
   }
   return errors;

@@ -31,11 +31,11 @@ int64_t seconds_to_ns(double s) {
 World::World()
     : prefs_(std::make_unique<MemoryPrefs>()),
       physics_(std::make_unique<PhysicsWorld>(*this)),
-      links_(std::make_unique<RecordingLinkOpener>(
-          [this](const std::string& url) { log_event("link", url); })),
+      links_(std::make_unique<RecordingLinkOpener>()),
       ads_(std::make_unique<LocalAdsClient>([this](const std::string& s) { log_event("ad", s); })),
       audio_(std::make_unique<NullAudio>()) {
   slots_.push_back({});  // slot 0 is never used: index 0 + generation 0 is the null handle
+  listen_to_prefs();
 }
 
 World::~World() {
@@ -60,7 +60,17 @@ void World::set_fixed_step(double seconds) {
   fixed_step_ns_ = ns > 0 ? ns : 20'000'000;
 }
 
-void World::set_prefs(std::unique_ptr<Prefs> p) { prefs_ = std::move(p); }
+void World::set_prefs(std::unique_ptr<Prefs> p) {
+  prefs_ = std::move(p);
+  listen_to_prefs();
+}
+
+// Every write and delete of a preference goes into the event log: "set KEY VALUE", "delete KEY".
+void World::listen_to_prefs() {
+  prefs_->set_listener([this](const std::string& key, std::optional<int32_t> value) {
+    log_event("prefs", value ? "set " + key + " " + std::to_string(*value) : "delete " + key);
+  });
+}
 void World::set_links(std::unique_ptr<LinkOpener> l) { links_ = std::move(l); }
 void World::set_ads(std::unique_ptr<AdsClient> a) { ads_ = std::move(a); }
 void World::set_audio(std::unique_ptr<AudioBackend> a) {
@@ -74,6 +84,22 @@ const Registry* World::registry() const { return registry_; }
 
 void World::log_event(std::string kind, std::string detail) {
   events_.add(frame_, game_time(), std::move(kind), std::move(detail));
+}
+
+bool World::open_link(const std::string& url) {
+  if (!is_openable_link(url)) {
+    std::string shown = url.size() > kMaxLinkLength ? url.substr(0, 80) + "..." : url;
+    shown = printable_text(shown);
+    log_event("link", "refused: " + shown);
+    warn("link refused (only http and https addresses are opened): '" + shown + "'");
+    return false;
+  }
+  if (!links_->open(url)) {
+    log_event("link", "failed: " + url);
+    return false;
+  }
+  log_event("link", url);
+  return true;
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -377,7 +403,12 @@ void World::run_starts() {
 
 void World::run_physics(int64_t delta_ns) {
   accumulator_ns_ += delta_ns;
-  while (accumulator_ns_ >= fixed_step_ns_ && time_scale_ > 0) {
+  for (int taken = 0; accumulator_ns_ >= fixed_step_ns_ && time_scale_ > 0; ++taken) {
+    if (taken == kMaxStepsPerFrame) {
+      // Whole steps past the cap are dropped: a frame never does more than that much work.
+      accumulator_ns_ %= fixed_step_ns_;
+      break;
+    }
     accumulator_ns_ -= fixed_step_ns_;
     ++steps_;
     std::size_t n = components_.size();
@@ -460,7 +491,7 @@ void World::frame(double real_dt) {
   ++frame_;
   // The frame's game time holds from its first callback on: start() and update() of one frame
   // see the same game_time() and delta_time().
-  double dt = std::isfinite(real_dt) && real_dt > 0 ? real_dt : 0.0;
+  double dt = std::isfinite(real_dt) && real_dt > 0 ? std::min(real_dt, kMaxFrameTime) : 0.0;
   int64_t delta = seconds_to_ns(dt * time_scale_);
   delta_ns_ = delta;
   game_time_ns_ += delta;
@@ -533,6 +564,14 @@ Object* World::instantiate(const TemplateRef& t, const Vec3& position, const Qua
 }
 
 // ---- errors ----------------------------------------------------------------------------------
+
+void World::warn(const std::string& what) {
+  log_event("warning", what);
+  if (error_sink_)
+    error_sink_("warning: " + what);
+  else
+    std::fprintf(stderr, "warning: %s\n", what.c_str());
+}
 
 void World::report_callback_error(Component* c, const char* callback, const std::string& what) {
   std::string where = c ? c->object_->path() + " " + c->type_name() + "." + callback : callback;

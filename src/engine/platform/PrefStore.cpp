@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 namespace tf {
 
@@ -39,233 +44,89 @@ bool assign(Map& m, const std::string& key, int32_t value) {
 std::string errno_text(int err) { return std::strerror(err); }
 
 // ---------------------------------------------------------------------------
-// Encoding
+// Decoding: nlohmann's SAX parser, so no document is built and nesting is refused at once.
 
-void append_escaped(std::string& out, const std::string& key) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char ch : key) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xf];
-        } else {
-          out += ch;  // bytes >= 0x80 pass through unchanged
-        }
-    }
-  }
-  out += '"';
-}
+constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
 
-std::string encode(const Map& m) {
-  if (m.empty()) return "{}\n";
-  std::string out = "{\n";
-  bool first = true;
-  for (const auto& [key, value] : m) {
-    if (!first) out += ",\n";
-    first = false;
-    out += "  ";
-    append_escaped(out, key);
-    out += ": ";
-    out += std::to_string(value);
-  }
-  out += "\n}\n";
-  return out;
-}
-
-// ---------------------------------------------------------------------------
-// Decoding
-
-class Parser {
+class PrefsReader : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit Parser(const std::string& text) : s_(text) {}
+  explicit PrefsReader(Map& out) : out_(out) {}
+  const std::string& error() const { return error_; }
 
-  // Returns false and sets `error` when the text is not a valid prefs object.
-  bool parse(Map& out, std::string& error) {
-    out.clear();
-    if (!parse_object(out)) {
-      error = "line " + std::to_string(line()) + ": " + error_;
-      return false;
-    }
+  bool null() override { return not_integer(); }
+  bool boolean(bool) override { return not_integer(); }
+  bool number_integer(number_integer_t v) override {
+    if (depth_ == 0) return top_level();
+    if (v < INT32_MIN || v > INT32_MAX) return fail("integer out of range");
+    return value(static_cast<int32_t>(v));
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    if (depth_ == 0) return top_level();
+    if (v > static_cast<number_unsigned_t>(INT32_MAX)) return fail("integer out of range");
+    return value(static_cast<int32_t>(v));
+  }
+  // Fractions, exponents and integers past 64 bits.
+  bool number_float(number_float_t, const string_t&) override { return not_integer(); }
+  bool string(string_t&) override { return not_integer(); }
+  bool binary(binary_t&) override { return not_integer(); }
+  bool start_object(std::size_t) override {
+    if (depth_++ > 0) return not_integer();
     return true;
+  }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override { return not_integer(); }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ...": drop the tag.
+    error_ = ex.what();
+    if (error_.rfind("[json.exception.", 0) == 0) error_.erase(0, error_.find("] ") + 2);
+    return false;
   }
 
  private:
-  bool fail(const char* what) {
-    error_ = what;
+  // `what` of the value of the current key (named as JSON text).
+  bool fail(const std::string& what) {
+    error_ = "value of " + nlohmann::json(key_).dump(-1, ' ', false, kReplace) + ": " + what;
     return false;
   }
-  bool at_end() const { return i_ >= s_.size(); }
-  char peek() const { return s_[i_]; }
-
-  void skip_ws() {
-    while (!at_end() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++i_;
+  bool not_integer() { return depth_ == 0 ? top_level() : fail("not an integer"); }
+  bool top_level() {
+    error_ = "expected an object";
+    return false;
   }
-
-  std::size_t line() const {
-    std::size_t end = std::min(i_, s_.size());
-    return 1 + static_cast<std::size_t>(std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-  }
-
-  bool parse_object(Map& out) {
-    skip_ws();
-    if (at_end()) return fail("no content");
-    if (peek() != '{') return fail("expected '{'");
-    ++i_;
-    skip_ws();
-    if (at_end()) return fail("unexpected end of file");
-    if (peek() == '}') {
-      ++i_;
-    } else {
-      for (;;) {
-        skip_ws();
-        if (at_end()) return fail("unexpected end of file");
-        if (peek() != '"') return fail("expected '\"' starting a key");
-        std::string key;
-        if (!parse_string(key)) return false;
-        skip_ws();
-        if (at_end()) return fail("unexpected end of file");
-        if (peek() != ':') return fail("expected ':'");
-        ++i_;
-        skip_ws();
-        int32_t value = 0;
-        if (!parse_int(value)) return false;
-        if (!out.emplace(std::move(key), value).second) return fail("duplicate key");
-        skip_ws();
-        if (at_end()) return fail("unexpected end of file");
-        if (peek() == ',') {
-          ++i_;
-          continue;
-        }
-        if (peek() == '}') {
-          ++i_;
-          break;
-        }
-        return fail("expected ',' or '}'");
-      }
+  bool value(int32_t v) {
+    if (depth_ == 0) return top_level();
+    auto [it, inserted] = out_.emplace(std::move(key_), v);
+    if (!inserted) {
+      error_ = "duplicate key " + nlohmann::json(it->first).dump(-1, ' ', false, kReplace);
+      return false;
     }
-    skip_ws();
-    if (!at_end()) return fail("trailing data after object");
+    key_.clear();
     return true;
   }
 
-  bool parse_hex4(uint32_t& v) {
-    if (s_.size() - i_ < 4) return fail("unexpected end of file in \\u escape");
-    v = 0;
-    for (int k = 0; k < 4; ++k) {
-      char c = s_[i_++];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<uint32_t>(c - 'A' + 10);
-      else return fail("bad hex digit in \\u escape");
-    }
-    return true;
-  }
-
-  static void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xc0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xe0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else {
-      out += static_cast<char>(0xf0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (cp & 0x3f));
-    }
-  }
-
-  // At the opening quote. Bytes >= 0x80 are taken verbatim (keys are byte strings).
-  bool parse_string(std::string& out) {
-    ++i_;
-    for (;;) {
-      if (at_end()) return fail("unexpected end of file in string");
-      auto c = static_cast<unsigned char>(s_[i_++]);
-      if (c == '"') return true;
-      if (c < 0x20) return fail("control character in string");
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      if (at_end()) return fail("unexpected end of file in string");
-      char e = s_[i_++];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          uint32_t cp = 0;
-          if (!parse_hex4(cp)) return false;
-          if (cp >= 0xdc00 && cp <= 0xdfff) return fail("unpaired surrogate in \\u escape");
-          if (cp >= 0xd800 && cp <= 0xdbff) {
-            if (s_.size() - i_ < 2 || s_[i_] != '\\' || s_[i_ + 1] != 'u')
-              return fail("unpaired surrogate in \\u escape");
-            i_ += 2;
-            uint32_t lo = 0;
-            if (!parse_hex4(lo)) return false;
-            if (lo < 0xdc00 || lo > 0xdfff) return fail("unpaired surrogate in \\u escape");
-            cp = 0x10000 + ((cp - 0xd800) << 10) + (lo - 0xdc00);
-          }
-          append_utf8(out, cp);
-          break;
-        }
-        default: return fail("invalid escape in string");
-      }
-    }
-  }
-
-  // JSON integer: -?(0|[1-9][0-9]*), no fraction or exponent, within int32.
-  bool parse_int(int32_t& out) {
-    if (at_end()) return fail("unexpected end of file, expected integer");
-    bool negative = false;
-    if (peek() == '-') {
-      negative = true;
-      ++i_;
-      if (at_end()) return fail("unexpected end of file in integer");
-    }
-    if (peek() < '0' || peek() > '9') return fail("value is not an integer");
-    if (peek() == '0' && i_ + 1 < s_.size() && s_[i_ + 1] >= '0' && s_[i_ + 1] <= '9')
-      return fail("leading zero in integer");
-    int64_t v = 0;
-    int digits = 0;
-    while (!at_end() && peek() >= '0' && peek() <= '9') {
-      if (++digits > 10) return fail("integer out of range");
-      v = v * 10 + (peek() - '0');
-      ++i_;
-    }
-    if (!at_end() && (peek() == '.' || peek() == 'e' || peek() == 'E'))
-      return fail("value is not an integer");
-    if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return fail("integer out of range");
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-
-  const std::string& s_;
-  std::size_t i_ = 0;
+  Map& out_;
+  std::string key_;
   std::string error_;
+  int depth_ = 0;
 };
+
+// True when `key` is valid UTF-8 (nlohmann's writer refuses anything else).
+bool encodable(const std::string& key) {
+  try {
+    (void)nlohmann::json(key).dump();
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    return false;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // File helpers
@@ -357,43 +218,161 @@ ReadResult read_file(const std::string& path, std::string& out, std::string& why
   return result;
 }
 
+// Follows symlinks from `path` (relative targets taken from the link's directory) to a path
+// that is not a symlink, existing or not. Returns 0 or an errno value (ELOOP past 40 links).
+int resolve_symlinks(const std::string& path, std::string& out) {
+  out = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st{};
+    if (::lstat(out.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlink(out.c_str(), target.data(), target.size());
+    if (n < 0) return errno;
+    target.resize(static_cast<std::size_t>(n));
+    out = !target.empty() && target[0] == '/' ? target : parent_dir(out) + "/" + target;
+  }
+  return ELOOP;
+}
+
+// What a non-regular file is, for warnings.
+const char* file_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// Empty when `path` is missing or a regular file; otherwise what it is.
+std::string not_regular(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return file_kind(st.st_mode);
+}
+
+std::string base_name(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-std::string encode_prefs(const Map& values) { return encode(values); }
-
-bool decode_prefs(const std::string& text, Map& out, std::string& error) {
-  if (text.size() > FilePrefs::kMaxFileBytes) {
-    out.clear();
-    error = "larger than " + std::to_string(FilePrefs::kMaxFileBytes) + " bytes";
-    return false;
-  }
-  return Parser(text).parse(out, error);
-}
 
 void write_warning_to_stderr(const std::string& line) {
   std::fprintf(stderr, "tapflight: warning: %s\n", line.c_str());
   std::fflush(stderr);
 }
 
-void MemoryPrefs::set_int(const std::string& key, int32_t value) { assign(values_, key, value); }
+void MemoryPrefs::set_int(const std::string& key, int32_t value) {
+  notify(key, value);
+  assign(values_, key, value);
+}
 int32_t MemoryPrefs::get_int(const std::string& key) const { return lookup(values_, key, 0); }
 int32_t MemoryPrefs::get_int(const std::string& key, int32_t fallback) const {
   return lookup(values_, key, fallback);
 }
 bool MemoryPrefs::has_key(const std::string& key) const { return values_.count(key) != 0; }
-void MemoryPrefs::delete_key(const std::string& key) { values_.erase(key); }
+void MemoryPrefs::delete_key(const std::string& key) {
+  notify(key, std::nullopt);
+  values_.erase(key);
+}
 std::vector<std::pair<std::string, int32_t>> MemoryPrefs::entries() const { return to_entries(values_); }
+
+std::string encode_prefs(const Map& values, std::vector<std::string>* skipped) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [key, value] : values) {
+    if (encodable(key)) {
+      j[key] = value;
+    } else if (skipped) {
+      skipped->push_back(key);
+    }
+  }
+  return j.dump(2) + "\n";
+}
+
+std::string decode_prefs(const std::string& text, Map& out) {
+  out.clear();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "no content";
+  // The parser takes a NUL byte for the end of the text; JSON text never holds one.
+  if (text.find('\0') != std::string::npos) return "NUL byte in the text";
+  PrefsReader reader(out);
+  std::string error;
+  try {
+    if (nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true)) return {};
+    error = reader.error();
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+  }
+  out.clear();
+  return error.empty() ? "not a preference file" : error;
+}
 
 FilePrefs::FilePrefs(std::string path, std::function<void(const std::string&)> warn)
     : path_(std::move(path)), warn_(warn ? std::move(warn) : write_warning_to_stderr) {
+  if (int err = resolve_symlinks(path_, file_)) {
+    saves_ = false;
+    warn_("preferences path " + path_ + " cannot be followed (" + errno_text(err) +
+          "); preferences are kept in memory only");
+    return;
+  }
+  if (std::string kind = not_regular(file_); !kind.empty()) {
+    saves_ = false;
+    warn_("preferences path " + file_ + " is " + kind +
+          ", not a regular file; it is left alone and preferences are kept in memory only");
+    return;
+  }
+  if (try_lock() == Lock::kBusy) {
+    saves_ = false;
+    warn_("preferences file " + file_ +
+          " is in use by another running copy of the game; this copy reads it and keeps its "
+          "own changes in memory only");
+  }
   load();
 }
 
-FilePrefs::~FilePrefs() { commit(); }
+FilePrefs::~FilePrefs() {
+  commit();
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+FilePrefs::Lock FilePrefs::try_lock() {
+  const std::string lock = file_ + ".lock";
+  const int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+  int fd = open_retry(lock.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT && make_dirs(parent_dir(file_)) == 0)
+    fd = open_retry(lock.c_str(), kFlags, 0644);
+  if (fd < 0) return Lock::kFailed;  // retried by commit(), whose own errors are reported
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? Lock::kBusy : Lock::kFailed;
+  }
+  lock_fd_ = fd;
+  remove_stale_temp_files();
+  return Lock::kHeld;
+}
+
+// Temporary files of writers that were killed mid-commit. Only the lock holder writes them,
+// so while it holds the lock every one of them is stale.
+void FilePrefs::remove_stale_temp_files() {
+  const std::string dir = parent_dir(file_);
+  const std::string prefix = base_name(file_) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == prefix || name.rfind(prefix + "-", 0) == 0) ::unlink((dir + "/" + name).c_str());
+  }
+  ::closedir(d);
+}
 
 void FilePrefs::set_int(const std::string& key, int32_t value) {
+  notify(key, value);
   if (assign(values_, key, value)) dirty_ = true;
 }
 int32_t FilePrefs::get_int(const std::string& key) const { return lookup(values_, key, 0); }
@@ -402,6 +381,7 @@ int32_t FilePrefs::get_int(const std::string& key, int32_t fallback) const {
 }
 bool FilePrefs::has_key(const std::string& key) const { return values_.count(key) != 0; }
 void FilePrefs::delete_key(const std::string& key) {
+  notify(key, std::nullopt);
   if (values_.erase(key) != 0) dirty_ = true;
 }
 std::vector<std::pair<std::string, int32_t>> FilePrefs::entries() const { return to_entries(values_); }
@@ -409,24 +389,29 @@ std::vector<std::pair<std::string, int32_t>> FilePrefs::entries() const { return
 void FilePrefs::load() {
   std::string text;
   std::string why;
-  switch (read_file(path_, text, why)) {
+  switch (read_file(file_, text, why)) {
     case ReadResult::kMissing: return;
     case ReadResult::kOk:
-      if (text.empty()) {
-        why = "empty file";
-      } else if (Parser(text).parse(values_, why)) {
-        return;
-      }
-      values_.clear();
+      why = decode_prefs(text, values_);
+      if (why.empty()) return;
       break;
     case ReadResult::kBad: break;
   }
+  values_.clear();
+  if (!saves_) {
+    warn_("preferences file " + file_ + " is corrupt or unreadable (" + why +
+          "); this copy starts with empty preferences and leaves the file to the copy that holds it");
+    return;
+  }
+  set_aside(why);
+}
 
-  // Set the bad file aside; keep trying numbers until one is free.
+// Moves the bad file to the first free "<file>.corrupt-<N>".
+void FilePrefs::set_aside(const std::string& why) {
   std::string aside;
   int rename_err = 0;
   for (int n = 1;; ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(n);
+    aside = file_ + ".corrupt-" + std::to_string(n);
     struct stat st{};
     if (::lstat(aside.c_str(), &st) == 0) {
       if (n < 100000) continue;
@@ -437,15 +422,15 @@ void FilePrefs::load() {
       rename_err = errno;
       break;
     }
-    if (::rename(path_.c_str(), aside.c_str()) != 0) rename_err = errno;
+    if (::rename(file_.c_str(), aside.c_str()) != 0) rename_err = errno;
     break;
   }
   if (rename_err == 0) {
-    warn_("preferences file " + path_ + " is corrupt or unreadable (" + why + "); moved it to " + aside +
+    warn_("preferences file " + file_ + " is corrupt or unreadable (" + why + "); moved it to " + aside +
           " and starting with empty preferences");
     dirty_ = true;  // the next commit puts a valid file back
   } else {
-    warn_("preferences file " + path_ + " is corrupt or unreadable (" + why + ") and could not be moved to " +
+    warn_("preferences file " + file_ + " is corrupt or unreadable (" + why + ") and could not be moved to " +
           aside + " (" + errno_text(rename_err) + "); starting with empty preferences");
   }
 }
@@ -457,14 +442,43 @@ void FilePrefs::report(const std::string& message) {
 }
 
 void FilePrefs::commit() {
-  if (!dirty_) return;
+  if (!dirty_ || !saves_) return;
 
-  const std::string tmp = path_ + ".tmp";
-  const std::string dir = parent_dir(path_);
-  const std::string data = encode(values_);
-  const int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  if (lock_fd_ < 0 && try_lock() == Lock::kBusy) {
+    // Another copy took the file while this one could not lock it yet.
+    saves_ = false;
+    warn_("preferences file " + file_ +
+          " is in use by another running copy of the game; this copy keeps its own changes in "
+          "memory only");
+    return;
+  }
+  if (std::string kind = not_regular(file_); !kind.empty()) {
+    report("cannot save preferences: " + file_ + " is " + kind + ", not a regular file");
+    return;
+  }
 
+  const std::string dir = parent_dir(file_);
+  std::vector<std::string> skipped;
+  const std::string data = encode_prefs(values_, &skipped);
+  for (const std::string& key : skipped) {
+    if (std::find(unsaved_keys_.begin(), unsaved_keys_.end(), key) != unsaved_keys_.end()) continue;
+    unsaved_keys_.push_back(key);
+    warn_("preference key " +
+           nlohmann::json(key).dump(-1, ' ', false, kReplace) +
+          " is not UTF-8 text; it is kept in memory only");
+  }
+
+  // The file's mode stays; a new file gets 0644 less the umask.
+  struct stat old{};
+  const bool keep_mode = ::stat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  // One store per process holds the lock, so the pid makes the name unique.
+  const std::string tmp = file_ + ".tmp-" + std::to_string(::getpid());
   int fd = open_retry(tmp.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST) {  // left by a killed process that had this pid
+    ::unlink(tmp.c_str());
+    fd = open_retry(tmp.c_str(), kFlags, 0644);
+  }
   if (fd < 0 && errno == ENOENT) {
     if (int err = make_dirs(dir)) {
       report("cannot save preferences: cannot create directory " + dir + ": " + errno_text(err));
@@ -479,6 +493,10 @@ void FilePrefs::commit() {
 
   int err = write_all(fd, data);
   const char* step = "cannot write";
+  if (err == 0 && keep_mode && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    err = errno;
+    step = "cannot set the mode of";
+  }
   if (err == 0 && ::fsync(fd) != 0) {
     err = errno;
     step = "cannot sync";
@@ -493,10 +511,10 @@ void FilePrefs::commit() {
     return;
   }
 
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (::rename(tmp.c_str(), file_.c_str()) != 0) {
     err = errno;
     ::unlink(tmp.c_str());
-    report("cannot save preferences: cannot rename " + tmp + " to " + path_ + ": " + errno_text(err));
+    report("cannot save preferences: cannot rename " + tmp + " to " + file_ + ": " + errno_text(err));
     return;
   }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/RecordPrefs.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tf {
@@ -10,8 +11,10 @@ RecordPrefs::RecordPrefs(const std::optional<std::string>& saved, Write write,
     : write_(std::move(write)), warn_(warn ? std::move(warn) : write_warning_to_stderr) {
   if (!saved) return;
   std::map<std::string, int32_t> values;
-  std::string why;
-  if (decode_prefs(*saved, values, why)) {
+  std::string why = saved->size() > FilePrefs::kMaxFileBytes
+                        ? "larger than " + std::to_string(FilePrefs::kMaxFileBytes) + " bytes"
+                        : decode_prefs(*saved, values);
+  if (why.empty()) {
     for (const auto& [key, value] : values) MemoryPrefs::set_int(key, value);
     return;
   }
@@ -37,7 +40,14 @@ void RecordPrefs::commit() {
   if (!dirty_) return;
   std::map<std::string, int32_t> values;
   for (auto& [key, value] : entries()) values.emplace(std::move(key), value);
-  if (write_ && write_(encode_prefs(values))) {
+  std::vector<std::string> skipped;
+  std::string text = encode_prefs(values, &skipped);
+  for (const std::string& key : skipped) {
+    if (std::find(unsaved_keys_.begin(), unsaved_keys_.end(), key) != unsaved_keys_.end()) continue;
+    unsaved_keys_.push_back(key);
+    warn_("a preference key is not UTF-8 text; it is kept in memory only");
+  }
+  if (write_ && write_(text)) {
     dirty_ = false;
     failing_ = false;
     return;

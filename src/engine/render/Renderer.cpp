@@ -228,6 +228,7 @@ struct Renderer::Impl {
   GLuint resolve_fbo = 0, resolve_tex = 0;
   // Offscreen target.
   int out_w = 0, out_h = 0;
+  bool scene_incomplete = false, out_incomplete = false;  // framebuffers the driver refused
   GLuint out_fbo = 0, out_rb = 0;
   int last_w = 0, last_h = 0;
   int max_samples = 0;
@@ -457,8 +458,8 @@ void Renderer::Impl::ensure_scene_target(int w, int h, int samples) {
   glBindRenderbuffer(GL_RENDERBUFFER, scene_depth_rb);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth_rb);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    warn_once("the 3D framebuffer is incomplete");
+  scene_incomplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+  if (scene_incomplete) warn_once("the 3D framebuffer is incomplete");
   samples_in_effect = 0;
   if (samples > 0) {
     GLint got = 0;
@@ -478,6 +479,7 @@ void Renderer::Impl::ensure_out_target(int w, int h) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, out_fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, out_rb);
+  out_incomplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
 }
 
 // Fresh storage every frame (no waiting on the previous frame's draws), grown as needed.
@@ -1090,6 +1092,20 @@ void Renderer::prepare(World& world, int w, int h) { impl_->prepare(world, w, h)
 void Renderer::draw(World& world, int w, int h) {
   impl_->prepare(world, w, h);
   impl_->submit();
+}
+
+std::string Renderer::target_error() const {
+  if (impl_->scene_incomplete) return "the 3D framebuffer is incomplete";
+  if (impl_->offscreen && impl_->out_incomplete) return "the offscreen framebuffer is incomplete";
+  return {};
+}
+
+int Renderer::max_size() {
+  GLint rb = 0, tex = 0, vp[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
+  return std::min({rb, tex, vp[0], vp[1]});
 }
 
 Pixels Renderer::read_pixels() const {

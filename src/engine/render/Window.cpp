@@ -17,53 +17,6 @@
 
 namespace tf {
 
-std::string parse_window_options(const std::vector<std::string>& args, WindowOptions& out,
-                                 std::vector<std::string>& rest) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) return false;
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--size") {
-      if (!value(v)) return "--size needs WxH";
-      int w = 0, h = 0;
-      char x = 0, extra = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-          w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        return "--size: '" + v + "' is not WxH (e.g. 540x960)";
-      out.width = w;
-      out.height = h;
-    } else if (a == "--fullscreen") {
-      out.fullscreen = true;
-    } else if (a == "--vsync") {
-      out.vsync = true;
-    } else if (a == "--no-vsync") {
-      out.vsync = false;
-    } else if (a == "--hidden") {
-      out.hidden = true;
-    } else if (a == "--mute") {
-      out.audio = false;
-    } else if (a == "--frame-stats") {
-      out.frame_stats = true;
-    } else if (a == "--screenshot") {
-      if (!value(v) || v.empty()) return "--screenshot needs a file name";
-      out.screenshot = v;
-    } else if (a == "--frames") {
-      if (!value(v)) return "--frames needs a count";
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || n < 0 || n > 100000000) return "--frames: '" + v + "' is not a count";
-      out.frames = static_cast<int>(n);
-    } else {
-      rest.push_back(a);
-    }
-  }
-  return {};
-}
-
 namespace {
 
 // The left mouse button as the primary pointer.
@@ -175,7 +128,7 @@ int run_window(World& world, const WindowOptions& o) {
       world.input().set_screen_size(static_cast<float>(fw), static_cast<float>(fh));
       mouse.deliver(world);
       double now = glfwGetTime();
-      double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, 0.1);
+      double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, World::kMaxFrameTime);
       last = now;
       if (!world.suspended()) {
         auto work = stats.start();

@@ -89,6 +89,25 @@ float RectTransform::height() const { return canvas_rect().h; }
 void RectTransform::set_width(float w) { size.x += w - width(); }
 void RectTransform::set_height(float h) { size.y += h - height(); }
 
+Vec3 layout_position(const Object& o) {
+  Vec3 p = o.local_position();
+  if (const RectTransform* r = o.get<RectTransform>()) {
+    p.x = r->position.x;
+    p.y = r->position.y;
+  }
+  return p;
+}
+
+void set_layout_position(Object& o, const Vec3& p) {
+  if (RectTransform* r = o.get<RectTransform>()) {
+    r->position = {p.x, p.y};
+    Vec3 lp = o.local_position();
+    if (lp.z != p.z) o.set_local_position({lp.x, lp.y, p.z});
+    return;
+  }
+  o.set_local_position(p);
+}
+
 void Image::reflect(TypeBuilder<Image>& b) {
   b.field("color", &Image::color)
       .field("sprite", &Image::sprite)

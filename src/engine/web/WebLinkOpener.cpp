@@ -18,8 +18,6 @@ EM_JS(int, tf_web_window_open, (const char* url), {
 namespace tf {
 
 bool WebLinkOpener::open(const std::string& url) {
-  if (!is_openable_link(url)) return false;
-  if (on_open_) on_open_(url);
   return tf_web_window_open(url.c_str()) != 0;
 }
 

@@ -14,6 +14,8 @@ void Crash::reflect(TypeBuilder<Crash>& b) {
       .field("PrefabShards", &Crash::PrefabShards)
       .field("AudioSound", &Crash::AudioSound)
       .field("AudioSoundNoGravity", &Crash::AudioSoundNoGravity)
+      .field("LessonsBool", &Crash::LessonsBool)
+      .field("LessonsGO", &Crash::LessonsGO)
       .state("LoopNon", &Crash::LoopNon)
       .op("Doing", &Crash::Doing);
 }
@@ -36,6 +38,7 @@ void Crash::Doing() {
   Object* shards = world().instantiate(PrefabShards, self.position(), Quat{});
   shards->set_parent(&self, true);
   LoopNon = false;
+  if (LessonsBool) LessonsGO->Message += 1;
 }
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
+#include "game/tutorial/Lessons.h"
 
 namespace tf {
 
@@ -20,8 +21,11 @@ class Crash : public Component {
   TemplateRef PrefabShards;              // copied at the break, attached to the target
   Array<SoundRef> AudioSound;            // break sounds under strong gravity (|y| > 1)
   Array<SoundRef> AudioSoundNoGravity;   // break sounds under weak or no gravity (|y| < 1)
+  bool LessonsBool = false;              // the break counts toward the tutorial
+  Ref<Lessons> LessonsGO;                // the tutorial controller it counts for (when counting)
 
-  // Breaks the target; later calls do nothing.
+  // Breaks the target; later calls do nothing. A counting target's break ends by adding 1 to
+  // the controller's Message.
   void Doing();
 
   // Turns the target by 0, 90 or 180 degrees about its own z axis.

@@ -3,6 +3,7 @@
 
 #include "../content/TempContent.h"
 #include "Recorder.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 
 namespace tf::test {
@@ -404,6 +405,23 @@ TEST(Lifecycle, PhysicsEventsAndPressesReachDisabledComponents) {
     EXPECT_EQ(l.find("update"), std::string::npos) << l;
     EXPECT_EQ(l.find("Off."), std::string::npos) << l;
   }
+}
+
+TEST(Frame, EveryPreferenceWriteAndDeleteIsAnEvent) {
+  World w;
+  auto prefs_events = [&] {
+    Lines out;
+    for (const Event& e : w.events().take_new())
+      if (e.kind == "prefs") out.push_back(e.detail);
+    return out;
+  };
+  w.prefs().set_int("Best", 3);
+  w.prefs().set_int("Best", 3);
+  w.prefs().delete_key("Best");
+  EXPECT_EQ(prefs_events(), (Lines{"set Best 3", "set Best 3", "delete Best"}));
+  w.set_prefs(std::make_unique<MemoryPrefs>());  // a store given later is heard as well
+  w.prefs().set_int("Level1Distance", -7);
+  EXPECT_EQ(prefs_events(), (Lines{"set Level1Distance -7"}));
 }
 
 }  // namespace

@@ -48,6 +48,34 @@ TEST(Time, LeftoverTimeCarriesToTheNextFrame) {
   }
 }
 
+TEST(Time, LongFramesAreCappedSoOneFrameDoesBoundedWork) {
+  struct Case {
+    const char* name;
+    double fixed_step, time_scale, dt;
+    uint64_t steps;
+    double game_time;
+  };
+  const double cap = World::kMaxFrameTime;
+  const Case cases[] = {
+      {"huge dt counts as the longest frame", 0.02, 1, 1e300, 5, cap},
+      {"dt just past the cap", 0.02, 1, 0.25, 5, cap},
+      {"largest time scale", 0.02, 100, 1e300, 500, cap * 100},
+      {"tiny fixed step hits the step cap", 1e-6, 1, 1, World::kMaxStepsPerFrame, cap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.set_fixed_step(c.fixed_step);
+    w.set_time_scale(c.time_scale);
+    w.frame(c.dt);
+    EXPECT_EQ(w.physics_step_count(), c.steps);
+    EXPECT_NEAR(w.game_time(), c.game_time, 1e-9);
+    EXPECT_LT(w.step_remainder(), 1.0) << "dropped steps do not pile up for the next frame";
+    w.frame(c.fixed_step / c.time_scale);  // one step of game time
+    EXPECT_LE(w.physics_step_count(), c.steps + 2);
+  }
+}
+
 TEST(Time, TimeScaleZeroFreezesStepsAndWaitsButNotFrames) {
   RecWorld t;
   World& w = t.world;

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -21,7 +23,12 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +153,19 @@ TYPED_TEST(PrefsOperations, EntriesAreSortedByteWise) {
   EXPECT_EQ(p.entries(), (Entries{{"", 0}, {"B", 1}, {"ab", 3}, {"b", 2}, {"\xc3\xa9", 5}}));
 }
 
+TYPED_TEST(PrefsOperations, ListenerHearsEveryWriteAndDelete) {
+  tf::Prefs& p = *this->prefs_;
+  std::vector<std::string> heard;
+  p.set_listener([&](const std::string& key, std::optional<int32_t> value) {
+    heard.push_back(key + (value ? "=" + std::to_string(*value) : " deleted"));
+  });
+  p.set_int("a", 1);
+  p.set_int("a", 1);  // unchanged: still a write the game asked for
+  p.delete_key("a");
+  p.delete_key("missing");
+  EXPECT_EQ(heard, (std::vector<std::string>{"a=1", "a=1", "a deleted", "missing deleted"}));
+}
+
 // ---------------------------------------------------------------------------
 // FilePrefs persistence.
 
@@ -155,11 +175,14 @@ class FilePrefsTest : public ::testing::Test {
   std::string path_ = dir_.file("prefs.json");
   Warnings warnings_;
 
+  // What the file at path_ holds, read without opening a store (a store would meet the
+  // lock of the one under test). Fails the test when the file is not a valid store.
   Entries reload() {
-    Warnings w;
-    tf::FilePrefs p(path_, w.sink());
-    EXPECT_TRUE(w.lines.empty()) << w.lines.front();
-    return p.entries();
+    if (!fs::exists(path_)) return {};
+    std::map<std::string, int32_t> values;
+    std::string error = tf::decode_prefs(read_bytes(path_), values);
+    EXPECT_EQ(error, "");
+    return {values.begin(), values.end()};
   }
 };
 
@@ -212,7 +235,6 @@ TEST_F(FilePrefsTest, ReadsValidHandWrittenVariants) {
       {"{\"\\u0041\\u00e9\\u2708\": 1}", {{"A\xc3\xa9\xe2\x9c\x88", 1}}},
       {"{\"\\ud83d\\udee9\": 1}", {{"\xf0\x9f\x9b\xa9", 1}}},  // surrogate pair
       {"{\"\\/\\\"\\\\\\b\\f\\n\\r\\t\\u0000\": 1}", {{std::string("/\"\\\b\f\n\r\t\0", 9), 1}}},
-      {"{\"\xff\xfe\": -2147483648}", {{"\xff\xfe", INT32_MIN}}},  // raw bytes kept as-is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -380,7 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"LoneHighSurrogate", "{\"\\ud83d\": 1}"},
         CorruptCase{"LoneLowSurrogate", "{\"\\udee9\": 1}"},
         CorruptCase{"BadHexDigit", "{\"\\u00g1\": 1}"},
-        CorruptCase{"NulAfterObject", std::string("{}\0", 3)}),
+        CorruptCase{"NulAfterObject", std::string("{}\0", 3)},
+        CorruptCase{"NotUtf8Key", "{\"\xff\xfe\": 1}"},
+        CorruptCase{"DeeplyNested", "{\"a\": " + std::string(100000, '[')}),
     [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FilePrefsTest, CorruptFileGoesToFirstFreeNumber) {
@@ -411,6 +435,196 @@ TEST_F(FilePrefsTest, MissingFileIsNotAWarning) {
   EXPECT_TRUE(warnings_.lines.empty());
   EXPECT_FALSE(p.dirty());
   EXPECT_EQ(p.path(), path_);
+}
+
+// ---------------------------------------------------------------------------
+// One writer per file, and paths that are not plain files.
+
+// Holds the lock of `path` the way a store in another process does.
+class ForeignLock {
+ public:
+  explicit ForeignLock(const std::string& path) {
+    fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock");
+  }
+  ~ForeignLock() { ::close(fd_); }
+  ForeignLock(const ForeignLock&) = delete;
+  ForeignLock& operator=(const ForeignLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+TEST_F(FilePrefsTest, SecondStoreReadsTheFileAndKeepsItsChangesInMemory) {
+  tf::FilePrefs first(path_, warnings_.sink());
+  first.set_int("a", 1);
+  first.commit();
+  EXPECT_TRUE(first.saves());
+  {
+    Warnings w;
+    tf::FilePrefs second(path_, w.sink());
+    ASSERT_EQ(w.lines.size(), 1u);
+    EXPECT_NE(w.lines[0].find("in use by another running copy"), std::string::npos) << w.lines[0];
+    EXPECT_FALSE(second.saves());
+    EXPECT_EQ(second.get_int("a"), 1) << "the second copy reads the file";
+    second.set_int("a", 5);
+    second.set_int("z", 6);
+    second.commit();
+    EXPECT_EQ(second.get_int("a"), 5) << "and works on in memory";
+    EXPECT_EQ(w.lines.size(), 1u) << "one warning for the whole run";
+  }  // its destructor writes nothing either
+  EXPECT_EQ(reload(), (Entries{{"a", 1}}));
+  first.set_int("b", 2);
+  first.commit();
+  EXPECT_EQ(reload(), (Entries{{"a", 1}, {"b", 2}})) << "the lock holder's values are kept";
+  EXPECT_TRUE(warnings_.lines.empty());
+}
+
+TEST_F(FilePrefsTest, LockIsTakenOverOnceTheHolderIsGone) {
+  { tf::FilePrefs first(path_); }
+  tf::FilePrefs next(path_, warnings_.sink());
+  EXPECT_TRUE(next.saves());
+  EXPECT_TRUE(warnings_.lines.empty());
+}
+
+TEST_F(FilePrefsTest, StoreWithoutTheLockLeavesACorruptFileWhereItIs) {
+  ForeignLock other(path_);
+  write_bytes(path_, "{bad");
+  tf::FilePrefs p(path_, warnings_.sink());
+  EXPECT_EQ(warnings_.lines.size(), 2u);  // in use; corrupt
+  EXPECT_TRUE(p.entries().empty());
+  EXPECT_EQ(read_bytes(path_), "{bad");
+  EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+}
+
+TEST_F(FilePrefsTest, LockHolderRemovesTempFilesOfKilledWriters) {
+  const char* stale[] = {"prefs.json.tmp", "prefs.json.tmp-4242-1", "prefs.json.tmp-1-99"};
+  const char* kept[] = {"prefs.json.tmpl", "other.json.tmp-4242-1", "prefs.json.bak"};
+  for (const char* n : stale) write_bytes(dir_.file(n), "{");
+  for (const char* n : kept) write_bytes(dir_.file(n), "{");
+  tf::FilePrefs p(path_);
+  for (const char* n : stale) EXPECT_FALSE(fs::exists(dir_.file(n))) << n;
+  for (const char* n : kept) EXPECT_TRUE(fs::exists(dir_.file(n))) << n;
+}
+
+// Makes a node of some kind at `path`; the test only looks at what the store does with it.
+struct NodeCase {
+  const char* name;
+  std::function<void(const std::string& path, const ScratchDir& dir)> make;
+};
+
+TEST_F(FilePrefsTest, PathThatIsNotARegularFileIsRefusedAndLeftAlone) {
+  const NodeCase cases[] = {
+      {"directory", [](const std::string& p, const ScratchDir&) { fs::create_directory(p); }},
+      {"FIFO", [](const std::string& p, const ScratchDir&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"socket",
+       [](const std::string& p, const ScratchDir&) {
+         int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         ASSERT_LT(p.size(), sizeof addr.sun_path);
+         std::copy(p.begin(), p.end(), addr.sun_path);
+         ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+         ::close(s);
+       }},
+      {"symlink to a directory",
+       [](const std::string& p, const ScratchDir& d) {
+         fs::create_directory(d.file("realdir"));
+         fs::create_symlink(d.file("realdir"), p);
+       }},
+  };
+  for (const NodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.file("p.json");
+    c.make(path, dir);
+    auto listing = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+        names.push_back(e.path().string() + " " + std::to_string(static_cast<int>(e.symlink_status().type())));
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const auto before = listing();
+    Warnings w;
+    {
+      tf::FilePrefs p(path, w.sink());
+      EXPECT_FALSE(p.saves());
+      p.set_int("k", 1);
+      p.commit();
+      EXPECT_EQ(p.get_int("k"), 1);
+    }
+    ASSERT_EQ(w.lines.size(), 1u);
+    EXPECT_NE(w.lines[0].find("not a regular file"), std::string::npos) << w.lines[0];
+    EXPECT_EQ(listing(), before) << "nothing renamed, replaced or added";
+  }
+}
+
+TEST_F(FilePrefsTest, WritesThroughSymlinksAndKeepsThem) {
+  struct Case {
+    const char* name;
+    const char* link_to;  // relative to the scratch directory unless absolute
+    const char* real;     // the file that must receive the value
+  };
+  const Case cases[] = {
+      {"relative link", "data/real.json", "data/real.json"},
+      {"dangling link", "data/new.json", "data/new.json"},
+      {"link to a link", "hop", "data/real.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    fs::create_directory(dir.file("data"));
+    write_bytes(dir.file("data/real.json"), "{\"old\": 1}\n");
+    fs::create_symlink("data/real.json", dir.file("hop"));
+    const std::string link = dir.file("link.json");
+    fs::create_symlink(c.link_to, link);
+    Warnings w;
+    {
+      tf::FilePrefs p(link, w.sink());
+      EXPECT_EQ(p.file(), dir.file(c.real));
+      p.set_int("new", 2);
+    }
+    EXPECT_TRUE(w.lines.empty()) << w.lines.front();
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::map<std::string, int32_t> values;
+    EXPECT_EQ(tf::decode_prefs(read_bytes(dir.file(c.real)), values), "");
+    EXPECT_EQ(values["new"], 2);
+  }
+}
+
+TEST_F(FilePrefsTest, RewrittenFileKeepsItsMode) {
+  for (mode_t mode : {0444, 0600, 0640, 0664}) {
+    SCOPED_TRACE(mode);
+    fs::remove(path_);
+    write_bytes(path_, "{}");
+    ASSERT_EQ(::chmod(path_.c_str(), mode), 0);
+    {
+      tf::FilePrefs p(path_, warnings_.sink());
+      p.set_int("k", static_cast<int32_t>(mode));
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(reload(), (Entries{{"k", static_cast<int32_t>(mode)}}));
+  }
+  EXPECT_TRUE(warnings_.lines.empty());
+}
+
+TEST_F(FilePrefsTest, KeyThatIsNotUtf8StaysInMemoryWithOneWarning) {
+  {
+    tf::FilePrefs p(path_, warnings_.sink());
+    p.set_int("\xff\xfe", 1);
+    p.set_int("ok", 2);
+    p.commit();
+    p.set_int("ok", 3);
+    p.commit();
+    EXPECT_EQ(p.get_int("\xff\xfe"), 1);
+    EXPECT_FALSE(p.dirty());
+  }
+  ASSERT_EQ(warnings_.lines.size(), 1u);
+  EXPECT_NE(warnings_.lines[0].find("not UTF-8"), std::string::npos) << warnings_.lines[0];
+  EXPECT_EQ(reload(), (Entries{{"ok", 3}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -472,6 +686,31 @@ TEST_F(DefaultPrefsPath, FallsBackToUserHomeWithoutHome) {
 // Crash safety: a writer killed at random moments never leaves a torn or
 // missing file behind, and never loses a committed generation.
 
+// Starts the prefs_writer helper on `path`; with `report`, it writes its last committed
+// generation there.
+pid_t spawn_writer(const std::string& path, const std::string& report = "") {
+#ifdef PREFS_WRITER_PATH
+  std::string exe = PREFS_WRITER_PATH;
+  std::string arg = path, rep = report;
+  char* argv[] = {exe.data(), arg.data(), report.empty() ? nullptr : rep.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+  return pid;
+#else
+  (void)path;
+  (void)report;
+  return -1;
+#endif
+}
+
+void kill_and_reap(pid_t pid) {
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "writer exited on its own, status " << status;
+}
+
 TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
 #ifndef PREFS_WRITER_PATH
   FAIL() << "built without PREFS_WRITER_PATH (path of the prefs_writer helper)";
@@ -485,18 +724,10 @@ TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
   int present = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::string exe = PREFS_WRITER_PATH;
-    std::string arg = path;
-    char* argv[] = {exe.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0) << exe;
-
+    pid_t pid = spawn_writer(path);
+    ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 21));
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "writer exited on its own, status " << status;
+    kill_and_reap(pid);
 
     if (!fs::exists(path)) {
       ASSERT_FALSE(seen) << "file vanished after a successful commit";
@@ -523,6 +754,97 @@ TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
   }
   std::cout << "[          ] file present after " << present << "/300 kills, final generation "
             << last_generation << "\n";
+#endif
+}
+
+// Three copies of the game on one file, started together and killed one by one at random
+// moments, while this process reads the file as fast as it can: every read finds a whole
+// file, only one copy writes at a time, and the file always holds at least the last
+// generation the lock holder committed; no copy without the lock ever writes it.
+TEST(FilePrefsCrash, ConcurrentWritersKilledAtRandomLeaveConsistentFile) {
+#ifndef PREFS_WRITER_PATH
+  FAIL() << "built without PREFS_WRITER_PATH (path of the prefs_writer helper)";
+#else
+  constexpr int kRounds = 100, kWriters = 3;
+  ScratchDir dir;
+  const std::string path = dir.file("prefs.json");
+  std::mt19937 rng(20261224u);
+  // 50 keys of one generation, written by the lock holder.
+  auto check_whole = [](const std::map<std::string, int32_t>& v) {
+    auto saves = v.find("saves");
+    if (v.size() != 51 || saves == v.end() || saves->second != 1) return false;
+    for (int i = 0; i < 50; ++i) {
+      auto it = v.find("k" + std::to_string(i));
+      if (it == v.end() || it->second != v.find("k0")->second) return false;
+    }
+    return true;
+  };
+  auto read_report = [](const std::string& file) {
+    int32_t g = 0;
+    std::string b = read_bytes(file);
+    if (b.size() >= sizeof g) std::memcpy(&g, b.data(), sizeof g);
+    return g;  // 0: nothing committed yet, -1: ran without the lock
+  };
+
+  int32_t last_generation = 0;
+  long reads = 0, bad_reads = 0, rounds_with_memory_copies = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<pid_t> pids;
+    std::vector<std::string> reports;
+    for (int w = 0; w < kWriters; ++w) {
+      reports.push_back(dir.file("report-" + std::to_string(w)));
+      fs::remove(reports.back());
+      pids.push_back(spawn_writer(path, reports.back()));
+      ASSERT_GT(pids.back(), 0);
+    }
+    std::shuffle(pids.begin(), pids.end(), rng);
+    for (pid_t pid : pids) {
+      // Read while the writers run, then kill the next one.
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(rng() % 8);
+      do {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;  // no commit yet
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ++reads;
+        std::map<std::string, int32_t> v;
+        if (!tf::decode_prefs(bytes, v).empty() || !check_whole(v)) ++bad_reads;
+      } while (std::chrono::steady_clock::now() < until);
+      kill_and_reap(pid);
+    }
+
+    int32_t committed = 0;
+    int memory_copies = 0;
+    for (const std::string& r : reports) {
+      int32_t g = read_report(r);
+      if (g < 0) ++memory_copies;
+      committed = std::max(committed, g);
+    }
+    if (memory_copies > 0) ++rounds_with_memory_copies;
+    if (!fs::exists(path)) {
+      ASSERT_EQ(committed, 0) << "file vanished after a commit";
+      continue;
+    }
+    Warnings w;
+    tf::FilePrefs p(path, w.sink());
+    ASSERT_TRUE(w.lines.empty()) << w.lines.front();
+    const Entries e = p.entries();
+    ASSERT_TRUE(check_whole({e.begin(), e.end()})) << "torn file, or written without the lock";
+    const int32_t generation = p.get_int("k0");
+    ASSERT_GE(generation, committed) << "a committed generation was lost";
+    ASSERT_GE(generation, last_generation);
+    last_generation = generation;
+  }
+  EXPECT_EQ(bad_reads, 0) << "of " << reads << " reads";
+  EXPECT_GT(rounds_with_memory_copies, 0) << "no round had a second copy to turn away";
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left after a holder opened the file";
+  }
+  std::cout << "[          ] " << kRounds << " rounds of " << kWriters << " writers: " << reads
+            << " reads, " << bad_reads << " bad; " << rounds_with_memory_copies
+            << " rounds turned a copy away; final generation " << last_generation << "\n";
 #endif
 }
 

@@ -51,6 +51,22 @@ TEST(RecordPrefs, ValuesSurviveAReopenWithOddKeysAndExtremes) {
   EXPECT_TRUE(slot.warnings.empty());
 }
 
+// A key that is not UTF-8 cannot be written as JSON text: it stays in memory, the rest is saved.
+TEST(RecordPrefs, AKeyThatIsNotUtf8IsKeptInMemoryAndTheRestSaved) {
+  Slot slot;
+  RecordPrefs p = slot.open();
+  p.set_int("bad\xff", 1);
+  p.set_int("good", 2);
+  p.commit();
+  p.set_int("good", 3);
+  p.commit();
+  EXPECT_EQ(p.get_int("bad\xff"), 1);
+  EXPECT_EQ(slot.warnings.size(), 1u);
+  RecordPrefs again = slot.open();
+  EXPECT_FALSE(again.has_key("bad\xff"));
+  EXPECT_EQ(again.get_int("good"), 3);
+}
+
 TEST(RecordPrefs, WritesOnlyWhatChangedOncePerCommit) {
   Slot slot;
   slot.text = "{\"SoundActive\": 1}";
@@ -65,7 +81,8 @@ TEST(RecordPrefs, WritesOnlyWhatChangedOncePerCommit) {
   p.commit();
   p.commit();
   EXPECT_EQ(slot.writes, 1);
-  EXPECT_EQ(*slot.text, "{\n  \"Graphics\": 2,\n  \"SoundActive\": 0\n}\n");
+  EXPECT_EQ(slot.open().entries(),
+            (std::vector<std::pair<std::string, int32_t>>{{"Graphics", 2}, {"SoundActive", 0}}));
 }
 
 TEST(RecordPrefs, AFailedWriteIsRetriedAndReportedOnce) {
@@ -85,9 +102,10 @@ TEST(RecordPrefs, AFailedWriteIsRetriedAndReportedOnce) {
 }
 
 TEST(RecordPrefs, ACorruptRecordIsKeptAsideAndReplacedByAValidOne) {
-  for (const char* bad :
-       {"", "{\"a\": 1", "[1, 2]", "{\"a\": 1.5}", "{\"a\": 1, \"a\": 2}", "{\"a\": 4294967296}"}) {
-    SCOPED_TRACE(bad);
+  for (const std::string& bad : std::vector<std::string>{
+           "", "{\"a\": 1", "[1, 2]", "{\"a\": 1.5}", "{\"a\": 1, \"a\": 2}", "{\"a\": 4294967296}",
+           std::string(FilePrefs::kMaxFileBytes + 1, ' ')}) {
+    SCOPED_TRACE(bad.substr(0, 40));
     Slot slot;
     slot.text = bad;
     RecordPrefs p = slot.open();
@@ -97,7 +115,8 @@ TEST(RecordPrefs, ACorruptRecordIsKeptAsideAndReplacedByAValidOne) {
     EXPECT_EQ(slot.warnings.size(), 1u);
     EXPECT_TRUE(p.dirty());
     p.commit();
-    EXPECT_EQ(*slot.text, "{}\n");
+    EXPECT_TRUE(slot.open().entries().empty());
+    EXPECT_EQ(slot.aside.size(), 1u);  // the new record is valid
   }
 }
 

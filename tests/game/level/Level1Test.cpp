@@ -134,8 +134,8 @@ TEST(Level1Run, AutoplayerFinishesWithStarsAndStoresThem) {
   EXPECT_GT(min_reserve, 25.0f);
 
   // Progress opens the next level; the rating and the finish distance are stored.
-  EXPECT_EQ(l.prefs().get_int("AssembleL"), 1);
-  EXPECT_EQ(l.prefs().get_int("lastlevelUnlocked"), 1);
+  EXPECT_EQ(l.prefs().get_int("AssembleL"), 2);
+  EXPECT_EQ(l.prefs().get_int("lastlevelUnlocked"), 2);
   EXPECT_EQ(l.prefs().get_int("Level1Stars"), r.stars);
   EXPECT_GT(l.prefs().get_int("Level1Distance"), finish_z - 3);
   EXPECT_LE(l.prefs().get_int("Level1Distance"), finish_z);
@@ -325,7 +325,7 @@ TEST(Level1Content, SceneKeepsTheConventionsItsComponentsRelyOn) {
   EXPECT_EQ(l.sk().AssembleName, fin.AssembleName);
   EXPECT_EQ(l.sk().MaxDistance, l.obj("Finish").position().z);
   EXPECT_GT(fin.ReserveDist, l.obj("Finish").position().z + 10);
-  EXPECT_EQ(fin.NewAssembleL, 1);
+  EXPECT_EQ(fin.NewAssembleL, 2);  // the second level: the tutorial opens 1
   EXPECT_FALSE(l.stars().ReitStars.empty());
 
   // The rooms form a chain: the first two start enabled, each later one is enabled by the

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "engine/Engine.h"
+#include "engine/ui/Ui.h"
 
 namespace tf::test {
 
@@ -132,6 +135,28 @@ Pixels RenderWorld::draw(Renderer& r, int w, int h) {
   world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
   r.draw(world, w, h);
   return r.read_pixels();
+}
+
+Pixels play_and_draw(Renderer& r, World& world, int frames, int w, int h) {
+  world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
+  r.attach(world);
+  for (int i = 0; i < frames; ++i) {
+    world.frame(1.0 / 60.0);
+    r.advance(world, 1.0 / 60.0);
+  }
+  r.draw(world, w, h);
+  Pixels p = r.read_pixels();
+  r.detach(world);
+  return p;
+}
+
+std::array<uint8_t, 4> ui_pixel(const Pixels& p, World& world, const char* name, float fx, float fy) {
+  Object* o = world.find(name);
+  RectTransform* rt = o ? o->get<RectTransform>() : nullptr;
+  EXPECT_NE(rt, nullptr) << name << " is not a UI object";
+  if (!rt) return {0, 0, 0, 0};
+  auto r = rt->screen_rect(static_cast<float>(p.width), static_cast<float>(p.height));
+  return p.at(static_cast<int>(r.x + r.w * fx), static_cast<int>(r.y + r.h * fy));
 }
 
 std::string output_path(const std::string& file) {

@@ -3,6 +3,8 @@
 // the render fixtures' content directory.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,14 @@ struct RenderWorld {
   // Sets the input's screen size, draws and reads back.
   Pixels draw(Renderer& r, int w, int h);
 };
+
+// Plays `frames` frames of 1/60 s with `r` attached (particles and poses advance as in the
+// window), then draws `world` at w x h pixels and reads the picture back.
+Pixels play_and_draw(Renderer& r, World& world, int frames, int w, int h);
+
+// The pixel at fraction (fx, fy) of the named UI object's rectangle on a w x h screen.
+std::array<uint8_t, 4> ui_pixel(const Pixels& p, World& world, const char* name, float fx = 0.5f,
+                                float fy = 0.5f);
 
 // Where test pictures go (the build directory); created on first use.
 std::string output_path(const std::string& file);

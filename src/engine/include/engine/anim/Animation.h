@@ -1,7 +1,8 @@
 // Animation clips and the component that plays them by name. A clip file (clips/NAME.json)
 // holds a length in seconds, a loop flag and tracks: an object path under the animated object
 // ("" for itself), a property and a curve over time. Properties: position.x/y/z, rotation.x/y/z
-// (Euler degrees), scale.x/y/z (local), and image.alpha. Clips advance with game time.
+// (Euler degrees), scale.x/y/z (local), and image.alpha. On a UI element position.x/y move its
+// rectangle (layout_position). Clips advance with game time.
 #pragma once
 
 #include <memory>

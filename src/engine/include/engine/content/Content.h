@@ -17,8 +17,14 @@ namespace tf {
 class World;
 class Object;
 
+// Limits of every JSON text the game reads (content files, scripts): its size in bytes,
+// and how deeply arrays and objects nest (objects of a scene nest at most 100 deep, each
+// level an object and its "children" array).
+constexpr std::size_t kMaxJsonBytes = std::size_t{4} << 20;
+constexpr int kMaxJsonDepth = 256;
+
 // Parses the JSON text of `file`; on failure `err` reads
-// "file: /: malformed JSON at line L, column C: what".
+// "file: /: malformed JSON at line L, column C: what", or names the limit passed.
 bool parse_json_text(const std::string& file, const std::string& text, nlohmann::json& out,
                      std::string& err);
 
@@ -64,6 +70,9 @@ class Content {
   // Validates every content file under root: the index, every scene and template file, and a
   // dry build of every scene. Returns all errors.
   std::vector<std::string> check_all();
+  // The .json files check_all() reads, relative to root: each file once, symlinks followed as
+  // loading follows them.
+  std::vector<std::string> files_to_check() const;
 
   // Decodes one field value from JSON text (the runner's set-field).
   std::string decode_field(const FieldInfo& f, const std::string& json_text,

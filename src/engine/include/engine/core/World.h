@@ -50,6 +50,16 @@ class World {
   World& operator=(const World&) = delete;
 
   // ---- the frame -------------------------------------------------------------------------
+  // The longest frame, seconds of real time: a longer real_dt (a stall, a debugger, a
+  // runner's huge dt) counts as this much, so game time falls behind instead of the
+  // physics catching up in one burst.
+  static constexpr double kMaxFrameTime = 0.1;
+  // Physics steps one frame may run, whatever the time scale and fixed step; whole steps
+  // past it are dropped. At the default 0.02 s step and the largest time scale (100) a
+  // frame of kMaxFrameTime needs 500.
+  static constexpr int kMaxStepsPerFrame = 1000;
+  // Runs one frame of `real_dt` seconds (NaN, infinite and negative count as 0; capped at
+  // kMaxFrameTime); game time advances by that times the time scale.
   void frame(double real_dt);
   // Frames of exactly one fixed step each.
   void run_steps(int n);
@@ -138,6 +148,7 @@ class World {
   void log_event(std::string kind, std::string detail);
   Random& random() { return random_; }
   Prefs& prefs() { return *prefs_; }
+  // Its writes and deletes are logged as "prefs" events.
   void set_prefs(std::unique_ptr<Prefs> p);
   PhysicsWorld& physics() { return *physics_; }
   Content* content() const { return content_; }
@@ -145,6 +156,11 @@ class World {
   const Registry* registry() const;
   LinkOpener& links() { return *links_; }
   void set_links(std::unique_ptr<LinkOpener> l);
+  // Opens `url` in the system browser through the link opener, only when is_openable_link
+  // accepts it. Every attempt is a "link" event: its detail is the address, "refused: " and
+  // the address (printable), or "failed: " and the address when the opener could not start.
+  // A refusal is also one warning. Returns whether the address was handed to the opener.
+  bool open_link(const std::string& url);
   AudioBackend& audio() { return *audio_; }
   void set_audio(std::unique_ptr<AudioBackend> a);
   AdsClient& ads() { return *ads_; }
@@ -177,6 +193,8 @@ class World {
     }
   }
   void report_callback_error(Component* c, const char* callback, const std::string& what);
+  // A "warning" event and a line to the error sink.
+  void warn(const std::string& what);
   // Warnings and errors also go to this sink (default: stderr).
   void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
 
@@ -221,6 +239,7 @@ class World {
   void run_routine(RunningRoutine& r);
   void run_starts();
   void run_physics(int64_t delta_ns);
+  void listen_to_prefs();
   void dispatch_presses();
   void run_routines();
   void end_of_frame();

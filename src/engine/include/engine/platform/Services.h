@@ -1,20 +1,28 @@
 // Platform services behind interfaces, so tests and the headless runner swap in fakes.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace tf {
 
-// Opens http and https addresses in the system browser. Anything else is refused.
+// Opens http and https addresses in the system browser. Game code goes through
+// World::open_link, which screens the address and logs the attempt; an opener only ever sees
+// addresses that passed is_openable_link.
 class LinkOpener {
  public:
   virtual ~LinkOpener() = default;
-  // Returns false when the address is refused or could not be handed to the browser.
+  // Hands `url` to the browser without waiting for it. Returns false when that could not be
+  // started.
   virtual bool open(const std::string& url) = 0;
 };
 
-// True for an http or https address without spaces or control characters.
+// Longest address handed to a browser, in bytes.
+constexpr std::size_t kMaxLinkLength = 2048;
+
+// True for an http or https address with a host, at most kMaxLinkLength bytes, of printable
+// ASCII without spaces, quotes, backslashes or the shell's command characters ; | $ < > `.
 bool is_openable_link(const std::string& url);
 
 // Records links instead of opening them (headless runs, tests).
@@ -23,7 +31,6 @@ class RecordingLinkOpener : public LinkOpener {
   explicit RecordingLinkOpener(std::function<void(const std::string&)> on_open = {})
       : on_open_(std::move(on_open)) {}
   bool open(const std::string& url) override {
-    if (!is_openable_link(url)) return false;
     if (on_open_) on_open_(url);
     return true;
   }

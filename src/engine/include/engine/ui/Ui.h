@@ -106,6 +106,12 @@ class Button : public Component {
   bool takes_presses() const override { return interactable; }
 };
 
+// An object's local position as the scene lays it out: for a UI element (an object with a
+// RectTransform) x and y are its rectangle's `position` and z the object's own; for any other
+// object its local position. Animation tracks and game code that move things use these.
+Vec3 layout_position(const Object& o);
+void set_layout_position(Object& o, const Vec3& p);
+
 // The object whose UI element is topmost under screen point `p` (pixels, y up), or null.
 // Elements are images and texts with raycast_target on active objects; the press goes to the
 // nearest object from the hit upward with a component that takes presses (else to the hit).

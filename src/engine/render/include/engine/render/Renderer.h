@@ -74,6 +74,12 @@ class Renderer {
   // screen size, which must be w x h (set it first) so the picture and the press hit test
   // agree.
   void draw(World& world, int w, int h);
+  // The largest width and height draw() can take on the current context: the least of its
+  // largest renderbuffer, texture and viewport. Past it the framebuffers are incomplete.
+  static int max_size();
+  // Why the last draw() could not draw (a framebuffer the driver refused, e.g. out of
+  // memory at a large size); empty when it drew.
+  std::string target_error() const;
   // The first half of draw(): builds the frame's draw lists from the world, issuing no GL
   // commands (except to upload a texture or glyph used for the first time).
   void prepare(World& world, int w, int h);

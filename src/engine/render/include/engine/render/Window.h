@@ -28,12 +28,6 @@ struct WindowOptions {
   std::function<void(World&)> before_frame;
 };
 
-// Reads the window options from `args`: --size WxH, --fullscreen, --vsync, --no-vsync,
-// --screenshot FILE, --frames N, --hidden, --mute, --frame-stats. Other arguments are kept in
-// `rest`, in order. Returns an error text, empty on success.
-std::string parse_window_options(const std::vector<std::string>& args, WindowOptions& out,
-                                 std::vector<std::string>& rest);
-
 // Opens the window and runs the world until the window closes (or `frames` frames have run);
 // returns 0, or 1 when no window could be opened (the reason goes to stderr).
 int run_window(World& world, const WindowOptions& options);

@@ -1,8 +1,7 @@
-// Opens http and https links in a new browser tab that cannot reach back to the game's page
-// (noopener).
+// The browser build's link opener: the address opens in a new tab that cannot reach back to
+// the game's page (noopener, noreferrer). Screening the address is World::open_link's job.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/platform/Services.h"
@@ -11,13 +10,9 @@ namespace tf {
 
 class WebLinkOpener : public LinkOpener {
  public:
-  // `on_open` hears every address handed to the browser (the world's event log).
-  explicit WebLinkOpener(std::function<void(const std::string&)> on_open = {})
-      : on_open_(std::move(on_open)) {}
+  // False when the browser refused to open a window (with "noopener" window.open returns
+  // null either way, so a blocked pop-up is not seen).
   bool open(const std::string& url) override;
-
- private:
-  std::function<void(const std::string&)> on_open_;
 };
 
 }  // namespace tf

@@ -1,0 +1,11 @@
+#include "game/menu/LinkButton.h"
+
+#include "engine/core/World.h"
+
+namespace tf {
+
+void LinkButton::reflect(TypeBuilder<LinkButton>& b) { b.field("Link", &LinkButton::Link); }
+
+void LinkButton::on_press() { world().open_link(Link); }
+
+}  // namespace tf

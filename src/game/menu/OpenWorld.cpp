@@ -1,0 +1,28 @@
+#include "game/menu/OpenWorld.h"
+
+#include "engine/core/Object.h"
+#include "game/common/Fade.h"
+
+namespace tf {
+
+namespace {
+constexpr float kFadeStep = 0.02f;  // music volume and cover alpha per frame
+}  // namespace
+
+void OpenWorld::reflect(TypeBuilder<OpenWorld>& b) {
+  b.field("Music", &OpenWorld::Music).field("Fon", &OpenWorld::Fon).state("Stop", &OpenWorld::Stop);
+}
+
+void OpenWorld::update() {
+  if (Stop) return;
+  SoundSource& music = *Music;
+  if (music.volume < 1) {
+    music.volume += kFadeStep;
+    add_alpha(*Fon, -kFadeStep);
+  } else {
+    Stop = true;
+    object().set_active(false);
+  }
+}
+
+}  // namespace tf

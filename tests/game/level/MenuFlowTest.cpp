@@ -1,0 +1,157 @@
+// The menu on the real content (content/scenes/Menu.json) and the scene flow around it: the
+// menu's level list agrees with the content index, a fresh store opens only the first level,
+// its button loads it after the fade, the levels' menu buttons come back to the menu, and a
+// level entered from the menu and finished opens the next index.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/Ui.h"
+#include "game/menu/Base.h"
+#include "game/menu/BaseOpen.h"
+#include "game/screens/PauseGame.h"
+#include "game/screens/ScreensTestSupport.h"
+#include "support/TestWorld.h"
+
+namespace tf::test {
+namespace {
+
+const char* kMenuButtons[] = {"ResultMenu", "Menu", "StartMenu"};
+
+TEST(MenuFlow, LevelListMatchesTheIndexInOrderAndStartsWithTheFirstLevel) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  std::vector<BaseOpen*> buttons;
+  BaseOpen* painter = nullptr;
+  for (BaseOpen* b : t.world.find_components<BaseOpen>()) {
+    if (b->ThisBase)
+      painter = b;
+    else
+      buttons.push_back(b);
+  }
+  ASSERT_NE(painter, nullptr);
+  ASSERT_FALSE(buttons.empty());
+  ASSERT_EQ(painter->Levels.size(), buttons.size());
+  const auto& names = buttons.front()->LevelsListName.items();
+  ASSERT_EQ(names.size(), buttons.size());
+  for (BaseOpen* b : buttons) {
+    SCOPED_TRACE(b->object().path());
+    EXPECT_EQ(b->LevelsListName.items(), names);  // every button names the same list
+    // The painter paints this button's image at this button's index.
+    EXPECT_EQ(painter->Levels.at(b->LevelsList).object(), &b->object());
+    EXPECT_TRUE(game_content().has_scene(names.at(static_cast<std::size_t>(b->LevelsList))));
+  }
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  EXPECT_EQ(names.front(), game_content().has_scene("Tutorial") ? "Tutorial" : "Level1");
+  // At least two carousel pages, the marker with a point per page.
+  Base* central = t.obj("Canvas Menu").get<Base>();
+  ASSERT_NE(central, nullptr);
+  EXPECT_GE(central->Rooms.size(), 2u);
+  EXPECT_EQ(central->StarsRe.size(), central->Rooms.size());
+}
+
+TEST(MenuFlow, FreshStoreOpensOnlyTheFirstLevelAndItsButtonLoadsItAfterTheFade) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  t.world.run_steps(30);  // painted; the opening fade has begun
+  EXPECT_EQ(t.world.prefs().get_int("AssembleL", -1), 0);
+  std::vector<BaseOpen*> buttons;
+  for (BaseOpen* b : t.world.find_components<BaseOpen>())
+    if (!b->ThisBase) buttons.push_back(b);
+  std::string first;
+  for (BaseOpen* b : buttons) {
+    Image& img = *b->object().get<Image>();
+    EXPECT_EQ(img.sprite.path,
+              b->LevelsList == 0 ? "sprites/level_open.png" : "sprites/level_locked.png")
+        << b->object().path();
+    if (b->LevelsList == 0) first = b->object().name();
+  }
+  ASSERT_FALSE(first.empty());
+  const std::string scene = buttons.front()->LevelsListName.at(0);  // before the menu goes
+  tap(t, first);
+  t.world.run_steps(51);
+  EXPECT_EQ(t.world.scene_name(), "Menu");
+  t.world.run_steps(1);
+  EXPECT_EQ(t.world.scene_name(), scene);
+  EXPECT_TRUE(t.errors.empty()) << t.errors.front();
+}
+
+TEST(MenuFlow, EveryMenuButtonOfALevelLoadsTheMenuAndReloadButtonsTheLevel) {
+  TestWorld t(game_content());
+  t.load("Level1");
+  int menu_buttons = 0;
+  for (PauseGame* p : t.world.find_components<PauseGame>()) {
+    if (!p->DefaultGo) continue;
+    bool is_menu = false;
+    for (const char* n : kMenuButtons) is_menu = is_menu || p->object().name() == n;
+    SCOPED_TRACE(p->object().path());
+    EXPECT_EQ(p->NameLevel, is_menu ? "Menu" : "Level1");
+    menu_buttons += is_menu;
+  }
+  EXPECT_EQ(menu_buttons, 3);
+  // The pause table's menu button, pressed, comes back to the menu behind the curtains.
+  t.world.run_steps(60);
+  tap(t, "PauseButton");
+  t.world.run_steps(15);
+  tap(t, "Menu");
+  for (int i = 0; i < 60 && t.world.scene_name() == "Level1"; ++i) t.world.run_steps(1);
+  EXPECT_EQ(t.world.scene_name(), "Menu");
+}
+
+TEST(MenuFlow, FinishingTheFirstLevelEnteredFromTheMenuOpensTheSecond) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  app::AutoplayOptions opts;
+  std::string level;  // the highest open level: on a fresh store the first
+  ASSERT_EQ(app::enter_from_menu(t.world, level, opts, nullptr), "");
+  ASSERT_EQ(t.world.scene_name(), level);
+  app::AutoplayResult r = app::autoplay_world(t.world, opts, nullptr);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(t.world.prefs().get_int("AssembleL"), 1);
+
+  // Back in the menu the second level is painted open and its button loads it.
+  t.load("Menu");
+  t.world.run_steps(30);
+  std::string second, second_scene;
+  for (BaseOpen* b : t.world.find_components<BaseOpen>())
+    if (!b->ThisBase && b->LevelsList == 1) {
+      second = b->object().name();
+      second_scene = b->LevelsListName.at(1);
+    }
+  if (second.empty()) GTEST_SKIP() << "the menu lists one level";
+  EXPECT_EQ(t.obj(second).get<Image>()->sprite.path, "sprites/level_open.png");
+  tap(t, second);
+  t.world.run_steps(52);
+  EXPECT_EQ(t.world.scene_name(), second_scene);
+}
+
+TEST(MenuFlow, ALockedLevelCannotBeEnteredFromTheMenu) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  std::string locked;
+  for (BaseOpen* b : t.world.find_components<BaseOpen>())
+    if (!b->ThisBase && b->LevelsList == 1) locked = b->LevelsListName.at(1);
+  if (locked.empty()) GTEST_SKIP() << "the menu lists one level";
+  app::AutoplayOptions opts;
+  std::string level = locked;
+  EXPECT_EQ(app::enter_from_menu(t.world, level, opts, nullptr),
+            "level '" + locked + "' is locked in the menu (index 1, progress 0)");
+  t.world.run_steps(80);
+  EXPECT_EQ(t.world.scene_name(), "Menu");
+}
+
+TEST(MenuFlow, AutoplayFromTheMenuRefusesLockedAndUnlistedLevels) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  app::AutoplayOptions opts;
+  std::string level = "NoSuchLevel";
+  EXPECT_EQ(app::enter_from_menu(t.world, level, opts, nullptr),
+            "the menu has no button for level 'NoSuchLevel'");
+  EXPECT_EQ(t.world.scene_name(), "Menu");
+}
+
+}  // namespace
+}  // namespace tf::test
