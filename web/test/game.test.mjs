@@ -319,3 +319,14 @@ test('a browser without WebGL 2 gets a clear message instead of the game', async
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a scene that cannot load is named on the page, not a blank screen', async () => {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(base + '?scene=NoSuchScene');
+  await page.waitForFunction(() => document.getElementById('cover').classList.contains('failed'), null, { timeout: 60000 });
+  assert.match(await page.locator('#status').textContent(), /could not start: .*NoSuchScene/);
+  assert.equal(errors.length, 1, errors.join('; '));  // the same text, once, in the console
+  await page.close();
+});

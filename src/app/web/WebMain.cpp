@@ -1,8 +1,8 @@
 // The browser build's entry point: the content packaged under /content, the player's
 // preferences from IndexedDB, links in new tabs, the first scene (the page's ?scene=NAME, else
-// "Menu" when the content has it, else "Level1"), then the page's frame loop (?fixed_dt=1:
-// frames of exactly 1/60 s, for frame-time measurements). Also the hooks
-// the browser tests call (exported C functions; the page reaches them through Module.ccall).
+// the menu), then the page's frame loop (?fixed_dt=1: frames of exactly 1/60 s, for frame-time
+// measurements). Also the hooks the browser tests call (exported C functions; the page reaches
+// them through Module.ccall).
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -10,8 +10,10 @@
 #include <string>
 
 #include "app/Dump.h"
+#include "app/Options.h"
 #include "app/ScreenPoint.h"
 #include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/World.h"
 #include "engine/web/WebLinkOpener.h"
 #include "engine/web/WebPage.h"
@@ -106,9 +108,10 @@ int main() {
     return v;
   };
   std::string scene = param("scene");
-  if (scene.empty()) scene = content->has_scene("Menu") ? "Menu" : "Level1";
+  if (scene.empty()) scene = app::kMenuScene;
   std::string err = world->load_scene_now(scene);
   if (!err.empty()) {
+    err = printable_text(err);
     std::fprintf(stderr, "tapflight: %s\n", err.c_str());
     tf_web_fail(err.c_str(), 0);
     return 1;
