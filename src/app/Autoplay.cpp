@@ -13,6 +13,7 @@
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/platform/LocalAdsClient.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
@@ -124,6 +125,19 @@ bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
 
 void AutoPlayer::before_frame() {
   World& world = world_;
+  // A full-screen advertisement holds the game: close it as a player would, as soon as its
+  // close button works.
+  if (world.on_hold()) {
+    auto* ads = dynamic_cast<LocalAdsClient*>(&world.ads());
+    if (ads && ads->close_active())
+      if (Object* close = ads->close_button()) {
+        const Input& in = world.input();
+        RectTransform::Rect r = close->get<RectTransform>()->screen_rect(in.screen_width(),
+                                                                          in.screen_height());
+        world.input().queue_press({r.x + r.w / 2, r.y + r.h / 2});
+      }
+    return;
+  }
   if (!opts_.shoot || world.game_time() < next_press_) return;
   Object* cam_obj = world.find("Main Camera");
   Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
@@ -372,6 +386,7 @@ int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
   }
   World world;
   world.set_content(&content);
+  setup_ads(world, content, {}, err);
   world.random().reseed(opts.seed);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   std::string label;

@@ -82,6 +82,7 @@ std::string dump_line(World& w, const DumpRequest& req, const std::string& scene
   vec3(out, w.gravity());
   out.key("quality").value(static_cast<int32_t>(w.quality_level()));
   out.key("audio_paused").value(w.audio_paused());
+  out.key("ad_hold").value(w.on_hold());
   out.key("scene").value(scene_label(w, scene));
   out.key("fixed_step").value(w.fixed_step());
   const Input& in = w.input();

@@ -41,6 +41,18 @@ std::string size_value(const OptionReader& r, std::optional<int>& w, std::option
   return {};
 }
 
+// --ad-fail and --ad-load-delay SECONDS (0 to 60).
+std::string ads_values(const OptionReader& r, AdsOverrides& out) {
+  out.fail = r.has("--ad-fail");
+  const std::string* v = r.value("--ad-load-delay");
+  if (!v) return {};
+  double d = 0;
+  if (*v != "0" && !parse_seconds("--ad-load-delay", *v, 60, d).empty())
+    return "--ad-load-delay needs a number of seconds from 0 to 60, got '" + *v + "'";
+  out.load_delay = d;
+  return {};
+}
+
 }  // namespace
 
 std::string default_content_dir() {
@@ -64,12 +76,14 @@ std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& 
   out.content_dir = default_content_dir();
   OptionReader r;
   std::string e = r.read(args, {{"--content", true}, {"--prefs", true}, {"--seed", true},
-                                {"--script", true}, {"--script-json", true}, {"--size", true}});
+                                {"--script", true}, {"--script-json", true}, {"--size", true},
+                                {"--ad-load-delay", true}, {"--ad-fail"}});
   if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
   if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
   if (e.empty()) e = path_value(r, "--script", "a file path", out.script_path);
   if (e.empty()) e = seed_value(r, out.seed);
   if (e.empty()) e = size_value(r, out.width, out.height);
+  if (e.empty()) e = ads_values(r, out.ads);
   if (e.empty()) e = read_scene_argument(r.positional(), "sim", out.scene);
   if (!e.empty()) return e;
   if (const std::string* v = r.value("--script-json")) {
@@ -115,7 +129,9 @@ std::string parse_play_options(const std::vector<std::string>& args, PlayOptions
                                 {"--screenshot", true},
                                 {"--frames", true},
                                 {"--frame-stats"},
-                                {"--autoplay"}});
+                                {"--autoplay"},
+                                {"--ad-load-delay", true},
+                                {"--ad-fail"}});
   if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
   if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
   if (e.empty()) e = path_value(r, "--screenshot", "a file name", out.screenshot);
@@ -126,6 +142,7 @@ std::string parse_play_options(const std::vector<std::string>& args, PlayOptions
     e = parse_count("--frames", *r.value("--frames"), kMaxPlayFrames, n);
     out.frames = static_cast<int>(n);
   }
+  if (e.empty()) e = ads_values(r, out.ads);
   if (e.empty()) e = read_scene_argument(r.positional(), "play", out.scene);
   if (!e.empty()) return e;
   if (r.has("--vsync") && r.has("--no-vsync")) return "give either --vsync or --no-vsync, not both";
@@ -153,10 +170,10 @@ commands:
                        --fullscreen, --vsync, --no-vsync, --hidden, --mute, --screenshot
                        FILE, --frames N, --frame-stats (frames of 1/60 s; prints the
                        average frame work and draw time at the end), --autoplay (the
-                       level plays itself in the window; from the menu: the highest
-                       open level); without a display it plays
-                       the level headless by itself (see autoplay), except that
-                       --screenshot and --frames are errors
+                       level plays itself in the window; from the menu: the highest open
+                       level), --ad-load-delay S, --ad-fail (as for sim); without a
+                       display it plays the level headless by itself (see autoplay),
+                       except that --screenshot and --frames are errors
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
@@ -175,6 +192,9 @@ sim options:
   --script FILE        script of steps (a JSON array)
   --script-json TEXT   the script given inline
   --size WxH           screen size in pixels (default 540x960, each side at most 16384)
+  --ad-load-delay S    seconds (0 to 60) an advertisement takes to load (default:
+                       content/ads_client.json)
+  --ad-fail            every advertisement fails to load
 
 exit codes: 0 success, 1 content or scene failed to load (check: errors found) or the
             command failed (out of memory, cannot draw), 2 bad command line or script

@@ -1,6 +1,8 @@
 // Command line of the tapflight executable: the command and its options.
 #pragma once
 
+#include "app/AdsSetup.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ struct SimOptions {
   bool has_script_json = false;
   std::optional<int> width, height;  // screen size in pixels
   ScreenshotFn screenshot = nullptr;  // the runner's screenshot step
+  AdsOverrides ads;                   // --ad-load-delay, --ad-fail
 };
 
 struct CheckOptions {
@@ -56,6 +59,7 @@ struct PlayOptions {
   int frames = 0;          // 0: until the window closes
   bool frame_stats = false;  // frames of 1/60 s, average frame work and draw time at the end
   bool autoplay = false;   // the level plays itself in the window
+  AdsOverrides ads;        // --ad-load-delay, --ad-fail
 };
 
 // Frames `play --frames` may run.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/AdsSetup.h"
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Sim.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf::app {
 
@@ -74,11 +76,14 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
   World world;
   world.set_content(&content);
+  setup_ads(world, content, opts.ads, err);
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
                                                                        : opts.prefs_path));
   world.set_links(std::make_unique<SystemLinkOpener>());
   if (opts.seed) world.random().reseed(*opts.seed);
+  // The stored quality and sound choices hold from the first frame drawn.
+  apply_saved_options(world);
   std::string label;
   std::string load = load_start_scene(world, content, opts.scene, label);
   if (!load.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdsSetup.h"
 #include "app/Dump.h"
 #include "app/ScreenPoint.h"
 #include "app/Script.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf::app {
 
@@ -332,8 +334,10 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
   World world;
   world.set_content(&content);
+  setup_ads(world, content, opts.ads, err);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);
+  apply_saved_options(world);
   if (opts.width && opts.height) {
     world.input().set_screen_size(static_cast<float>(*opts.width), static_cast<float>(*opts.height));
     world.input().move_pointer({*opts.width * 0.5f, *opts.height * 0.5f});

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "AudioClip.h"
+#include "engine/platform/LocalAdsClient.h"
 #include "engine/render/OpenAlAudio.h"
 #include "support/RenderHarness.h"
 
@@ -202,13 +203,28 @@ TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
 
   struct Hold {
     const char* what;
-    bool paused, suspended;
+    bool paused, suspended, ad;
   };
-  for (const Hold& h : {Hold{"audio pause", true, false}, Hold{"window out of focus", false, true}}) {
+  // A full-screen house ad that loads at once and can be closed at once.
+  auto& ads = dynamic_cast<LocalAdsClient&>(rw.world.ads());
+  AdsConfig instant;
+  instant.load_delay = 0;
+  instant.close_delay = 0;
+  ads.set_config(instant);
+  for (const Hold& h : {Hold{"audio pause", true, false, false},
+                        Hold{"window out of focus", false, true, false},
+                        Hold{"full-screen advertisement", false, false, true}}) {
     SCOPED_TRACE(h.what);
     rw.world.set_audio_paused(h.paused);
     rw.world.set_suspended(h.suspended);
-    rw.world.audio().sync(rw.world);  // a suspended world runs no frames
+    if (h.ad) {
+      ads.load_interstitial();
+      ads.show_interstitial();
+      ASSERT_TRUE(rw.world.on_hold());
+      sync();  // a held frame: only the advertisement and the sound
+    } else {
+      rw.world.audio().sync(rw.world);  // a suspended world runs no frames
+    }
     EXPECT_FALSE(al->voice(s).playing);
     for (auto& o : al->one_shots()) EXPECT_TRUE(o.paused && !o.playing);
     // A source played while held waits for the release.
@@ -216,6 +232,7 @@ TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
     EXPECT_FALSE(al->voice(s).playing);
     rw.world.set_audio_paused(false);
     rw.world.set_suspended(false);
+    if (h.ad) ads.press("close");
     sync();
     EXPECT_TRUE(al->voice(s).playing);
     for (auto& o : al->one_shots()) EXPECT_TRUE(o.playing);
@@ -224,6 +241,37 @@ TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
   for (int i = 0; i < OpenAlAudio::kOneShotVoices + 5; ++i) s.play_once(shot);
   sync();
   EXPECT_EQ(al->one_shots().size(), static_cast<std::size_t>(OpenAlAudio::kOneShotVoices));
+}
+
+// The sound switch's global pause and the suspension while the window is out of focus are two
+// holds: releasing one never lets the sound through while the other still holds.
+TEST_F(OpenAl, AudioPauseAndFocusSuspensionNeverUndoEachOther) {
+  SoundSource& s = source("Music", "sounds/long.wav");
+  s.loop = true;
+  s.play();
+  sync();
+  ASSERT_TRUE(al->voice(s).playing);
+  auto focus = [&](bool lost) {
+    rw.world.set_suspended(lost);
+    rw.world.audio().sync(rw.world);  // what the window does on a focus change
+  };
+  // Switched off, then the focus goes and comes back: still silent.
+  rw.world.set_audio_paused(true);
+  sync();
+  focus(true);
+  EXPECT_FALSE(al->voice(s).playing);
+  focus(false);
+  sync();
+  EXPECT_FALSE(al->voice(s).playing);
+  EXPECT_TRUE(al->voice(s).paused);
+  // Switched on while the focus is away (a bound handler run by hand): silent until it is back.
+  focus(true);
+  rw.world.set_audio_paused(false);
+  rw.world.audio().sync(rw.world);
+  EXPECT_FALSE(al->voice(s).playing);
+  focus(false);
+  sync();
+  EXPECT_TRUE(al->voice(s).playing);
 }
 
 TEST_F(OpenAl, GoneSourcesAreReleasedAndTheirOneShotsFinish) {

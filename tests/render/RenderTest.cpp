@@ -520,7 +520,7 @@ TEST(RenderFrame, QualityLevelsChangeThePicture) {
   };
   Seen low = at_level(1), mid = at_level(2), high = at_level(3);
   EXPECT_EQ(low.stats.scene_width, static_cast<int>(std::lround(kW * 0.6)));
-  EXPECT_EQ(mid.stats.scene_width, kW);
+  EXPECT_EQ(mid.stats.scene_width, static_cast<int>(std::lround(kW * 0.8)));
   EXPECT_EQ(high.stats.scene_width, kW);
   EXPECT_EQ(low.stats.samples, 0);
   EXPECT_GE(high.stats.samples, 2);

@@ -300,6 +300,20 @@ Sdf music_off_glyph(float cx, float cy, float r) {
   return unite(cut(notes(cx, cy, r), grow(slash, 0.07f * r)), slash);
 }
 
+// A lightning bolt: the sound-effects switch.
+Sdf bolt(float cx, float cy, float r) {
+  auto X = [&](float u) { return cx + u * r; };
+  auto Y = [&](float v) { return cy + v * r; };
+  return polygon({X(0.08f), Y(-0.42f), X(-0.26f), Y(0.06f), X(-0.03f), Y(0.06f), X(-0.1f),
+                  Y(0.42f), X(0.26f), Y(-0.08f), X(0.03f), Y(-0.08f)},
+                 0.03f * r);
+}
+
+Sdf effects_off_glyph(float cx, float cy, float r) {
+  Sdf slash = capsule(cx - 0.36f * r, cy - 0.36f * r, cx + 0.36f * r, cy + 0.36f * r, 0.06f * r);
+  return unite(cut(bolt(cx, cy, r), grow(slash, 0.07f * r)), slash);
+}
+
 Image graphics(int level) {
   const Rgba base = hex(0x6a5cff);
   Image im(160, 160);
@@ -691,6 +705,8 @@ void make_sprites(Sink& out, const Font& bold) {
   out.png("sprites/sound_off.png", button(hex(0x8d96a8), sound_off_glyph, 160));
   out.png("sprites/music_on.png", button(hex(0xff4f9a), music_on_glyph, 160));
   out.png("sprites/music_off.png", button(hex(0x8d96a8), music_off_glyph, 160));
+  out.png("sprites/effects_on.png", button(hex(0x2e9e5b), bolt, 160));
+  out.png("sprites/effects_off.png", button(hex(0x8d96a8), effects_off_glyph, 160));
   out.png("sprites/gear.png", gear());
   out.png("sprites/button_link.png", button(hex(0x2fcf9f), globe_glyph, 160));
   for (int i = 1; i <= 3; ++i)

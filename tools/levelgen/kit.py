@@ -101,6 +101,25 @@ def override(target_overrides, inner, component=None, **fields):
     return target_overrides
 
 
+# ---- sound ------------------------------------------------------------------------------------
+
+def mute_effects(tree):
+    """Gives every object of `tree` (an object, or a scene's list of objects) that carries a
+    sound-effect source (a SoundSource not marked music) an SfxMuter, last among its components
+    so that its start-up mute comes after any sound its neighbours play as they start. Objects
+    that already have one are left alone. Returns `tree`."""
+    nodes = list(tree) if isinstance(tree, list) else [tree]
+    while nodes:
+        o = nodes.pop()
+        comps = o.get("components", [])
+        types = [c["type"] for c in comps]
+        effect = any(c["type"] == "SoundSource" and not c.get("music") for c in comps)
+        if effect and "SfxMuter" not in types:
+            comps.append(comp("SfxMuter"))
+        nodes.extend(o.get("children", []))
+    return tree
+
+
 # ---- solid geometry ---------------------------------------------------------------------------
 
 def solid(name, pos, scale, color, emissive=None, mesh="cube", rot=None, tag="Mesh", id=None,
@@ -195,9 +214,9 @@ def _dump(v, indent, lead=0, width=118):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def write_json(rel_path, data):
-    """Writes content/<rel_path>; returns True when the file changed."""
-    path = os.path.join(CONTENT, rel_path)
+def write_json(rel_path, data, root=CONTENT):
+    """Writes <root>/<rel_path> (root: content/); returns True when the file changed."""
+    path = os.path.join(root, rel_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = _dump(data, 0) + "\n"
     old = None
@@ -212,11 +231,12 @@ def write_json(rel_path, data):
 
 
 def write_generated(builders, data):
-    """Writes content files: `builders` maps a path to a function returning its JSON data,
-    `data` maps a path to the data itself. Returns the paths that changed."""
+    """Writes content files: `builders` maps a path to a function returning its JSON data (a
+    template: its sound-effect sources get their muters, see mute_effects), `data` maps a path to
+    the data itself. Returns the paths that changed."""
     changed = []
     for path, build in builders.items():
-        if write_json(path, build()):
+        if write_json(path, mute_effects(build())):
             changed.append(path)
     for path, value in data.items():
         if write_json(path, value):

@@ -16,7 +16,7 @@ from typing import Optional
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
 import templates as T  # noqa: E402
-from kit import comp, inst, obj, write_json  # noqa: E402
+from kit import comp, inst, mute_effects, obj, write_json  # noqa: E402
 
 ROOM = T.ROOM_LEN
 
@@ -302,10 +302,10 @@ class Builder:
             objects.append(inst("templates/Tutorial.json", id="tut", overrides=r.tutorial or None))
         objects += [
             obj("Shooting", components=[comp("Shooting", bullet="templates/Ball.json",
-                                             shotPos="cam/shot", bu="balls")]),
+                                             shotPos="cam/shot", bu="balls", ads="hud/ads")]),
             root,
         ]
-        return {"settings": r.settings, "objects": objects}
+        return {"settings": r.settings, "objects": mute_effects(objects)}
 
 
 def write(recipe):

@@ -18,8 +18,10 @@ The canvas is assembled by the section builders in SECTIONS, in drawing order, a
 objects outside it by those in ROOTS; another module adds its own part of the menu (the
 settings gear, option bars, an object that outlives the scene) by adding a builder there.
 Each builder takes the Menu context (ids of the shared objects, the level list) and returns
-the objects it adds. The top-right corner (GEAR_CORNER) and a bottom strip of
-BANNER_STRIP reference units stay free for the settings button and an ad banner.
+the objects it adds. The top-right corner (GEAR_CORNER) stays free for the settings button,
+and a strip of ads.BANNER_STRIP reference units along the top edge for the advertising
+banner, which the menu's schedule (ads.menu_root) asks for at the top; nothing that takes
+presses may lie in it.
 """
 
 import json
@@ -29,8 +31,11 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import ads  # noqa: E402
+import options_ui  # noqa: E402
 import templates as T  # noqa: E402
-from kit import CONTENT, comp, inst, obj, ui_full, ui_rect, write_generated, write_json  # noqa: E402
+from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # noqa: E402
+                 write_generated, write_json)
 
 MENU = T.MENU_SCENE
 HOME_PAGE = "https://tapflight.example/"  # the link button's address
@@ -45,7 +50,6 @@ START_PAGE = 0
 
 # Layout, in reference units of a 1080 x 1920 canvas (origin at the centre for centred anchors).
 GEAR_CORNER = (200, 200)      # top right, kept free for the settings button
-BANNER_STRIP = 200            # bottom, kept free for a banner
 PAGE_SIZE = (920, 880)
 PAGE_Y = 60
 PAGE_OFF_X = 1400             # x of a page out of view (either side)
@@ -282,8 +286,9 @@ def carousel(m):
 
 
 def link_button(m):
+    # Bottom left: the top edge is the banner's.
     return [obj("HomePage", components=[
-        ui_rect((0, 1), pos=(110, -110), size=(150, 150)),
+        ui_rect((0, 0), pos=(110, 110), size=(150, 150)),
         comp("Image", sprite=SP + "button_link.png"),
         comp("LinkButton", Link=HOME_PAGE)])]
 
@@ -319,8 +324,20 @@ def opening(m):
     ]
 
 
+def options(m):
+    """The settings gear with the option bars (graphics, sound, music, effects) and the distance
+    total (options_ui); the music switch mutes the menu music."""
+    # The top edge is the banner's: the gear goes below it, the distance total to the bottom
+    # right corner.
+    parts = options_ui.options(m.music, top=-56 - ads.BANNER_STRIP)
+    for o in parts:
+        if o["name"] == "DistanceTotal":
+            o["components"][0] = ui_rect((1, 0), pos=(-240, 105), size=(400, 130))
+    return parts
+
+
 # In drawing order; the opening cover comes last so that it lies over everything.
-SECTIONS = [background, title, carousel, link_button, loading_cover, opening]
+SECTIONS = [background, title, carousel, link_button, options, loading_cover, opening]
 
 
 def camera(m):
@@ -328,8 +345,10 @@ def camera(m):
 
 
 def menu_music(m):
-    """The menu music: silent at the start, faded in by the opening and out by a level tile."""
+    """The menu music: silent at the start, faded in by the opening and out by a level tile. It
+    is the music keeper: it plays on into the levels and back (their own copies give way)."""
     return [obj("MenuMusic", id=m.music, components=[
+        comp("DontDestroyOnLoad"),
         comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
              music=True),
         comp("Music")])]
@@ -337,7 +356,7 @@ def menu_music(m):
 
 # Scene objects outside the canvas, before it (a module may add its own, e.g. an object that
 # survives scene loads).
-ROOTS = [camera, menu_music]
+ROOTS = [camera, menu_music, ads.menu_root]
 
 
 def scene(available):
@@ -351,11 +370,11 @@ def scene(available):
     central = dict(carousel_fields(m), AssembleInt=START_PAGE)
     return {
         "settings": {"clear_color": [0.02, 0.03, 0.08, 1]},
-        "objects": roots + [
+        "objects": mute_effects(roots + [
             obj("Canvas Menu", id=m.canvas, components=[
                 comp("Canvas", reference_resolution=[1080, 1920], match=0.5), ui_full(),
                 comp("Base", **central)], children=children),
-        ],
+        ]),
     }
 
 
@@ -376,6 +395,7 @@ def main():
     if add_to_index():
         changed.append("index.json")
     changed += write_generated(TEMPLATES, CLIPS)
+    changed += options_ui.write_clips()
     if write_json("scenes/%s.json" % MENU, scene(indexed_scenes())):
         changed.append("scenes/%s.json" % MENU)
     for p in changed:

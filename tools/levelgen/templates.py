@@ -13,6 +13,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
+import ads
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
                  write_generated)
 
@@ -65,10 +66,13 @@ def _pause_game(**kw):
     return comp("PauseGame", **base)
 
 
-def _button(name, id, sprite, rect, pause_game, color=(1, 1, 1, 1), active=None):
+def _button(name, id, sprite, rect, pause_game, color=(1, 1, 1, 1), active=None, restart=False):
+    """A HUD button; a restart button also lowers the advertising schedule's interstitial
+    counter."""
+    extra = [ads.decrease_on_press()] if restart else []
     return obj(name, id=id, active=active, components=[
         rect, comp("Image", color=list(color), sprite=SP + sprite),
-        comp("SoundSource", volume=0.9), pause_game])
+        comp("SoundSource", volume=0.9), pause_game] + extra)
 
 
 def hud():
@@ -82,7 +86,10 @@ def hud():
     return obj("HUD", components=[
         comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
     ], children=[
+        # The music keeper: the first one created (menu or level) plays on across scene loads;
+        # this level's copy then gives way, and its references go to the surviving one.
         obj("Music", id="music", components=[
+            comp("DontDestroyOnLoad"),
             comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
                  music=True)]),
         # Hit flash (Badly.RedFonGO): alpha set to 1 by a hit, fades out.
@@ -130,11 +137,12 @@ def hud():
                     ui_rect(pos=(0, 250), size=(460, 460)),
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "medal_0.png", fill_method=3,
                          fill_amount=0, **no_ray)]),
+                # Above the banner strip at the bottom of the screen.
                 _button("ResultRestart", "resultrestart", "button_restart.png",
-                        ui_rect((0.5, 0), pos=(-170, 250), size=(210, 210)),
-                        _pause_game(DefaultGo=True)),
+                        ui_rect((0.5, 0), pos=(-170, RESULT_BUTTON_Y), size=(210, 210)),
+                        _pause_game(DefaultGo=True), restart=True),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
-                        ui_rect((0.5, 0), pos=(170, 250), size=(210, 210)),
+                        ui_rect((0.5, 0), pos=(170, RESULT_BUTTON_Y), size=(210, 210)),
                         _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
@@ -148,7 +156,8 @@ def hud():
         obj("TapReset", id="tapreset", active=False, components=[
             ui_rect(pos=(0, -150), size=(900, 260)),
             comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png"),
-            comp("SoundSource", volume=0.9), _pause_game(DefaultGo=True)], children=[
+            comp("SoundSource", volume=0.9), _pause_game(DefaultGo=True),
+            ads.decrease_on_press()], children=[
             obj("TapResetText", id="tapresettext", active=False, components=[
                 ui_full(), comp("Text", text="Tap to restart", font_size=84, bold=True,
                                 color=[1, 1, 1, 0])])]),
@@ -163,9 +172,10 @@ def hud():
             _button("Continue", "continue", "button_play.png", ui_rect(pos=(0, 240), size=(250, 250)),
                     _pause_game(Continie=True)),
             _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
-                    _pause_game(DefaultGo=True)),
+                    _pause_game(DefaultGo=True), restart=True),
             _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
                     _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
+            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
         ]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
@@ -179,7 +189,7 @@ def hud():
             _button("StartNew", "startnew", "button_restart.png",
                     ui_rect(pos=(0, -30), size=(210, 210)),
                     _pause_game(DefaultGo=True, TableRT="startpanelimg", TableAll="startpanel"),
-                    color=(1, 1, 1, 0), active=False),
+                    color=(1, 1, 1, 0), active=False, restart=True),
             _button("StartMenu", "startmenu", "button_menu.png",
                     ui_rect(pos=(0, -280), size=(210, 210)),
                     _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
@@ -198,7 +208,23 @@ def hud():
         obj("CurtainFader", id="fader", components=[
             comp("PauseGame", FonRend=True, TableRT="pausetableimg", ReloadFon1GO="curtain1",
                  ReloadFon2GO="curtain2", Music="music")]),
+        # The level's advertising schedule (the level's Shooting refers to it as "hud/ads").
+        ads.schedule(is_menu=False),
     ])
+
+
+# Centre height of the end screen's buttons above the screen's bottom edge: clear of the banner.
+RESULT_BUTTON_Y = 300
+assert RESULT_BUTTON_Y - 105 > ads.BANNER_STRIP, "the end screen's buttons sit in the banner strip"
+
+
+def sound_switch(rect, id="soundswitch"):
+    """The sound switch: a press turns all sound off or on (the global audio pause) and shows
+    the matching sprite; the choice is stored under "SoundActive"."""
+    return obj("SoundSwitch", id=id, components=[
+        rect, comp("Image", sprite=SP + "sound_on.png"),
+        comp("DownInterface", ThisSound=True, RectSound=id, SpriteSyes=SP + "sound_on.png",
+             SpriteSno=SP + "sound_off.png")])
 
 
 # PauseGame instances of the HUD that load a scene: the level sets their NameLevel.
@@ -790,8 +816,33 @@ TEMPLATES = {
 }
 
 
+# Templates whose solid parts cast shadows (seen from graphics quality 2 on): the things that
+# stand in the corridor, so that they sit on the floor. Room geometry, glass and effects do not.
+SHADOW_CASTERS = ("templates/Box.json", "templates/hazards/", "templates/props/")
+
+
+def cast_shadows(tree):
+    """Turns on shadow casting of every opaque MeshRenderer in `tree`. Returns `tree`."""
+    nodes = [tree]
+    while nodes:
+        o = nodes.pop()
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer" and "shadow" in c:
+                col = c.get("color", [1, 1, 1, 1])
+                if not isinstance(col, list) or len(col) < 4 or col[3] >= 1:
+                    del c["shadow"]
+        nodes.extend(o.get("children", []))
+    return tree
+
+
+def _shadowed(build):
+    return lambda: cast_shadows(build())
+
+
 def write_all():
-    return write_generated(TEMPLATES, CLIPS)
+    builders = {p: (_shadowed(b) if p.startswith(SHADOW_CASTERS) else b)
+                for p, b in TEMPLATES.items()}
+    return write_generated(builders, CLIPS)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AdsSetup.h"
 #include "app/Dump.h"
 #include "app/Options.h"
 #include "app/ScreenPoint.h"
@@ -19,6 +20,7 @@
 #include "engine/web/WebPage.h"
 #include "engine/web/WebPrefs.h"
 #include "game/GameTypes.h"
+#include "game/options/SavedOptions.h"
 
 // The page's ?NAME= parameter, or an empty text; malloc'd UTF-8.
 // clang-format off
@@ -98,8 +100,11 @@ int main() {
   auto content = std::make_unique<Content>("/content", all_types());
   auto world = std::make_unique<World>();
   world->set_content(content.get());
+  app::setup_ads(*world, *content, {}, stderr);
   world->set_prefs(make_web_prefs());
   world->set_links(std::make_unique<WebLinkOpener>());
+  // The stored quality and sound choices hold from the first frame drawn.
+  apply_saved_options(*world);
 
   auto param = [](const char* name) {
     char* t = tf_web_param(name);

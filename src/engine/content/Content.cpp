@@ -1,4 +1,5 @@
 #include "engine/content/Content.h"
+#include "engine/content/HouseAds.h"
 
 #include <sys/stat.h>
 
@@ -25,9 +26,9 @@ namespace {
 
 std::string too_large() { return "file larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"; }
 
-// Reads a file of at most kMaxJsonBytes. Returns an error text ("cannot read the file",
-// "file larger than 4 MiB"), empty on success.
-std::string read_file(const std::string& path, std::string& out) {
+}  // namespace
+
+std::string read_content_file(const std::string& path, std::string& out) {
   out.clear();
   std::error_code ec;
   auto size = fs::file_size(path, ec);
@@ -40,6 +41,8 @@ std::string read_file(const std::string& path, std::string& out) {
   if (out.size() > kMaxJsonBytes) return too_large();  // grew, or not a regular file
   return {};
 }
+
+namespace {
 
 // The offset of the first bracket that opens a level past kMaxJsonDepth, or npos. Brackets
 // inside strings do not count.
@@ -457,7 +460,7 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   // a directory that cannot be read at all is named in full.
   std::string text;
   const std::string file = "index.json";
-  if (std::string e = read_file(full_path(file), text); !e.empty()) {
+  if (std::string e = read_content_file(full_path(file), text); !e.empty()) {
     index_error_ = full_path(file) + ": /: " + (e == too_large() ? e : "cannot read the content index");
     return;
   }
@@ -609,7 +612,7 @@ std::string Content::load_scene_def(const std::string& file, std::shared_ptr<con
   std::string why;
   if (!asset_ok(file, "scene", why)) return file + ": /: " + why;
   std::string text;
-  if (std::string e = read_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
+  if (std::string e = read_content_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
   auto errs = parse_scene(file, text, out);
   if (!errs.empty()) return errs.front();
   scene_cache_[file] = out;
@@ -631,7 +634,7 @@ std::string Content::load_template(const std::string& file, std::shared_ptr<cons
     return file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
            " files deep";
   std::string text;
-  if (std::string e = read_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
+  if (std::string e = read_content_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
   json j;
   std::string err;
   if (!parse_json(file, text, j, err)) return err;
@@ -829,7 +832,7 @@ std::vector<std::string> Content::check_all() {
     if (rel.rfind("scenes/", 0) == 0) {
       std::shared_ptr<const SceneDef> def;
       std::string text;
-      if (std::string e = read_file(full_path(rel), text); !e.empty()) {
+      if (std::string e = read_content_file(full_path(rel), text); !e.empty()) {
         errors.push_back(rel + ": /: " + e);
         continue;
       }
@@ -859,10 +862,25 @@ std::vector<std::string> Content::check_all() {
       std::string err = load_anim_clip(full, AnimClipRef{{rel}}.name(), clip);
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
+    } else if (is_house_ad_file(rel) || rel == kAdsConfigFile) {
+      std::string text;
+      if (std::string e = read_content_file(full_path(rel), text); !e.empty()) {
+        errors.push_back(rel + ": /: " + e);
+        continue;
+      }
+      std::vector<std::string> errs;
+      if (rel == kAdsConfigFile) {
+        AdsConfig c;
+        errs = parse_ads_config(rel, text, c);
+      } else {
+        HouseAd ad;
+        errs = parse_house_ad(rel, text, ad);
+      }
+      errors.insert(errors.end(), errs.begin(), errs.end());
     } else if (rel != "index.json") {
       std::string text, err;
       json j;
-      if (std::string e = read_file(full_path(rel), text); !e.empty())
+      if (std::string e = read_content_file(full_path(rel), text); !e.empty())
         errors.push_back(rel + ": /: " + e);
       else if (!parse_json(rel, text, j, err))
         errors.push_back(err);

@@ -283,6 +283,13 @@ class ObjRefCodec : public FieldCodec {
     else
       out.null();
   }
+  void retarget(void* m, const Object& from, Object& to) const override {
+    auto& ref = *static_cast<ObjRef*>(m);
+    if (ref.get() != &from) return;
+    const char* n = ref.field_name();
+    ref = ObjRef(&to);
+    ref.set_field_name(n);
+  }
 };
 
 template <class A>

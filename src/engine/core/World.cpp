@@ -9,6 +9,7 @@
 #include "engine/core/Errors.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/LocalAdsClient.h"
 #include "engine/platform/Services.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/ui/Ui.h"
@@ -32,7 +33,7 @@ World::World()
     : prefs_(std::make_unique<MemoryPrefs>()),
       physics_(std::make_unique<PhysicsWorld>(*this)),
       links_(std::make_unique<RecordingLinkOpener>()),
-      ads_(std::make_unique<LocalAdsClient>([this](const std::string& s) { log_event("ad", s); })),
+      ads_(std::make_unique<LocalAdsClient>(*this)),
       audio_(std::make_unique<NullAudio>()) {
   slots_.push_back({});  // slot 0 is never used: index 0 + generation 0 is the null handle
   listen_to_prefs();
@@ -72,7 +73,10 @@ void World::listen_to_prefs() {
   });
 }
 void World::set_links(std::unique_ptr<LinkOpener> l) { links_ = std::move(l); }
-void World::set_ads(std::unique_ptr<AdsClient> a) { ads_ = std::move(a); }
+void World::set_ads(std::unique_ptr<AdsClient> a) {
+  ads_ = a ? std::move(a) : std::make_unique<LocalAdsClient>(*this);
+}
+bool World::on_hold() const { return ads_->holds_world(); }
 void World::set_audio(std::unique_ptr<AudioBackend> a) {
   audio_ = a ? std::move(a) : std::make_unique<NullAudio>();
 }
@@ -303,6 +307,13 @@ void World::remove_destroyed() {
                  objects_.end());
 }
 
+void World::retarget_references(const Object& from, Object& to) {
+  for (Component* c : components_) {
+    if (c->object_->destroying_ || !c->type_) continue;
+    for (const FieldInfo& f : c->type_->fields) f.codec->retarget(f.address(*c), from, to);
+  }
+}
+
 // ---- routines --------------------------------------------------------------------------------
 
 void World::start_routine(Component& owner, const char* name, const Routine& r) {
@@ -436,7 +447,7 @@ void World::run_physics(int64_t delta_ns) {
   }
 }
 
-void World::dispatch_presses() {
+void World::dispatch_presses(bool ui_only) {
   input_.pressed_ = false;
   input_.over_ui_ = false;
   std::vector<Vec2> presses;
@@ -448,7 +459,7 @@ void World::dispatch_presses() {
     if (Object* ui = ui_press_target(*this, p)) {
       input_.over_ui_ = true;
       target = ui;
-    } else {
+    } else if (!ui_only) {
       target = scene_press_target(*this, p);
     }
     if (!target) continue;
@@ -488,13 +499,25 @@ void World::end_of_frame() {
 
 void World::frame(double real_dt) {
   if (suspended_) return;
+  double dt = std::isfinite(real_dt) && real_dt > 0 ? std::min(real_dt, kMaxFrameTime) : 0.0;
+  if (ads_->holds_world()) {
+    // Only the advertisement's screen is live: its clock and presses, then sound (paused) and
+    // drawing.
+    ads_->advance(dt);
+    in_callbacks_ = true;
+    dispatch_presses(true);
+    in_callbacks_ = false;
+    audio_->sync(*this);
+    if (draw_hook_) draw_hook_(*this);
+    return;
+  }
   ++frame_;
   // The frame's game time holds from its first callback on: start() and update() of one frame
   // see the same game_time() and delta_time().
-  double dt = std::isfinite(real_dt) && real_dt > 0 ? std::min(real_dt, kMaxFrameTime) : 0.0;
   int64_t delta = seconds_to_ns(dt * time_scale_);
   delta_ns_ = delta;
   game_time_ns_ += delta;
+  ads_->advance(dt);  // real time: loads go on whatever the time scale
   in_callbacks_ = true;
   run_starts();
   run_physics(delta);

@@ -34,7 +34,7 @@ QualitySettings quality_settings(int level) {
     q.particle_fraction = 0.5f;
     q.specular = false;
   } else if (level == 2) {
-    q.render_scale = 1;
+    q.render_scale = 0.8f;
     q.msaa_samples = 2;
     q.particle_fraction = 1;
     q.specular = false;

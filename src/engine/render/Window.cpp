@@ -130,16 +130,7 @@ int run_window(World& world, const WindowOptions& o) {
       double now = glfwGetTime();
       double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, World::kMaxFrameTime);
       last = now;
-      if (!world.suspended()) {
-        auto work = stats.start();
-        if (o.before_frame) o.before_frame(world);
-        world.frame(dt);
-        renderer.advance(world, dt);
-        stats.end_work(work);
-      }
-      auto draw = stats.start();
-      renderer.draw(world, fw, fh);
-      stats.end_draw(draw);
+      play_frame(world, renderer, stats, dt, o.before_frame, fw, fh);
       ++frame;
       if (!o.screenshot.empty() && frame == shot_frame) {
         Pixels p = renderer.read_pixels();

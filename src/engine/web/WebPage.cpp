@@ -162,15 +162,8 @@ void run_frame(void* arg) {
     world.input().set_screen_size(static_cast<float>(p.fb_w), static_cast<float>(p.fb_h));
     p.pointer.deliver(world);
     double now = emscripten_get_now();
-    double dt = p.options.fixed_dt ? 1.0 / 60 : std::clamp((now - p.last_ms) / 1000.0, 0.0, 0.1);
+    double dt = p.options.fixed_dt ? 1.0 / 60 : std::clamp((now - p.last_ms) / 1000.0, 0.0, World::kMaxFrameTime);
     p.last_ms = now;
-    if (!world.suspended()) {
-      auto work = p.stats.start();
-      if (p.options.before_frame) p.options.before_frame(world);
-      world.frame(dt);
-      p.renderer->advance(world, dt);
-      p.stats.end_work(work);
-    }
     if (p.gl_restored) {
       // Every GL object of the old renderer died with the old context.
       p.gl_restored = false;
@@ -180,10 +173,8 @@ void run_frame(void* arg) {
       p.renderer = std::make_unique<Renderer>(false);
       p.renderer->attach(world);
     }
+    play_frame(world, *p.renderer, p.stats, dt, p.options.before_frame, p.fb_w, p.fb_h, !p.gl_lost);
     if (p.gl_lost) return;
-    auto draw = p.stats.start();
-    p.renderer->draw(world, p.fb_w, p.fb_h);
-    p.stats.end_draw(draw);
     if (!p.drawn) {
       p.drawn = true;
       tf_web_first_frame();

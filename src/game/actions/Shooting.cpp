@@ -1,6 +1,7 @@
 #include "game/actions/Shooting.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
 #include "game/actions/ActionsSupport.h"
 #include "game/actions/Bullet.h"
 
@@ -11,10 +12,15 @@ void Shooting::reflect(TypeBuilder<Shooting>& b) {
       .state("endfon", &Shooting::endfon)
       .field("shotPos", &Shooting::shotPos)
       .field("bu", &Shooting::bu)
-      .state("canShot", &Shooting::canShot);
+      .state("canShot", &Shooting::canShot)
+      .field("ads", &Shooting::ads)
+      .state("canDecrease", &Shooting::canDecrease);
 }
 
-void Shooting::start() { canShot = true; }
+void Shooting::start() {
+  canShot = true;
+  canDecrease = true;
+}
 
 void Shooting::update() {
   Input& in = world().input();
@@ -29,7 +35,19 @@ void Shooting::update() {
   }
   Object* e = world().find("EndFon");
   assign(endfon, e);
-  if (e && e->active_in_hierarchy()) canShot = false;
+  if (e && e->active_in_hierarchy()) {
+    canShot = false;
+    // The end-of-run count: advances the rewarded counter and stores both counters, once per
+    // scene however long the end screen stays.
+    if (canDecrease) {
+      adsManager& a = *ads;
+      a.rewardADtime -= 1;
+      Prefs& prefs = world().prefs();
+      prefs.set_int("rewardADtime", a.rewardADtime);
+      prefs.set_int("showIntersititalAdTime", a.showIntersititalAdTime);
+      canDecrease = false;
+    }
+  }
 }
 
 }  // namespace tf

@@ -6,6 +6,7 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ads/adsManager.h"
 
 namespace tf {
 
@@ -19,9 +20,14 @@ class Shooting : public Component {
   ObjRef shotPos;       // its world position and rotation are the spawn pose of every ball
   ObjRef bu;            // parent of every new ball
   bool canShot = true;  // presses make balls only while set; set at start-up, cleared by pause
+  Ref<adsManager> ads;  // the scene's advertising schedule, advanced once at the end of the run
 
   void start() override;
   void update() override;
+
+ private:
+  // The end-of-run count has not run yet in this scene; set at start-up.
+  bool canDecrease = false;
 };
 
 }  // namespace tf

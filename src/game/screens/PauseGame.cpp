@@ -149,6 +149,8 @@ void PauseGame::fixed_update() {
         add_alpha(second, kFadeStep);
       } else {
         NoLoop = 0;
+        // The music may be a keeper that outlives this scene: it must not arrive silenced.
+        Music->pitch = PitchAudio;
         world().load_scene(NameLevel);
       }
     }

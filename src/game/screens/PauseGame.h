@@ -5,6 +5,9 @@
 // Every table and curtain animation runs once per physics step, 0.1 of alpha (and of fill
 // amount) per step; the music fade-in runs once per frame, 0.01 of volume per frame. Alpha is
 // written as computed (not clamped); red, green and blue are kept.
+//
+// The music is silenced during the pause by pitch 0; a scene change gives it back its start-up
+// pitch as the new scene is requested, since the music keeper carries it into the next scene.
 #pragma once
 
 #include <cstdint>

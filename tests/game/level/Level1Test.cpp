@@ -27,6 +27,7 @@
 #include "game/run/Finish.h"
 #include "game/run/Stars.h"
 #include "game/run/SystemKilling.h"
+#include "support/AdsSupport.h"
 #include "support/TestWorld.h"
 
 namespace tf::test {
@@ -197,8 +198,13 @@ TEST(Level1Run, PressOnTheRestartPromptReloadsAFreshLevel) {
   const ObjectHandle old_cam = l.cam().handle();
   const int loads = l.world.events().count("scene", "Level1");
 
+  // The level's interstitial has loaded by now, so the press (a restart) shows it first; the
+  // reload goes on once the player has closed it.
   l.press("TapReset");
-  int frames = 0;
+  l.world.run_steps(1);
+  ASSERT_TRUE(l.world.on_hold());
+  ASSERT_TRUE(close_full_screen_ad(l.world));
+  int frames = 1;
   while (l.world.events().count("scene", "Level1") == loads && frames < 200) {
     l.world.run_steps(1);
     ++frames;

@@ -153,5 +153,17 @@ TEST(MenuFlow, AutoplayFromTheMenuRefusesLockedAndUnlistedLevels) {
   EXPECT_EQ(t.world.scene_name(), "Menu");
 }
 
+TEST(MenuFlow, AutoplayPagesTheCarouselToTheLevelsPageBeforePressing) {
+  // The fixture menu: levels 0-1 on page 0, 2-3 on page 1, 4 on page 2.
+  TestWorld t;
+  t.world.prefs().set_int("AssembleL", 4);
+  t.load("menu");
+  app::AutoplayOptions opts;
+  std::string level = "menu_level4";
+  ASSERT_EQ(app::enter_from_menu(t.world, level, opts, nullptr), "");
+  EXPECT_EQ(t.world.scene_name(), "menu_level4");
+  EXPECT_EQ(t.world.events().count("sound", "Canvas Menu/Next: "), 2);  // two pages forward
+}
+
 }  // namespace
 }  // namespace tf::test

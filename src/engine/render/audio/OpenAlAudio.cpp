@@ -238,7 +238,7 @@ void OpenAlAudio::on_stop(SoundSource& s) {
 void OpenAlAudio::sync(World& w) {
   Impl& m = *impl_;
   m.current();
-  m.paused = w.audio_paused() || w.suspended();
+  m.paused = w.audio_paused() || w.suspended() || w.on_hold();
   std::unordered_map<const SoundSource*, SoundSource*> live;
   for (SoundSource* s : w.find_components<SoundSource>()) live[s] = s;
   auto alive = [&](const Voice& v) {

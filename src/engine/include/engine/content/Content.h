@@ -23,6 +23,10 @@ class Object;
 constexpr std::size_t kMaxJsonBytes = std::size_t{4} << 20;
 constexpr int kMaxJsonDepth = 256;
 
+// Reads a content file of at most kMaxJsonBytes. Returns an error text ("cannot read the
+// file", "file larger than 4 MiB"), empty on success.
+std::string read_content_file(const std::string& path, std::string& out);
+
 // Parses the JSON text of `file`; on failure `err` reads
 // "file: /: malformed JSON at line L, column C: what", or names the limit passed.
 bool parse_json_text(const std::string& file, const std::string& text, nlohmann::json& out,

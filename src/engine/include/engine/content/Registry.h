@@ -92,6 +92,9 @@ class FieldCodec {
   virtual std::shared_ptr<const void> decode(const nlohmann::json& j, DecodeCtx& ctx) const = 0;
   virtual void apply(void* member, const void* value, ApplyCtx& ctx) const = 0;
   virtual void dump(const void* member, JsonOut& out) const = 0;
+  // Points a reference held in `member` at `to` when it points at `from` (an object giving way
+  // to a surviving twin); other field types hold no reference and ignore it.
+  virtual void retarget(void* /*member*/, const Object& /*from*/, Object& /*to*/) const {}
 };
 
 template <class M>
@@ -149,6 +152,13 @@ class RefCodec : public RefCodecBase {
   void dump(const void* member, JsonOut& out) const override {
     dump_object(static_cast<const Ref<T>*>(member)->object(), out);
   }
+  void retarget(void* member, const Object& from, Object& to) const override {
+    auto& ref = *static_cast<Ref<T>*>(member);
+    if (ref.object() != &from) return;
+    const char* n = ref.field_name();
+    ref = Ref<T>(to.get<T>());
+    ref.set_field_name(n);
+  }
 };
 
 template <class T>
@@ -187,6 +197,9 @@ class ArrayCodec : public ArrayCodecBase {
     }
   }
   void dump(const void* member, JsonOut& out) const override;
+  void retarget(void* member, const Object& from, Object& to) const override {
+    for (E& e : static_cast<Array<E>*>(member)->items()) elem_.retarget(&e, from, to);
+  }
 };
 
 void dump_array_items(const FieldCodec& elem, const void* first, std::size_t n,

@@ -12,6 +12,9 @@
 //   6. due delayed destructions, then destructions requested this frame; a requested scene load
 //      replaces the scene; the preference store commits.
 //   7. the attached renderer draws.
+// Before phase 1 the advertising client advances by the frame's real time. While it holds the
+// world (on_hold()) a frame does only that, hands presses to the UI (never into the scene),
+// syncs the audio (paused) and draws: the frame counter and game time stay, nothing else runs.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +94,10 @@ class World {
   // Set while the window has lost focus: frames do nothing.
   bool suspended() const { return suspended_; }
   void set_suspended(bool s) { suspended_ = s; }
+  // True while the advertising client holds the world (a full-screen ad is up): frames only
+  // advance the client and hand presses to its screen; no frame of the game advances and the
+  // audio is paused.
+  bool on_hold() const;
 
   // ---- objects ---------------------------------------------------------------------------
   Object& create_object(std::string name, Object* parent = nullptr);
@@ -124,6 +131,12 @@ class World {
   void destroy(Object& o);
   // Destroys `o` after `seconds` of game time. An earlier request is not postponed by a later one.
   void destroy(Object& o, double seconds);
+
+  // Points every declared reference field of every component (ObjRef, Ref<T>, arrays of them)
+  // that holds `from` at `to` instead: an object that gives way to a surviving twin hands its
+  // place over, so the scene's references keep working. Ref<T> fields take `to`'s T (none when
+  // it has no T). Call it before destroying `from`.
+  void retarget_references(const Object& from, Object& to);
 
   // Copies a template: fresh objects with the template's designer values. Returns the root.
   Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
@@ -240,7 +253,8 @@ class World {
   void run_starts();
   void run_physics(int64_t delta_ns);
   void listen_to_prefs();
-  void dispatch_presses();
+  // ui_only: presses that miss the UI go nowhere (no ray into the scene).
+  void dispatch_presses(bool ui_only = false);
   void run_routines();
   void end_of_frame();
   void mark_destroying(Object& o);

@@ -39,36 +39,32 @@ class RecordingLinkOpener : public LinkOpener {
   std::function<void(const std::string&)> on_open_;
 };
 
-// Advertising client: one instance for the whole run. The default is local and logs its calls.
+// Where the game asks for a banner: the menu's placement is the top edge of the screen, the
+// gameplay placement the bottom edge.
+enum class BannerPlacement { Menu, Gameplay };
+
+// The advertising client, as the game sees it: one instance for the whole run, owned by the
+// world, that outlives every scene. No call returns a result and no outcome reaches the game.
 class AdsClient {
  public:
   virtual ~AdsClient() = default;
-  virtual void request_banner(const std::string& placement) = 0;
+  // Requests a banner of the standard banner size at the placement's edge; it shows once loaded.
+  virtual void request_banner(BannerPlacement placement) = 0;
+  // Prepares a new interstitial; it replaces the one held before.
   virtual void load_interstitial() = 0;
-  virtual bool interstitial_ready() const = 0;
+  // Shows the prepared interstitial if it has loaded; otherwise nothing happens.
   virtual void show_interstitial() = 0;
+  // Prepares a rewarded video.
   virtual void load_rewarded() = 0;
-  virtual bool rewarded_ready() const = 0;
+  // Shows the rewarded video if it has loaded; otherwise nothing happens.
   virtual void show_rewarded() = 0;
-};
 
-// Logs every call through `log`; loads succeed at once.
-class LocalAdsClient : public AdsClient {
- public:
-  explicit LocalAdsClient(std::function<void(const std::string&)> log = {}) : log_(std::move(log)) {}
-  void request_banner(const std::string& placement) override { say("banner requested: " + placement); }
-  void load_interstitial() override { interstitial_ = true; say("interstitial loaded"); }
-  bool interstitial_ready() const override { return interstitial_; }
-  void show_interstitial() override { say("interstitial shown"); interstitial_ = false; }
-  void load_rewarded() override { rewarded_ = true; say("rewarded loaded"); }
-  bool rewarded_ready() const override { return rewarded_; }
-  void show_rewarded() override { say("rewarded shown"); rewarded_ = false; }
-  void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
-
- private:
-  void say(const std::string& s) { if (log_) log_(s); }
-  std::function<void(const std::string&)> log_;
-  bool interstitial_ = false, rewarded_ = false;
+  // Engine side, called by the world's frame. `real_dt` is the frame's real time in seconds;
+  // it is passed even while the client holds the world.
+  virtual void advance(double /*real_dt*/) {}
+  // True while a full-screen advertisement is up: the world is suspended (no frame advances,
+  // audio is paused) and presses reach only the advertisement.
+  virtual bool holds_world() const { return false; }
 };
 
 }  // namespace tf

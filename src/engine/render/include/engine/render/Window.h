@@ -10,6 +10,8 @@
 
 namespace tf {
 
+class FrameStats;
+class Renderer;
 class World;
 
 struct WindowOptions {
@@ -31,6 +33,13 @@ struct WindowOptions {
 // Opens the window and runs the world until the window closes (or `frames` frames have run);
 // returns 0, or 1 when no window could be opened (the reason goes to stderr).
 int run_window(World& world, const WindowOptions& options);
+
+// One frame of a playing world, as every frame loop (window, browser) runs it: unless the world
+// is suspended, `before_frame`, World::frame and the particles (which stand still while an ad
+// holds the world); then, when `draw` is set, the picture onto a w x h framebuffer. The work
+// and the drawing are timed into `stats`.
+void play_frame(World& world, Renderer& renderer, FrameStats& stats, double dt,
+                const std::function<void(World&)>& before_frame, int w, int h, bool draw = true);
 
 // Screen point (pixels of the framebuffer, origin bottom left) of a window position (screen
 // coordinates, origin top left) for a win_w x win_h window with a fb_w x fb_h framebuffer.

@@ -1,0 +1,21 @@
+#include "engine/content/Registry.h"
+#include "game/options/DontDestroyOnLoad.h"
+#include "game/options/DownInterface.h"
+#include "game/options/SFX_Randomly.h"
+#include "game/options/Settings.h"
+#include "game/options/SfxMuter.h"
+#include "game/options/SoundManager.h"
+
+namespace tf {
+
+// Declares the options and sound components.
+void register_options_types(Registry& r) {
+  r.add<Settings>();
+  r.add<DownInterface>();
+  r.add<SoundManager>();
+  r.add<SfxMuter>();
+  r.add<SFX_Randomly>();
+  r.add<DontDestroyOnLoad>();
+}
+
+}  // namespace tf

@@ -1,0 +1,18 @@
+#include "game/options/SavedOptions.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+
+namespace tf {
+
+void apply_saved_options(World& world) {
+  Prefs& prefs = world.prefs();
+  if (prefs.has_key("GraphicsSave")) {
+    int32_t level = prefs.get_int("GraphicsSave");
+    if (level >= 1 && level <= 3) world.set_quality_level(level);
+  }
+  if (prefs.has_key("SoundActive") && prefs.get_int("SoundActive") == 0)
+    world.set_audio_paused(true);
+}
+
+}  // namespace tf

@@ -1,0 +1,56 @@
+#include "game/options/SoundManager.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+
+namespace tf {
+
+void SoundManager::reflect(TypeBuilder<SoundManager>& b) {
+  b.field("MusicVoulme", &SoundManager::MusicVoulme)
+      .field("SFXVoulme", &SoundManager::SFXVoulme)
+      .field("musicS", &SoundManager::musicS)
+      .field("SFXIMAGE", &SoundManager::SFXIMAGE)
+      .field("MUSICIMAGE", &SoundManager::MUSICIMAGE)
+      .field("offSFX", &SoundManager::offSFX)
+      .field("onSFX", &SoundManager::onSFX)
+      .field("offMUSIC", &SoundManager::offMUSIC)
+      .field("onMUSIC", &SoundManager::onMUSIC)
+      .op("muteMusic", &SoundManager::muteMusic)
+      .op("muteSFX", &SoundManager::muteSFX);
+}
+
+void SoundManager::update() {
+  if (MusicVoulme == 1)
+    musicS->mute = true;
+  else if (MusicVoulme == 0)
+    musicS->mute = false;
+}
+
+void SoundManager::muteMusic() {
+  if (MusicVoulme == 1) {
+    MusicVoulme = 0;
+    world().prefs().set_int("MusicVoulme", 0);
+    if (MUSICIMAGE) MUSICIMAGE->sprite = onMUSIC;
+  } else if (MusicVoulme == 0) {
+    MusicVoulme = 1;
+    world().prefs().set_int("MusicVoulme", 1);
+    if (MUSICIMAGE) MUSICIMAGE->sprite = offMUSIC;
+  }
+}
+
+void SoundManager::muteSFX() {
+  if (SFXVoulme == 1) {
+    SFXVoulme = 0;
+    world().prefs().set_int("SFXVoulme", 0);
+    if (SFXIMAGE) {
+      SFXIMAGE->color = Color{0, 1, 0, 1};
+      SFXIMAGE->sprite = onSFX;
+    }
+  } else if (SFXVoulme == 0) {
+    SFXVoulme = 1;
+    world().prefs().set_int("SFXVoulme", 1);
+    if (SFXIMAGE) SFXIMAGE->sprite = offSFX;
+  }
+}
+
+}  // namespace tf

@@ -1,0 +1,99 @@
+// House ads and the advertising client's configuration: what a bad file is told, and that
+// `check` and the loader find the same errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempContent.h"
+#include "engine/content/Content.h"
+#include "engine/content/HouseAds.h"
+#include "game/GameTypes.h"
+
+namespace tf::test {
+namespace {
+
+constexpr const char* kIndex = R"({"scenes": {}})";
+constexpr const char* kGood =
+    R"({"title": "Try Level 2", "text": "Faster rooms.", "formats": ["banner", "rewarded"]})";
+
+TEST(HouseAds, AGoodFileFillsTheAdWithDefaultsForWhatItLeavesOut) {
+  HouseAd ad;
+  EXPECT_TRUE(parse_house_ad("ads/a.json", kGood, ad).empty());
+  EXPECT_EQ(ad.file, "ads/a.json");
+  EXPECT_EQ(ad.title, "Try Level 2");
+  EXPECT_EQ(ad.action, "Play");
+  EXPECT_TRUE(ad.banner && ad.rewarded && !ad.interstitial);
+}
+
+TEST(HouseAds, ErrorsNameTheFileAndTheField) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"formats": ["banner"]})", "ads/x.json: /title: missing"},
+      {R"({"title": "", "formats": ["banner"]})", "ads/x.json: /title: must not be empty"},
+      {R"({"title": 3, "formats": ["banner"]})", "ads/x.json: /title: must be a text"},
+      {R"({"title": "T"})", "ads/x.json: /formats: missing"},
+      {R"({"title": "T", "formats": []})", "ads/x.json: /formats: must be a non-empty list"},
+      {R"({"title": "T", "formats": ["popup"]})", "ads/x.json: /formats/0: must be \"banner\""},
+      {R"({"title": "T", "formats": ["banner", "banner"]})",
+       "ads/x.json: /formats/1: \"banner\" is listed twice"},
+      {R"({"title": "T", "formats": ["banner"], "accent": [1, 2, 0, 1]})",
+       "ads/x.json: /accent/1: must be a number from 0 to 1"},
+      {R"({"title": "T", "formats": ["banner"], "colour": [1, 1, 1, 1]})",
+       "ads/x.json: /colour: unknown key"},
+      {R"({"title": "T", "formats": ["banner"],)", "ads/x.json: /: malformed JSON at line 1"},
+      {R"(["banner"])", "ads/x.json: /: must be an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HouseAd ad;
+    ad.title = "untouched";
+    auto errs = parse_house_ad("ads/x.json", c.text, ad);
+    ASSERT_FALSE(errs.empty());
+    EXPECT_EQ(errs.front().rfind(c.error, 0), 0u) << errs.front();
+    EXPECT_EQ(ad.title, "untouched");  // a bad file changes nothing
+  }
+}
+
+TEST(AdsConfig, OutOfRangeValuesAreErrorsAndKeepTheDefaults) {
+  AdsConfig c;
+  auto errs = parse_ads_config("ads_client.json",
+                               R"({"load_delay": -1, "close_delay": 2, "fail_loads": 1})", c);
+  ASSERT_EQ(errs.size(), 2u);
+  EXPECT_EQ(errs[0], "ads_client.json: /load_delay: must be between 0 and 60");
+  EXPECT_EQ(errs[1], "ads_client.json: /fail_loads: must be true or false");
+  EXPECT_EQ(c.load_delay, AdsConfig{}.load_delay);
+  EXPECT_EQ(c.close_delay, AdsConfig{}.close_delay);  // nothing of a bad file is taken
+
+  EXPECT_TRUE(parse_ads_config("ads_client.json",
+                               R"({"banner_unit": "b-7", "load_delay": 0, "fail_loads": true})", c)
+                  .empty());
+  EXPECT_EQ(c.banner_unit, "b-7");
+  EXPECT_EQ(c.load_delay, 0);
+  EXPECT_TRUE(c.fail_loads);
+}
+
+TEST(HouseAds, CheckAndTheLoaderReportTheBadFilesAndKeepTheGoodOnes) {
+  TempContent dir({{"index.json", kIndex},
+                   {"ads/a_good.json", kGood},
+                   {"ads/b_bad.json", R"({"title": "T", "formats": ["poster"]})"},
+                   {"ads_client.json", R"({"reward_seconds": "5"})"}});
+  Content content(dir.root(), all_types());
+  auto errs = content.check_all();
+  ASSERT_EQ(errs.size(), 2u);
+  EXPECT_EQ(errs[0].rfind("ads/b_bad.json: /formats/0: ", 0), 0u) << errs[0];
+  EXPECT_EQ(errs[1], "ads_client.json: /reward_seconds: must be a number");
+
+  std::vector<std::string> load_errs;
+  auto ads = load_house_ads(content, load_errs);
+  ASSERT_EQ(ads.size(), 1u);
+  EXPECT_EQ(ads[0].file, "ads/a_good.json");
+  ASSERT_EQ(load_errs.size(), 1u);
+  EXPECT_EQ(load_errs[0], errs[0]);
+}
+
+}  // namespace
+}  // namespace tf::test
