@@ -52,8 +52,12 @@ debug: setup
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
+# Every benchmark program; those that draw (bench_render) get a virtual display when there is
+# none. Stops at the first program that fails.
 bench: build
-	@for b in build/release/bench/bench_*; do $$b; done
+	@for b in $(BUILD)/bench/bench_*; do \
+	  if [ -z "$$DISPLAY" ] && [ "$${b##*/}" = bench_render ]; then xvfb-run -a -s "-screen 0 1280x1024x24" $$b || exit 1; \
+	  else $$b || exit 1; fi; done
 
 check: build
 	@build/release/tapflight check content

@@ -1,4 +1,4 @@
-// Cost of loading a 2,000-object scene (Content::parse_scene + instantiate_scene), beside parsing
+// Cost of loading a 2,000-object scene (Content::parse_scene + SceneBuilder::build_scene), beside parsing
 // the same JSON text alone with nlohmann::json. Target: the load costs at most 3 times the parse.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -69,10 +70,11 @@ tf::Content& content() {
 }
 
 void load_once(tf::World& w) {
-  std::shared_ptr<const tf::SceneDef> def;
-  auto errs = content().parse_scene("scenes/bench.json", scene_text(), def);
+  auto parsed = content().parse_scene("scenes/bench.json", scene_text());
+  std::shared_ptr<const tf::SceneDef> def = parsed.value();
+  const std::vector<std::string>& errs = parsed.errors();
   if (!errs.empty() || !def) throw std::runtime_error(errs.empty() ? "no scene" : errs.front());
-  content().instantiate_scene(w, *def);
+  w.system<tf::SceneBuilder>().build_scene("scenes/bench.json", *def);
 }
 
 void BM_JsonParse(benchmark::State& st) {
@@ -89,7 +91,7 @@ void BM_LoadScene(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     auto w = std::make_unique<tf::World>();
-    w->set_content(&content());
+    tf::attach_content(*w, content());
     st.ResumeTiming();
     load_once(*w);
     st.PauseTiming();
@@ -106,7 +108,7 @@ void BM_LoadOverParse(benchmark::State& st) {
   double load_ns = 0, parse_ns = 0;
   for (auto _ : st) {
     auto w = std::make_unique<tf::World>();
-    w->set_content(&content());
+    tf::attach_content(*w, content());
     auto t0 = clock::now();
     load_once(*w);
     auto t1 = clock::now();

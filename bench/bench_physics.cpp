@@ -73,25 +73,25 @@ struct LayerRoom {
   std::vector<Object*> bodies;
 
   LayerRoom() {
-    world.physics().set_substeps(kSubsteps);
+    PhysicsWorld::of(world).set_substeps(kSubsteps);
     Object& room = world.create_object("Room");
     for (const Wall& w : kWalls) {
       Object& o = world.create_object("Wall", &room);
       o.set_position(w.center);
       auto& c = o.add<BoxCollider>();
-      c.size = w.size;
-      c.restitution = 1;
+      c.shape.size = w.size;
+      c.settings.restitution = 1;
     }
     for (const Start& s : starts()) {
       Object& o = world.create_object(s.ball ? "Ball" : "Shard", &room);
       o.set_position(s.position);
       if (s.ball) {
         auto& c = o.add<SphereCollider>();
-        c.radius = kBallRadius;
-        c.restitution = 0.6f;
+        c.shape.radius = kBallRadius;
+        c.settings.restitution = 0.6f;
       } else {
         auto& c = o.add<BoxCollider>();
-        c.size = kShardSize;
+        c.shape.size = kShardSize;
       }
       auto& rb = o.add<RigidBody>();
       rb.continuous = s.ball;
@@ -227,8 +227,8 @@ void BM_LayerFrames(benchmark::State& state) {
 }
 void BM_LayerPhysicsStep(benchmark::State& state) {
   run_episodes<LayerRoom>(state, [](LayerRoom& r) {
-    r.world.physics().step(kStep);
-    benchmark::DoNotOptimize(r.world.physics().take_events());
+    PhysicsWorld::of(r.world).step(kStep);
+    benchmark::DoNotOptimize(PhysicsWorld::of(r.world).take_events());
   });
 }
 void BM_RawBullet(benchmark::State& state) {

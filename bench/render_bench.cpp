@@ -17,6 +17,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
 

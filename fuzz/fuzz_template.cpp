@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -33,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static tf::fuzz::ScratchFile file(root + "/templates", "input");
   file.write(data, size);
   tf::Content content(root, tf::all_types());  // fresh: templates are cached per content
-  std::shared_ptr<const tf::ObjectDef> def;
   const std::string rel = "templates/" + fs::path(file.path()).filename().string();
-  if (!content.load_template(rel, def).empty() || !def) return 0;
+  auto def = content.load_template(rel);
+  if (!def || !def.value()) return 0;
   tf::World world;
-  world.set_content(&content);
+  tf::attach_content(world, content);
   world.set_error_sink([](const std::string&) {});
   tf::TemplateRef ref;
   ref.path = rel;
-  ref.def = def;
-  content.instantiate_template(world, ref, {}, {}, nullptr);
+  ref.def = def.value();
+  world.instantiate(ref, {}, {}, nullptr);
   world.frame(world.fixed_step());
   return 0;
 }

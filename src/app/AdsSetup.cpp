@@ -7,7 +7,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/HouseAds.h"
 #include "engine/core/World.h"
-#include "engine/platform/LocalAdsClient.h"
+#include "engine/world/LocalAdsClient.h"
 
 namespace tf::app {
 

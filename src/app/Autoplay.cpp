@@ -13,9 +13,10 @@
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
-#include "engine/platform/LocalAdsClient.h"
+#include "engine/world/LocalAdsClient.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "game/menu/Base.h"
 #include "game/menu/BaseOpen.h"
@@ -24,28 +25,19 @@ namespace tf::app {
 
 namespace {
 
-// Reads a registered field of a component through the registry (the same view a dump has).
-template <class V>
-bool read_field(Component* c, const char* name, V& out) {
-  if (!c || !c->type_info()) return false;
-  const FieldInfo* f = c->type_info()->field(name);
-  if (!f) return false;
-  out = *static_cast<const V*>(f->address(*c));
-  return true;
-}
-
+// A registered field of a component through the registry (the same view a dump has), or
+// `fallback` when the component or the field is not there.
 template <class V>
 V field_or(Component* c, const char* name, V fallback) {
-  V v = fallback;
-  read_field(c, name, v);
-  return v;
+  V* v = find_field<V>(c, name);
+  return v ? *v : fallback;
 }
 
 // Launch speed of the balls: `speed` of the Projectile in the shooting template.
 float ball_speed(Component* shooting) {
-  TemplateRef t;
-  if (!read_field(shooting, "bullet", t) || !t.def) return 30;
-  for (const ComponentDef& cd : t.def->components)
+  const TemplateRef* t = find_field<TemplateRef>(shooting, "bullet");
+  if (!t || !t->def) return 30;
+  for (const ComponentDef& cd : t->def->components)
     if (cd.type && cd.type->name == "Projectile")
       for (const FieldValueDef& f : cd.fields)
         if (f.field->name == "speed") return *static_cast<const float*>(f.value.get());
@@ -148,8 +140,7 @@ void AutoPlayer::before_frame() {
 
   const float w = world.input().screen_width(), h = world.input().screen_height();
   if (press_tap_box(*cam, w, h)) return;
-  ObjRef shot_pos;
-  read_field(shooting, "shotPos", shot_pos);
+  ObjRef shot_pos = field_or(shooting, "shotPos", ObjRef());
   Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
   Vec3 cp = cam_obj->position();
   struct Pick {
@@ -385,7 +376,7 @@ int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
     return kExitContent;
   }
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   setup_ads(world, content, {}, err);
   world.random().reseed(opts.seed);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/content/Content.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 #include "game/menu/LevelLinksCheck.h"
 
@@ -27,7 +28,7 @@ int count_json(const fs::path& dir) {
 
 int run_check(const CheckOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
-  std::vector<std::string> errors = content.check_all();
+  std::vector<std::string> errors = check_all(content);
   for (std::string& e : check_level_links(content)) errors.push_back(std::move(e));
   for (const std::string& e : errors) std::fprintf(err, "%s\n", e.c_str());
   if (!errors.empty()) return kExitContent;

@@ -11,8 +11,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/SystemLinkOpener.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "game/options/SavedOptions.h"
 
@@ -75,7 +77,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
 
   Content content(opts.content_dir, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   setup_ads(world, content, opts.ads, err);
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()

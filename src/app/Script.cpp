@@ -221,9 +221,9 @@ namespace {
 std::string parse_steps(const std::string& source, const std::string& text,
                         std::vector<Step>& out) {
   out.clear();
-  json j;
-  std::string err;
-  if (!parse_json_text(source, text, j, err)) return err;
+  Result<json> parsed = parse_json_text(source, text);
+  if (!parsed) return parsed.error();
+  const json& j = parsed.value();
   if (!j.is_array()) return source + ": a script is a JSON array of steps";
   for (std::size_t i = 0; i < j.size(); ++i) {
     const json& step = j[i];

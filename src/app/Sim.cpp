@@ -12,12 +12,14 @@
 #include "app/ScreenPoint.h"
 #include "app/Script.h"
 #include "engine/content/Content.h"
+#include "engine/content/Files.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "game/options/SavedOptions.h"
 
@@ -26,21 +28,6 @@ namespace tf::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Reads a script or scene file of at most kMaxJsonBytes. Returns an error text ("cannot read
-// the file", "file larger than 4 MiB"), empty on success.
-std::string read_text(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (auto size = fs::file_size(path, ec); !ec && size > kMaxJsonBytes)
-    return "file larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read the file";
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  if (!in && !in.eof()) return "cannot read the file";
-  return {};
-}
 
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -83,23 +70,21 @@ std::string load_start_scene(World& world, Content& content, const std::string& 
         label = name;
         return world.load_scene_now(name);
       }
-    std::string why;
-    if (content.asset_ok(file, "scene", why)) {
+    if (content.check_asset(file, "scene")) {
       label = file;
       return world.load_scene_file(file);
     }
   }
-  std::string text;
-  if (std::string e = read_text(canon.string(), text); !e.empty()) return scene + ": /: " + e;
-  std::shared_ptr<const SceneDef> def;
-  std::vector<std::string> errs = content.parse_scene(file, text, def);
-  if (!errs.empty()) {
+  Result<std::string> text = read_file(canon.string(), kMaxJsonBytes);
+  if (!text) return scene + ": /: " + text.error();
+  auto parsed = content.parse_scene(file, text.value());
+  if (!parsed) {
     std::string all;
-    for (std::size_t i = 0; i < errs.size(); ++i) all += (i ? "\n" : "") + errs[i];
+    for (std::size_t i = 0; i < parsed.errors().size(); ++i)
+      all += (i ? "\n" : "") + parsed.errors()[i];
     return all;
   }
-  content.instantiate_scene(world, *def);
-  world.log_event("scene", file);
+  world.system<SceneBuilder>().build_scene(file, *parsed.value());
   label = file;
   return {};
 }
@@ -159,7 +144,8 @@ class Runner {
         if (s.position) o->set_position(*s.position);
         if (s.rotation) o->set_rotation(Quat::euler(*s.rotation));
         if (s.scale) o->set_local_scale(*s.scale);
-        if (auto* rb = o->get<RigidBody>(); rb && rb->body_handle) world_.physics().body_changed(*rb);
+        PhysicsWorld* physics = world_.find_system<PhysicsWorld>();
+        if (auto* rb = o->get<RigidBody>(); rb && physics) physics->body_changed(*rb);
         return kExitOk;
       }
       case Step::Kind::SetEnabled: {
@@ -254,29 +240,15 @@ class Runner {
     const TypeInfo* t = c->type_info();
     const FieldInfo* f = t ? t->field(s.name) : nullptr;
     if (!f) return fail(s, s.component + " has no field '" + s.name + "'");
-    std::shared_ptr<const void> value;
-    std::string e = content_.decode_field(*f, s.value.dump(), value);
-    if (!e.empty() || !value)
-      return fail(s, s.component + "." + s.name + ": " + decode_message(e));
+    auto decoded = content_.decode_field(*f, s.value.dump());
+    std::shared_ptr<const void> value = decoded.value();
+    if (!decoded || !value)
+      return fail(s, s.component + "." + s.name + ": " + decode_message(decoded.error()));
     RunnerRefs refs(world_);
     f->codec->apply(f->address(*c), value.get(), refs);
     if (!refs.errors.empty()) return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
-    notify_physics(*c);
+    c->on_fields_written();
     return kExitOk;
-  }
-
-  // A field written behind a physics component's back: tell the physics world.
-  void notify_physics(Component& c) {
-    if (auto* rb = dynamic_cast<RigidBody*>(&c)) {
-      if (rb->body_handle) world_.physics().body_changed(*rb);
-      return;
-    }
-    bool collider = dynamic_cast<BoxCollider*>(&c) || dynamic_cast<SphereCollider*>(&c) ||
-                    dynamic_cast<MeshCollider*>(&c);
-    if (collider && c.is_live()) {
-      world_.physics().remove_collider(c);
-      world_.physics().add_collider(c);
-    }
   }
 
   int call(const Step& s) {
@@ -306,13 +278,14 @@ class Runner {
 int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   std::vector<Step> steps;
   if (!opts.script_path.empty()) {
-    std::string text;
-    if (std::string e = read_text(opts.script_path, text); !e.empty()) {
-      std::fprintf(err, "tapflight: %s\n",
-                   printable_text(opts.script_path + ": " + (e == "cannot read the file" ? "cannot read the script" : e)).c_str());
+    Result<std::string> text = read_file(opts.script_path, kMaxJsonBytes);
+    if (!text) {
+      const std::string& e = text.error();
+      std::string why = e == too_large_text(kMaxJsonBytes) ? e : "cannot read the script";
+      std::fprintf(err, "tapflight: %s\n", printable_text(opts.script_path + ": " + why).c_str());
       return kExitUsage;
     }
-    std::string e = parse_script(opts.script_path, text, steps);
+    std::string e = parse_script(opts.script_path, text.value(), steps);
     if (!e.empty()) {
       std::fprintf(err, "tapflight: %s\n", e.c_str());
       return kExitUsage;
@@ -333,7 +306,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
 
   Content content(opts.content_dir, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   setup_ads(world, content, opts.ads, err);
   if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   if (opts.seed) world.random().reseed(*opts.seed);

@@ -8,9 +8,10 @@
 #include "engine/content/Content.h"
 #include "engine/content/HouseAds.h"
 #include "engine/core/World.h"
-#include "engine/platform/LocalAdsClient.h"
+#include "engine/world/LocalAdsClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/RenderHarness.h"
 
@@ -29,7 +30,7 @@ TEST(AdsScreenshot, BannerAtTheBottomThenAnInterstitialOverEverything) {
   TF_REQUIRE_RENDERER(r);
   Content content(TF_GAME_CONTENT_DIR, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   std::vector<std::string> errors;
   auto& client = dynamic_cast<LocalAdsClient&>(world.ads());
   client.set_house_ads(load_house_ads(content, errors));

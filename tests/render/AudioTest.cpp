@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "AudioClip.h"
-#include "engine/platform/LocalAdsClient.h"
+#include "engine/world/LocalAdsClient.h"
 #include "engine/render/OpenAlAudio.h"
 #include "support/RenderHarness.h"
 

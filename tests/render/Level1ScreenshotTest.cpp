@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/RenderHarness.h"
 
@@ -17,7 +18,7 @@ TEST(Level1Screenshot, ShowsTheHudOverTheCorridor) {
   TF_REQUIRE_RENDERER(r);
   Content content(TF_GAME_CONTENT_DIR, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now("Level1"), "");
   Pixels p = test::play_and_draw(*r, world, 180, kW, kH);  // three seconds at 60 frames a second

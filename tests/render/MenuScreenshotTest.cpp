@@ -16,6 +16,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "game/menu/Base.h"
 #include "game/menu/BaseOpen.h"
@@ -72,15 +73,14 @@ MenuShot shoot(Renderer& r, const std::map<std::string, int>& prefs, int w, int 
                const std::string& png = "") {
   Content content(TF_GAME_CONTENT_DIR, all_types());
   World world;
-  world.set_content(&content);
+  SceneBuilder& builder = attach_content(world, content);
   world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
   for (auto& [k, v] : prefs) world.prefs().set_int(k, v);
-  std::shared_ptr<const SceneDef> def;
-  auto errs = content.parse_scene("scenes/Menu.json", menu_with_probe(), def);
-  EXPECT_TRUE(errs.empty()) << errs.front();
+  auto parsed = content.parse_scene("scenes/Menu.json", menu_with_probe());
+  EXPECT_TRUE(parsed) << parsed.error();
   MenuShot shot;
-  if (!def) return shot;
-  content.instantiate_scene(world, *def);
+  if (!parsed) return shot;
+  builder.build_scene("scenes/Menu.json", *parsed.value());
   r.attach(world);
   for (int i = 0; i < 90; ++i) {
     world.frame(1.0 / 60.0);

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "game/options/SavedOptions.h"
 #include "support/RenderHarness.h"
@@ -34,7 +35,7 @@ struct Shot {
 // Launches with "GraphicsSave" stored as `level`, loads `scene` and draws `frames` frames.
 Shot launch(Renderer& r, const std::string& scene, int level, int frames) {
   World w;
-  w.set_content(&content());
+  attach_content(w, content());
   w.prefs().set_int("GraphicsSave", level);
   apply_saved_options(w);
   w.input().set_screen_size(kW, kH);
@@ -72,8 +73,7 @@ double differing(const Pixels& a, const Pixels& b) {
 TEST(QualityLevels, ThreeLevelsGiveThreeDifferentPictures) {
   TF_REQUIRE_RENDERER(r);
   for (const char* scene : {"Level1"}) {
-    std::string file;
-    if (!content().scene_file(scene, file).empty()) {
+    if (!content().scene_file(scene)) {
       ADD_FAILURE() << scene << " is not in the content index";
       continue;
     }

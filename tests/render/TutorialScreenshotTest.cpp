@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/RenderHarness.h"
 
@@ -21,7 +22,7 @@ TEST(TutorialScreenshot, ShowsMessageOneOverTheLevel) {
   TF_REQUIRE_RENDERER(r);
   Content content(TF_GAME_CONTENT_DIR, all_types());
   World world;
-  world.set_content(&content);
+  attach_content(world, content);
   ASSERT_EQ(world.load_scene_now("Tutorial"), "");
   // 3 s until message one, 20 frames of fade-in, and a little more.
   Pixels p = test::play_and_draw(*r, world, 3 * 60 + 30, kW, kH);

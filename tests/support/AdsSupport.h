@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/World.h"
-#include "engine/platform/LocalAdsClient.h"
+#include "engine/world/LocalAdsClient.h"
 #include "engine/ui/Ui.h"
 
 namespace tf::test {

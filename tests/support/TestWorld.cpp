@@ -1,4 +1,5 @@
 #include "support/TestWorld.h"
+#include "engine/world/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ Content& game_content() {
 }
 
 TestWorld::TestWorld(Content& c) {
-  world.set_content(&c);
+  attach_content(world, c);
   world.set_error_sink([this](const std::string& e) { errors.push_back(e); });
 }
 
@@ -27,10 +28,10 @@ void TestWorld::load(const std::string& scene) {
 }
 
 void TestWorld::load_text(const std::string& text, const std::string& name) {
-  std::shared_ptr<const SceneDef> def;
-  auto errs = world.content()->parse_scene(name, text, def);
-  ASSERT_TRUE(errs.empty()) << errs.front();
-  world.content()->instantiate_scene(world, *def);
+  SceneBuilder& builder = world.system<SceneBuilder>();
+  auto parsed = builder.content()->parse_scene(name, text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  builder.build_scene(name, *parsed.value());
 }
 
 Object& TestWorld::obj(const std::string& name) {

@@ -14,11 +14,12 @@
 #include "app/Options.h"
 #include "app/ScreenPoint.h"
 #include "engine/content/Content.h"
-#include "engine/content/Registry.h"
+#include "engine/core/PrintableText.h"
 #include "engine/core/World.h"
 #include "engine/web/WebLinkOpener.h"
 #include "engine/web/WebPage.h"
 #include "engine/web/WebPrefs.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "game/options/SavedOptions.h"
 
@@ -99,7 +100,7 @@ int main() {
   using namespace tf;
   auto content = std::make_unique<Content>("/content", all_types());
   auto world = std::make_unique<World>();
-  world->set_content(content.get());
+  attach_content(*world, *content);
   app::setup_ads(*world, *content, {}, stderr);
   world->set_prefs(make_web_prefs());
   world->set_links(std::make_unique<WebLinkOpener>());

@@ -4,17 +4,6 @@
 
 namespace tf {
 
-void SoundSource::reflect(TypeBuilder<SoundSource>& b) {
-  b.field("clip", &SoundSource::clip)
-      .field("volume", &SoundSource::volume)
-      .field("pitch", &SoundSource::pitch)
-      .field("mute", &SoundSource::mute)
-      .field("loop", &SoundSource::loop)
-      .field("play_on_awake", &SoundSource::play_on_awake)
-      .field("music", &SoundSource::music)
-      .state("playing", &SoundSource::playing_);
-}
-
 void SoundSource::awake() {
   if (play_on_awake && clip) play();
 }
@@ -42,7 +31,5 @@ void SoundSource::stop() {
 void SoundSource::on_disable() {
   if (playing_) stop();
 }
-
-void register_audio_types(Registry& r) { r.add<SoundSource>(); }
 
 }  // namespace tf

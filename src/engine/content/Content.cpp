@@ -14,33 +14,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animation.h"
+#include "engine/content/Files.h"
 #include "engine/core/Errors.h"
-#include "engine/core/World.h"
 
 namespace tf {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string too_large() { return "file larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"; }
-
-}  // namespace
-
-std::string read_content_file(const std::string& path, std::string& out) {
-  out.clear();
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (!ec && size > kMaxJsonBytes) return too_large();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read the file";
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  if (out.size() > kMaxJsonBytes) return too_large();  // grew, or not a regular file
-  return {};
-}
 
 namespace {
 
@@ -94,7 +74,7 @@ std::size_t json_error_offset(const std::string& text) {
 
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
   if (text.size() > kMaxJsonBytes) {
-    err = file + ": /: " + too_large();
+    err = file + ": /: " + too_large_text(kMaxJsonBytes);
     return false;
   }
   std::size_t byte = 0;
@@ -449,23 +429,27 @@ struct FileParse {
 
 // ---- Content ---------------------------------------------------------------------------------
 
-bool parse_json_text(const std::string& file, const std::string& text, json& out,
-                     std::string& err) {
-  return parse_json(file, text, out, err);
+Result<json> parse_json_text(const std::string& file, const std::string& text) {
+  json j;
+  std::string err;
+  if (!parse_json(file, text, j, err)) return Result<json>::fail(err);
+  return j;
 }
 
 Content::Content(std::string root, const Registry& registry) : root_(std::move(root)), registry_(registry) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   // Messages name files relative to the content directory, as every other content error does;
   // a directory that cannot be read at all is named in full.
-  std::string text;
   const std::string file = "index.json";
-  if (std::string e = read_content_file(full_path(file), text); !e.empty()) {
-    index_error_ = full_path(file) + ": /: " + (e == too_large() ? e : "cannot read the content index");
+  Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
+  if (!text) {
+    const std::string& e = text.error();
+    index_error_ = full_path(file) + ": /: " +
+                   (e == too_large_text(kMaxJsonBytes) ? e : "cannot read the content index");
     return;
   }
   json j;
-  if (!parse_json(file, text, j, index_error_)) return;
+  if (!parse_json(file, text.value(), j, index_error_)) return;
   auto sc = j.is_object() ? j.find("scenes") : j.end();
   if (sc == j.end() || !sc->is_object()) {
     index_error_ = file + ": /scenes: expected an object of scene name -> file";
@@ -473,14 +457,14 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   }
   // A bad entry is reported and left out; the other scenes stay loadable.
   for (auto it = sc->begin(); it != sc->end(); ++it) {
-    std::string why;
     std::string at = file + ": /scenes/" + json_pointer_token(it.key()) + ": ";
     if (!it->is_string()) {
       index_errors_.push_back(at + "expected a scene file path");
       continue;
     }
-    if (!asset_ok(it->get<std::string>(), "scene", why)) {
-      index_errors_.push_back(printable_text(at + why));
+    Result<void> asset = check_asset(it->get<std::string>(), "scene");
+    if (!asset) {
+      index_errors_.push_back(printable_text(at + asset.error()));
       continue;
     }
     scenes_[it.key()] = it->get<std::string>();
@@ -488,11 +472,11 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   if (!index_errors_.empty()) index_error_ = index_errors_.front();
 }
 
-std::string Content::scene_file(const std::string& name, std::string& file) const {
+Result<std::string> Content::scene_file(const std::string& name) const {
   auto it = scenes_.find(name);
-  if (it == scenes_.end()) return "scene '" + name + "' is not in the content index";
-  file = it->second;
-  return {};
+  if (it == scenes_.end())
+    return Result<std::string>::fail("scene '" + name + "' is not in the content index");
+  return it->second;
 }
 
 std::string Content::stored_path(const std::string& rel) const {
@@ -505,57 +489,45 @@ std::string Content::stored_path(const std::string& rel) const {
   return ::stat(alt.c_str(), &st) == 0 ? alt : full;
 }
 
-bool Content::asset_ok(const std::string& path, const char* kind, std::string& why) const {
+Result<void> Content::check_asset(const std::string& path, const char* kind) const {
   std::string k = kind;
-  if (path.empty()) {
-    why = "empty " + k + " path";
-    return false;
-  }
-  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) {
-    why = k + " path '" + path + "' must be relative to the content directory";
-    return false;
-  }
+  using R = Result<void>;
+  if (path.empty()) return R::fail("empty " + k + " path");
+  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+    return R::fail(k + " path '" + path + "' must be relative to the content directory");
   std::stringstream ss(path);
   std::string part;
   while (std::getline(ss, part, '/')) {
-    if (part == ".." || part == "." || part.empty()) {
-      why = k + " path '" + path + "' may not contain empty, '.' or '..' parts";
-      return false;
-    }
+    if (part == ".." || part == "." || part.empty())
+      return R::fail(k + " path '" + path + "' may not contain empty, '.' or '..' parts");
   }
   std::string dir = kind_dir(k);
-  if (!dir.empty() && path.rfind(dir, 0) != 0) {
-    why = k + " path '" + path + "' must lie under " + dir;
-    return false;
-  }
+  if (!dir.empty() && path.rfind(dir, 0) != 0)
+    return R::fail(k + " path '" + path + "' must lie under " + dir);
   bool ext_ok = true;
   if (k == "sprite") ext_ok = has_ext(path, {".png"});
   if (k == "sound") ext_ok = has_ext(path, {".wav", ".ogg"});
   if (k == "clip" || k == "template" || k == "scene") ext_ok = has_ext(path, {".json"});
   if (k == "font") ext_ok = has_ext(path, {".ttf"});
-  if (!ext_ok) {
-    why = k + " path '" + path + "' has the wrong file type";
-    return false;
-  }
+  if (!ext_ok) return R::fail(k + " path '" + path + "' has the wrong file type");
   struct stat st;
-  if (::stat(stored_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "unknown " + k + " '" + path + "' (no such file under the content directory)";
-    return false;
-  }
-  return true;
+  if (::stat(stored_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return R::fail("unknown " + k + " '" + path + "' (no such file under the content directory)");
+  return {};
 }
 
-std::vector<std::string> Content::parse_scene(const std::string& file, const std::string& text,
-                                              std::shared_ptr<const SceneDef>& out) {
+Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& file,
+                                                             const std::string& text) {
+  using R = Result<std::shared_ptr<const SceneDef>>;
   json j;
   std::string err;
-  if (!parse_json(file, text, j, err)) return {err};
+  if (!parse_json(file, text, j, err)) return R::fail(err);
   FileParse fp(file, *this);
   auto def = std::make_shared<SceneDef>();
   def->file = file;
   if (!j.is_object()) {
     fp.ctx.error("expected a scene object with \"objects\"");
-    return fp.ctx.errors();
+    return R::fail(fp.ctx.errors());
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
@@ -598,195 +570,62 @@ std::vector<std::string> Content::parse_scene(const std::string& file, const std
   std::vector<const ObjectDef*> roots;
   for (auto& o : def->objects) roots.push_back(&o);
   fp.check_ids(roots);
-  if (!fp.ctx.ok()) return fp.ctx.errors();
-  out = def;
-  return {};
+  if (!fp.ctx.ok()) return R::fail(fp.ctx.errors());
+  return std::shared_ptr<const SceneDef>(def);
 }
 
-std::string Content::load_scene_def(const std::string& file, std::shared_ptr<const SceneDef>& out) {
+Result<std::shared_ptr<const SceneDef>> Content::load_scene_def(const std::string& file) {
+  using R = Result<std::shared_ptr<const SceneDef>>;
   auto c = scene_cache_.find(file);
-  if (c != scene_cache_.end()) {
-    out = c->second;
-    return {};
-  }
-  std::string why;
-  if (!asset_ok(file, "scene", why)) return file + ": /: " + why;
-  std::string text;
-  if (std::string e = read_content_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
-  auto errs = parse_scene(file, text, out);
-  if (!errs.empty()) return errs.front();
-  scene_cache_[file] = out;
-  return {};
+  if (c != scene_cache_.end()) return c->second;
+  Result<void> asset = check_asset(file, "scene");
+  if (!asset) return R::fail(file + ": /: " + asset.error());
+  Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
+  if (!text) return R::fail(file + ": /: " + text.error());
+  R parsed = parse_scene(file, text.value());
+  if (!parsed) return R::fail(parsed.error());
+  scene_cache_[file] = parsed.value();
+  return parsed;
 }
 
-std::string Content::load_template(const std::string& file, std::shared_ptr<const ObjectDef>& out) {
+Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::string& file) {
+  using R = Result<std::shared_ptr<const ObjectDef>>;
   auto c = template_cache_.find(file);
-  if (c != template_cache_.end()) {
-    out = c->second;
-    return {};
-  }
+  if (c != template_cache_.end()) return c->second;
   if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
-    return file + ": /: the template contains itself";
+    return R::fail(file + ": /: the template contains itself");
   // Instances nest templates in templates; a chain this long is a designer's error, and
   // refusing it keeps the depth of a built tree bounded.
   constexpr std::size_t kMaxTemplateChain = 16;
   if (loading_.size() >= kMaxTemplateChain)
-    return file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
-           " files deep";
-  std::string text;
-  if (std::string e = read_content_file(full_path(file), text); !e.empty()) return file + ": /: " + e;
+    return R::fail(file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
+                   " files deep");
+  Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
+  if (!text) return R::fail(file + ": /: " + text.error());
   json j;
   std::string err;
-  if (!parse_json(file, text, j, err)) return err;
+  if (!parse_json(file, text.value(), j, err)) return R::fail(err);
   loading_.push_back(file);
   FileParse fp(file, *this);
   auto def = std::make_shared<ObjectDef>();
   fp.read_object(j, *def);
   fp.check_ids({def.get()});
   loading_.pop_back();
-  if (!fp.ctx.ok()) return fp.ctx.errors().front();
+  if (!fp.ctx.ok()) return R::fail(fp.ctx.errors().front());
   template_cache_[file] = def;
-  out = def;
-  return {};
+  return std::shared_ptr<const ObjectDef>(def);
 }
 
-std::string Content::decode_field(const FieldInfo& f, const std::string& json_text,
-                                  std::shared_ptr<const void>& out) {
+Result<std::shared_ptr<const void>> Content::decode_field(const FieldInfo& f,
+                                                          const std::string& json_text) {
+  using R = Result<std::shared_ptr<const void>>;
   json j;
   std::string err;
-  if (!parse_json("value", json_text, j, err)) return err;
+  if (!parse_json("value", json_text, j, err)) return R::fail(err);
   DecodeCtx ctx("value", this);
-  out = f.codec->decode(j, ctx);
-  return ctx.ok() ? std::string() : ctx.errors().front();
-}
-
-// ---- building objects ------------------------------------------------------------------------
-
-namespace {
-
-struct Scope : ApplyCtx {
-  std::unordered_map<std::string, Object*> ids;
-  std::function<void(const std::string&)> sink;
-  std::string where;
-  Object* resolve(const std::string& id) const override {
-    auto it = ids.find(id);
-    return it == ids.end() ? nullptr : it->second;
-  }
-  void error(const std::string& message) override { sink(where + ": " + message); }
-};
-
-struct Pending {
-  Component* component;
-  const FieldValueDef* field;
-  Scope* scope;
-  std::string file;
-};
-
-struct Builder {
-  World& world;
-  const Registry& reg;
-  std::vector<std::unique_ptr<Scope>> scopes;
-  std::vector<Pending> pending;
-  std::function<void(const std::string&)> sink;
-
-  Scope& new_scope() {
-    scopes.push_back(std::make_unique<Scope>());
-    scopes.back()->sink = sink;
-    return *scopes.back();
-  }
-
-  static void place(Object& o, const ObjectDef& d, bool all) {
-    if (all || d.has_position) o.set_local_position(d.position);
-    if (all || d.has_rotation) o.set_local_rotation(Quat::euler(d.rotation));
-    if (all || d.has_scale) o.set_local_scale(d.scale);
-  }
-
-  Object* build(const ObjectDef& d, Object* parent, Scope& scope) {
-    if (d.instance_of) {
-      Scope& inner = new_scope();
-      Object* root = build(*d.instance_of, parent, inner);
-      place(*root, d, false);
-      if (d.has_name) root->set_name(d.name);
-      if (d.has_tag) root->set_tag(d.tag);
-      if (d.has_layer) root->set_layer(d.layer);
-      if (d.has_active) root->set_active(d.active);
-      if (!d.id.empty()) {
-        scope.ids[d.id] = root;
-        for (auto& [k, v] : inner.ids) scope.ids[d.id + "/" + k] = v;
-      }
-      for (const OverrideDef& ov : d.overrides) {
-        Object* t = ov.target.empty() ? root : inner.resolve(ov.target);
-        if (!t) continue;  // checked at load
-        if (ov.name) t->set_name(*ov.name);
-        if (ov.tag) t->set_tag(*ov.tag);
-        if (ov.layer) t->set_layer(*ov.layer);
-        if (ov.position) t->set_local_position(*ov.position);
-        if (ov.rotation) t->set_local_rotation(Quat::euler(*ov.rotation));
-        if (ov.scale) t->set_local_scale(*ov.scale);
-        if (ov.active) t->set_active(*ov.active);
-        for (const ComponentDef& cd : ov.components) {
-          Component* c = nullptr;
-          for (auto& x : t->components())
-            if (x->type_info() == cd.type) {
-              c = x.get();
-              break;
-            }
-          if (!c) continue;
-          for (const FieldValueDef& f : cd.fields) pending.push_back({c, &f, &scope, d.file});
-        }
-      }
-      return root;
-    }
-    Object& o = world.create_object(d.name, parent);
-    o.set_tag(d.tag);
-    o.set_layer(d.layer);
-    place(o, d, true);
-    o.set_active(d.active);
-    for (const ComponentDef& cd : d.components) {
-      auto c = reg.create(*cd.type);
-      c->set_enabled(cd.enabled);
-      Component& ref = o.attach(std::move(c), cd.type->type);
-      for (const FieldValueDef& f : cd.fields) pending.push_back({&ref, &f, &scope, d.file});
-    }
-    if (!d.id.empty()) scope.ids[d.id] = &o;
-    for (const ObjectDef& ch : d.children) build(ch, &o, scope);
-    return &o;
-  }
-
-  void apply_all() {
-    for (Pending& p : pending) {
-      p.scope->where = p.file + ": " + p.field->pointer;
-      p.field->field->codec->apply(p.field->field->address(*p.component), p.field->value.get(),
-                                   *p.scope);
-    }
-  }
-};
-
-}  // namespace
-
-void Content::instantiate_scene(World& world, const SceneDef& def) {
-  world.set_scene_settings(def.settings);
-  world.hold_wakeups();
-  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
-  Scope& top = b.new_scope();
-  for (const ObjectDef& d : def.objects) b.build(d, nullptr, top);
-  b.apply_all();
-  world.release_wakeups();
-}
-
-Object* Content::instantiate_template(World& world, const TemplateRef& t, const Vec3& position,
-                                      const Quat& rotation, Object* parent) {
-  if (!t.def) throw ContentError("copy of an empty template");
-  world.hold_wakeups();
-  Builder b{world, registry_, {}, {}, [&world](const std::string& m) { world.log_event("error", m); }};
-  Scope& top = b.new_scope();
-  Object* root = b.build(*t.def, nullptr, top);
-  root->set_position(position);
-  root->set_rotation(rotation);
-  if (parent) root->set_parent(parent, true);
-  b.apply_all();
-  world.release_wakeups();
-  return root;
+  std::shared_ptr<const void> value = f.codec->decode(j, ctx);
+  if (!ctx.ok()) return R::fail(ctx.errors().front());
+  return value;
 }
 
 std::vector<std::string> Content::files_to_check() const {
@@ -822,71 +661,6 @@ std::vector<std::string> Content::files_to_check() const {
   for (const auto& [canon, rel] : name_of) files.push_back(rel);
   std::sort(files.begin(), files.end());
   return files;
-}
-
-std::vector<std::string> Content::check_all() {
-  std::vector<std::string> errors;
-  if (index_errors_.empty() && !index_error_.empty()) errors.push_back(index_error_);
-  errors.insert(errors.end(), index_errors_.begin(), index_errors_.end());
-  for (const std::string& rel : files_to_check()) {
-    if (rel.rfind("scenes/", 0) == 0) {
-      std::shared_ptr<const SceneDef> def;
-      std::string text;
-      if (std::string e = read_content_file(full_path(rel), text); !e.empty()) {
-        errors.push_back(rel + ": /: " + e);
-        continue;
-      }
-      auto errs = parse_scene(rel, text, def);
-      errors.insert(errors.end(), errs.begin(), errs.end());
-      if (def) {
-        // A dry build: every reference resolves to an object carrying what the field needs.
-        World w;
-        w.set_content(this);
-        w.set_error_sink([](const std::string&) {});
-        w.hold_wakeups();
-        std::vector<std::string> build_errs;
-        Builder b{w, registry_, {}, {}, [&](const std::string& m) { build_errs.push_back(m); }};
-        Scope& top = b.new_scope();
-        for (const ObjectDef& d : def->objects) b.build(d, nullptr, top);
-        b.apply_all();
-        errors.insert(errors.end(), build_errs.begin(), build_errs.end());
-      }
-    } else if (rel.rfind("templates/", 0) == 0) {
-      std::shared_ptr<const ObjectDef> def;
-      std::string err = load_template(rel, def);
-      if (!err.empty()) errors.push_back(err);
-    } else if (rel.rfind("clips/", 0) == 0) {
-      // Clips load when first played; check finds their errors before the game runs.
-      AnimClip clip;
-      std::string full = full_path(rel);
-      std::string err = load_anim_clip(full, AnimClipRef{{rel}}.name(), clip);
-      if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
-      if (!err.empty()) errors.push_back(err);
-    } else if (is_house_ad_file(rel) || rel == kAdsConfigFile) {
-      std::string text;
-      if (std::string e = read_content_file(full_path(rel), text); !e.empty()) {
-        errors.push_back(rel + ": /: " + e);
-        continue;
-      }
-      std::vector<std::string> errs;
-      if (rel == kAdsConfigFile) {
-        AdsConfig c;
-        errs = parse_ads_config(rel, text, c);
-      } else {
-        HouseAd ad;
-        errs = parse_house_ad(rel, text, ad);
-      }
-      errors.insert(errors.end(), errs.begin(), errs.end());
-    } else if (rel != "index.json") {
-      std::string text, err;
-      json j;
-      if (std::string e = read_content_file(full_path(rel), text); !e.empty())
-        errors.push_back(rel + ": /: " + e);
-      else if (!parse_json(rel, text, j, err))
-        errors.push_back(err);
-    }
-  }
-  return errors;
 }
 
 }  // namespace tf

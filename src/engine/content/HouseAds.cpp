@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/Files.h"
 
 namespace tf {
 
@@ -94,11 +95,12 @@ class Reader {
 // Parses `text` as a JSON object; false (with the error) otherwise.
 bool parse_object(const std::string& file, const std::string& text, json& j,
                   std::vector<std::string>& errors) {
-  std::string err;
-  if (!parse_json_text(file, text, j, err)) {
-    errors.push_back(err);
+  Result<json> parsed = parse_json_text(file, text);
+  if (!parsed) {
+    errors.push_back(parsed.error());
     return false;
   }
+  j = std::move(parsed.value());
   if (!j.is_object()) {
     errors.push_back(file + ": /: must be an object");
     return false;
@@ -187,13 +189,13 @@ std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::str
   std::sort(files.begin(), files.end());
   std::vector<HouseAd> ads;
   for (const std::string& f : files) {
-    std::string text;
-    if (std::string e = read_content_file(content.full_path(f), text); !e.empty()) {
-      errors.push_back(f + ": /: " + e);
+    Result<std::string> text = read_file(content.full_path(f), kMaxJsonBytes);
+    if (!text) {
+      errors.push_back(f + ": /: " + text.error());
       continue;
     }
     HouseAd ad;
-    auto errs = parse_house_ad(f, text, ad);
+    auto errs = parse_house_ad(f, text.value(), ad);
     if (errs.empty())
       ads.push_back(ad);
     else
@@ -204,14 +206,14 @@ std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::str
 
 AdsConfig load_ads_config(const Content& content, std::vector<std::string>& errors) {
   AdsConfig c;
-  std::string text;
   std::error_code ec;
   if (!fs::exists(content.full_path(kAdsConfigFile), ec)) return c;
-  if (std::string e = read_content_file(content.full_path(kAdsConfigFile), text); !e.empty()) {
-    errors.push_back(std::string(kAdsConfigFile) + ": /: " + e);
+  Result<std::string> text = read_file(content.full_path(kAdsConfigFile), kMaxJsonBytes);
+  if (!text) {
+    errors.push_back(std::string(kAdsConfigFile) + ": /: " + text.error());
     return c;
   }
-  auto errs = parse_ads_config(kAdsConfigFile, text, c);
+  auto errs = parse_ads_config(kAdsConfigFile, text.value(), c);
   errors.insert(errors.end(), errs.begin(), errs.end());
   return c;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Curve.h"
+#include "engine/content/Clips.h"
 #include "engine/content/Content.h"
 #include "engine/content/JsonOut.h"
 #include "engine/core/Component.h"
@@ -29,24 +30,6 @@ std::string json_pointer_token(const std::string& t) {
       o += '%';
       o += kHex[u >> 4];
       o += kHex[u & 15];
-    } else {
-      o += c;
-    }
-  }
-  return o;
-}
-
-std::string printable_text(const std::string& t) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string o;
-  o.reserve(t.size());
-  for (char c : t) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) {
-      o += "<U+00";
-      o += kHex[u >> 4];
-      o += kHex[u & 15];
-      o += '>';
     } else {
       o += c;
     }
@@ -271,9 +254,7 @@ class ObjRefCodec : public FieldCodec {
   void apply(void* member, const void* value, ApplyCtx& ctx) const override {
     auto& ref = *static_cast<ObjRef*>(member);
     const auto& id = *static_cast<const std::string*>(value);
-    const char* n = ref.field_name();
     ref = id.empty() ? ObjRef() : ObjRef(ctx.resolve(id));
-    ref.set_field_name(n);
     if (!id.empty() && !ref) ctx.error("no object with id '" + id + "'");
   }
   void dump(const void* m, JsonOut& out) const override {
@@ -305,10 +286,12 @@ class AssetCodec : public FieldCodec {
     }
     A a;
     a.path = j.get<std::string>();
-    std::string why;
-    if (ctx.check_assets && ctx.content() && !ctx.content()->asset_ok(a.path, kind_, why)) {
-      ctx.error(why);
-      return nullptr;
+    if (ctx.check_assets && ctx.content()) {
+      Result<void> asset = ctx.content()->check_asset(a.path, kind_);
+      if (!asset) {
+        ctx.error(asset.error());
+        return nullptr;
+      }
     }
     return box(std::move(a));
   }
@@ -327,6 +310,23 @@ class AssetCodec : public FieldCodec {
   const char* kind_;
 };
 
+// A clip path, and the clip it names read at once: a bad clip file keeps its error in the
+// reference, raised when the clip is played (and reported by `check`).
+class ClipCodec : public AssetCodec<AnimClipRef> {
+ public:
+  ClipCodec() : AssetCodec<AnimClipRef>("clip") {}
+  std::shared_ptr<const void> decode(const json& j, DecodeCtx& ctx) const override {
+    auto v = AssetCodec<AnimClipRef>::decode(j, ctx);
+    if (!v || !ctx.content()) return v;
+    AnimClipRef r = *static_cast<const AnimClipRef*>(v.get());
+    if (!r) return v;
+    auto clip = std::make_shared<AnimClip>();
+    r.error = load_anim_clip(ctx.content()->full_path(r.path), r.name(), *clip);
+    if (r.error.empty()) r.clip = std::move(clip);
+    return box(std::move(r));
+  }
+};
+
 class TemplateCodec : public FieldCodec {
  public:
   std::string type_text() const override { return "template"; }
@@ -339,16 +339,17 @@ class TemplateCodec : public FieldCodec {
     TemplateRef t;
     t.path = j.get<std::string>();
     if (!ctx.content()) return box(std::move(t));
-    std::string why;
-    if (!ctx.content()->asset_ok(t.path, "template", why)) {
-      ctx.error(why);
+    Result<void> asset = ctx.content()->check_asset(t.path, "template");
+    if (!asset) {
+      ctx.error(asset.error());
       return nullptr;
     }
-    std::string err = ctx.content()->load_template(t.path, t.def);
-    if (!err.empty()) {
-      ctx.error("template '" + t.path + "' does not load: " + err);
+    auto loaded = ctx.content()->load_template(t.path);
+    if (!loaded) {
+      ctx.error("template '" + t.path + "' does not load: " + loaded.error());
       return nullptr;
     }
+    t.def = loaded.value();
     return box(std::move(t));
   }
   void apply(void* member, const void* value, ApplyCtx&) const override {
@@ -439,7 +440,7 @@ TF_DEFINE_CODEC(Color, ColorCodec c)
 TF_DEFINE_CODEC(ObjRef, ObjRefCodec c)
 TF_DEFINE_CODEC(SpriteRef, AssetCodec<SpriteRef> c("sprite"))
 TF_DEFINE_CODEC(SoundRef, AssetCodec<SoundRef> c("sound"))
-TF_DEFINE_CODEC(AnimClipRef, AssetCodec<AnimClipRef> c("clip"))
+TF_DEFINE_CODEC(AnimClipRef, ClipCodec c)
 TF_DEFINE_CODEC(FontRef, AssetCodec<FontRef> c("font"))
 TF_DEFINE_CODEC(TemplateRef, TemplateCodec c)
 TF_DEFINE_CODEC(Curve, CurveCodec c)
@@ -514,9 +515,35 @@ const TypeInfo* Registry::find(std::type_index t) const {
 
 std::unique_ptr<Component> Registry::create(const TypeInfo& t) const {
   auto c = t.create();
-  for (auto& f : t.fields)
-    if (f.name_handle) f.name_handle(*c);
+  name_handles(t, *c);
   return c;
+}
+
+void Registry::name_handles(const TypeInfo& info, Component& c) const {
+  for (auto& f : info.fields)
+    if (f.name_handle) f.name_handle(c);
+}
+
+bool Registry::call_op(const TypeInfo& info, Component& c, const std::string& op,
+                       int argument) const {
+  const OpInfo* o = info.op(op);
+  if (!o) return false;
+  o->call(c, argument);
+  return true;
+}
+
+void throw_missing_field(const Component& c, const char* name, const std::string& want) {
+  const TypeInfo* t = c.type_info();
+  const FieldInfo* f = t ? t->field(name) : nullptr;
+  std::string where = std::string(c.type_name()) + "." + name + ": ";
+  if (!t) throw ContentError(where + "the component type is not registered");
+  if (!f) throw ContentError(where + "no such field");
+  throw ContentError(where + "declared as " + f->codec->type_text() + ", not " + want);
+}
+
+void Registry::retarget_references(const TypeInfo& info, Component& c, const Object& from,
+                                   Object& to) const {
+  for (const FieldInfo& f : info.fields) f.codec->retarget(f.address(c), from, to);
 }
 
 void dump_component(const Component& c, JsonOut& out) {

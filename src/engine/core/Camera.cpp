@@ -6,12 +6,6 @@
 
 namespace tf {
 
-void Camera::reflect(TypeBuilder<Camera>& b) {
-  b.field("field_of_view", &Camera::field_of_view)
-      .field("near_plane", &Camera::near_plane)
-      .field("far_plane", &Camera::far_plane);
-}
-
 namespace {
 // Direction in camera space through normalised device point (nx, ny) in -1..1, for z = 1.
 Vec3 view_dir(const Camera& c, float nx, float ny, float w, float h) {
@@ -47,19 +41,6 @@ Vec3 Camera::world_to_screen(const Vec3& q, float w, float h) const {
   float nx = -v.x / (v.z * t * aspect);
   float ny = v.y / (v.z * t);
   return {(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, v.z};
-}
-
-void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
-  b.field("mesh", &MeshRenderer::mesh)
-      .field("color", &MeshRenderer::color)
-      .field("emissive", &MeshRenderer::emissive)
-      .field("texture", &MeshRenderer::texture)
-      .field("shadow", &MeshRenderer::shadow);
-}
-
-void register_camera_types(Registry& r) {
-  r.add<Camera>();
-  r.add<MeshRenderer>();
 }
 
 }  // namespace tf

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/Registry.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 
@@ -56,6 +56,7 @@ Component& Object::attach(std::unique_ptr<Component> c, std::type_index type) {
   ref.object_ = this;
   components_.push_back(std::move(c));
   world_->register_component(ref, type);
+  ref.on_attach();
   if (world_->hold_wakeups_ > 0) {
     world_->pending_wakeups_.push_back(&ref);
   } else if (active_in_hierarchy_ && !destroying_) {
@@ -170,7 +171,12 @@ void Component::set_enabled(bool on) {
   if (object_) object_->world().on_component_live_changed(*this);
 }
 
-const char* Component::type_name() const { return type_ ? type_->name.c_str() : "Component"; }
+void throw_missing_component(const Object& o, const char* field, const char* type) {
+  std::string what = "object '" + o.path() + "' has no " + type;
+  throw ContentError(field ? std::string(field) + ": " + what : what);
+}
+
+const char* Component::type_name() const { return type_name_; }
 
 void Component::start_routine(const char* name, const Routine& routine) {
   world().start_routine(*this, name, routine);

@@ -4,15 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/content/Content.h"
-#include "engine/content/Registry.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Errors.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/PrintableText.h"
+#include "engine/platform/AudioBackend.h"
 #include "engine/platform/PrefStore.h"
-#include "engine/platform/LocalAdsClient.h"
 #include "engine/platform/Services.h"
-#include "engine/audio/SoundSource.h"
-#include "engine/ui/Ui.h"
 
 namespace tf {
 
@@ -31,9 +28,8 @@ int64_t seconds_to_ns(double s) {
 
 World::World()
     : prefs_(std::make_unique<MemoryPrefs>()),
-      physics_(std::make_unique<PhysicsWorld>(*this)),
       links_(std::make_unique<RecordingLinkOpener>()),
-      ads_(std::make_unique<LocalAdsClient>(*this)),
+      ads_(std::make_unique<NoAdsClient>()),
       audio_(std::make_unique<NullAudio>()) {
   slots_.push_back({});  // slot 0 is never used: index 0 + generation 0 is the null handle
   listen_to_prefs();
@@ -74,17 +70,18 @@ void World::listen_to_prefs() {
 }
 void World::set_links(std::unique_ptr<LinkOpener> l) { links_ = std::move(l); }
 void World::set_ads(std::unique_ptr<AdsClient> a) {
-  ads_ = a ? std::move(a) : std::make_unique<LocalAdsClient>(*this);
+  default_ads_ = !a;
+  ads_ = a ? std::move(a) : std::make_unique<NoAdsClient>();
 }
 bool World::on_hold() const { return ads_->holds_world(); }
 void World::set_audio(std::unique_ptr<AudioBackend> a) {
   audio_ = a ? std::move(a) : std::make_unique<NullAudio>();
 }
-void World::set_content(Content* c) {
-  content_ = c;
-  if (c) registry_ = &c->registry();
+void World::add_picker(PressPicker* p) {
+  auto by_rank = [](PressPicker* a, PressPicker* b) { return a->press_rank() < b->press_rank(); };
+  auto at = std::upper_bound(pickers_.begin(), pickers_.end(), p, by_rank);
+  pickers_.insert(at, p);
 }
-const Registry* World::registry() const { return registry_; }
 
 void World::log_event(std::string kind, std::string detail) {
   events_.add(frame_, game_time(), std::move(kind), std::move(detail));
@@ -169,12 +166,13 @@ std::vector<Object*> World::roots() const {
 
 void World::register_component(Component& c, std::type_index type) {
   c.order_ = next_order_++;
-  if (!c.type_ && registry_) {
-    c.type_ = registry_->find(type);
+  if (!c.type_ && types_) {
+    c.type_ = types_->describe(type);
     // Components built in code (add<T>()) name their handles as loaded ones do.
-    if (c.type_)
-      for (const FieldInfo& f : c.type_->fields)
-        if (f.name_handle) f.name_handle(c);
+    if (c.type_) {
+      c.type_name_ = types_->name_of(*c.type_);
+      types_->name_handles(*c.type_, c);
+    }
   }
   components_.push_back(&c);
 }
@@ -308,9 +306,10 @@ void World::remove_destroyed() {
 }
 
 void World::retarget_references(const Object& from, Object& to) {
+  if (!types_) return;
   for (Component* c : components_) {
     if (c->object_->destroying_ || !c->type_) continue;
-    for (const FieldInfo& f : c->type_->fields) f.codec->retarget(f.address(*c), from, to);
+    types_->retarget_references(*c->type_, *c, from, to);
   }
 }
 
@@ -427,23 +426,24 @@ void World::run_physics(int64_t delta_ns) {
       Component* c = components_[i];
       if (c->live_ && c->started_) guarded(c, "fixed_update", [&] { c->fixed_update(); });
     }
-    physics_->step(fixed_step());
-    for (const PhysicsEvent& e : physics_->take_events()) {
-      for (int side = 0; side < 2; ++side) {
-        Object* self = resolve(side == 0 ? e.a : e.b);
-        Object* other = resolve(side == 0 ? e.b : e.a);
-        if (!self || !other || !self->active_in_hierarchy_) continue;
-        for (std::size_t k = 0; k < self->components_.size(); ++k) {
-          Component* c = self->components_[k].get();
-          if (!resolve(side == 0 ? e.b : e.a) || self->destroying_) break;
-          if (e.trigger)
-            guarded(c, "on_trigger_enter", [&] { c->on_trigger_enter(*other); });
-          else
-            guarded(c, "on_collision_enter", [&] { c->on_collision_enter(*other); });
-        }
-      }
-    }
+    for (std::size_t i = 0; i < steppers_.size(); ++i) steppers_[i]->fixed_step(fixed_step());
     if (step_hook_) step_hook_(*this);
+  }
+}
+
+void World::dispatch_contact(ObjectHandle a, ObjectHandle b, bool trigger) {
+  for (int side = 0; side < 2; ++side) {
+    Object* self = resolve(side == 0 ? a : b);
+    Object* other = resolve(side == 0 ? b : a);
+    if (!self || !other || !self->active_in_hierarchy_) continue;
+    for (std::size_t k = 0; k < self->components_.size(); ++k) {
+      Component* c = self->components_[k].get();
+      if (!resolve(side == 0 ? b : a) || self->destroying_) break;
+      if (trigger)
+        guarded(c, "on_trigger_enter", [&] { c->on_trigger_enter(*other); });
+      else
+        guarded(c, "on_collision_enter", [&] { c->on_collision_enter(*other); });
+    }
   }
 }
 
@@ -456,11 +456,10 @@ void World::dispatch_presses(bool ui_only) {
     input_.pointer_ = p;
     input_.pressed_ = true;
     Object* target = nullptr;
-    if (Object* ui = ui_press_target(*this, p)) {
-      input_.over_ui_ = true;
-      target = ui;
-    } else if (!ui_only) {
-      target = scene_press_target(*this, p);
+    for (std::size_t i = 0; i < pickers_.size() && !target; ++i) {
+      if (ui_only && !pickers_[i]->over_ui()) continue;
+      target = pickers_[i]->pick(p);
+      if (target && pickers_[i]->over_ui()) input_.over_ui_ = true;
     }
     if (!target) continue;
     for (std::size_t k = 0; k < target->components_.size(); ++k) {
@@ -559,31 +558,26 @@ void World::clear_scene() {
 }
 
 std::string World::load_scene_now(const std::string& name) {
-  if (!content_) return "scene '" + name + "': no content is attached";
-  std::string file;
-  std::string err = content_->scene_file(name, file);
-  if (!err.empty()) return err;
-  return replace_scene(name, file);
+  if (!loader_) return "scene '" + name + "': no content is attached";
+  return loader_->load_scene(name);
 }
 
-std::string World::load_scene_file(const std::string& path) { return replace_scene(path, path); }
+std::string World::load_scene_file(const std::string& path) {
+  if (!loader_) return path + ": no content is attached";
+  return loader_->load_scene_file(path);
+}
 
-std::string World::replace_scene(const std::string& name, const std::string& file) {
-  if (!content_) return file + ": no content is attached";
-  std::shared_ptr<const SceneDef> def;
-  std::string err = content_->load_scene_def(file, def);
-  if (!err.empty()) return err;
+void World::replace_scene(const std::string& name, const std::function<void()>& build) {
   clear_scene();
   scene_name_ = name;
-  content_->instantiate_scene(*this, *def);
+  build();
   log_event("scene", name);
-  return {};
 }
 
 Object* World::instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
                            Object* parent) {
-  if (!content_) throw ContentError("template copy without content");
-  return content_->instantiate_template(*this, t, position, rotation, parent);
+  if (!loader_) throw ContentError("template copy without content");
+  return loader_->instantiate(t, position, rotation, parent);
 }
 
 // ---- errors ----------------------------------------------------------------------------------

@@ -108,6 +108,7 @@ struct ColliderConfig {
 struct ColliderRec : RecBase {
   ColliderRec() : RecBase(RecKind::Collider) {}
   Component* comp = nullptr;
+  ColliderParts parts;  // the component's settings and shape
   ShapeKind shape_kind = ShapeKind::Box;
   Object* obj = nullptr;
   ColliderConfig cfg;
@@ -339,6 +340,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;          // enable order
   std::vector<std::unique_ptr<ColliderRec>> colliders;   // enable order
   std::unordered_map<const Object*, BodyRec*> body_of;  // lookup only, never iterated
+  std::unordered_map<const Component*, ColliderRec*> collider_of;  // lookup only, never iterated
 
   std::vector<PairKey> state;     // pairs touching at the end of the last step, sorted
   std::vector<PairKey> touching;  // this step
@@ -351,45 +353,36 @@ struct PhysicsWorld::Impl {
 
   // ---- records -------------------------------------------------------------------------------
 
-  static BodyRec* rec(const RigidBody& rb) { return static_cast<BodyRec*>(rb.body_handle); }
+  static BodyRec* rec(const RigidBody& rb) { return static_cast<BodyRec*>(rb.body_handle_); }
 
-  static ColliderRec* rec(const Component& c) {
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) return static_cast<ColliderRec*>(b->shape_handle);
-    if (auto* s = dynamic_cast<const SphereCollider*>(&c))
-      return static_cast<ColliderRec*>(s->shape_handle);
-    if (auto* m = dynamic_cast<const MeshCollider*>(&c))
-      return static_cast<ColliderRec*>(m->shape_handle);
-    return nullptr;
+  ColliderRec* rec(const Component& c) const {
+    auto it = collider_of.find(&c);
+    return it == collider_of.end() ? nullptr : it->second;
   }
 
-  static void set_handle(Component& c, void* h) {
-    if (auto* b = dynamic_cast<BoxCollider*>(&c)) b->shape_handle = h;
-    if (auto* s = dynamic_cast<SphereCollider*>(&c)) s->shape_handle = h;
-    if (auto* m = dynamic_cast<MeshCollider*>(&c)) m->shape_handle = h;
-  }
-
-  void add_collider(Component& c) {
-    if (rec(c)) return;
+  void add_collider(Component& c, const ColliderParts& parts) {
+    if (rec(c) || !parts.settings) return;
     auto r = std::make_unique<ColliderRec>();
     r->comp = &c;
     r->obj = &c.object();
-    if (dynamic_cast<BoxCollider*>(&c))
+    r->parts = parts;
+    if (parts.box)
       r->shape_kind = ShapeKind::Box;
-    else if (dynamic_cast<SphereCollider*>(&c))
+    else if (parts.sphere)
       r->shape_kind = ShapeKind::Sphere;
-    else if (dynamic_cast<MeshCollider*>(&c))
+    else if (parts.mesh)
       r->shape_kind = ShapeKind::Mesh;
     else
       return;
     r->id = r->owner_id = next_id++;
-    set_handle(c, r.get());
+    collider_of[&c] = r.get();
     colliders.push_back(std::move(r));
   }
 
   void remove_collider(Component& c) {
     ColliderRec* r = rec(c);
     if (!r) return;
-    set_handle(c, nullptr);
+    collider_of.erase(&c);
     drop_own_object(*r);
     if (r->body) detach(*r);
     auto it = std::find_if(colliders.begin(), colliders.end(),
@@ -418,7 +411,7 @@ struct PhysicsWorld::Impl {
     r->written = r->body->getWorldTransform();
     r->velocity = rb.velocity_;
     r->angular_velocity = rb.angular_velocity_;
-    rb.body_handle = r.get();
+    rb.body_handle_ = r.get();
     body_of[o] = r.get();
     bodies.push_back(std::move(r));
     ownership_dirty = true;
@@ -427,7 +420,7 @@ struct PhysicsWorld::Impl {
   void remove_body(RigidBody& rb) {
     BodyRec* r = rec(rb);
     if (!r) return;
-    rb.body_handle = nullptr;
+    rb.body_handle_ = nullptr;
     if (r->in_world) {
       wake_around(r->body.get());
       dw.removeRigidBody(r->body.get());
@@ -529,23 +522,21 @@ struct PhysicsWorld::Impl {
   // ---- colliders -----------------------------------------------------------------------------
 
   ColliderConfig read_config(const ColliderRec& c) const {
+    const ColliderSettings& set = *c.parts.settings;
     ColliderConfig k;
     switch (c.shape_kind) {
-      case ShapeKind::Box: {
-        auto& b = static_cast<const BoxCollider&>(*c.comp);
-        k = {b.is_trigger, b.restitution, b.friction, b.center, b.size, 0, {}, {}, false};
+      case ShapeKind::Box:
+        k = {set.is_trigger, set.restitution, set.friction, c.parts.box->center,
+             c.parts.box->size, 0, {}, {}, false};
         break;
-      }
-      case ShapeKind::Sphere: {
-        auto& s = static_cast<const SphereCollider&>(*c.comp);
-        k = {s.is_trigger, s.restitution, s.friction, s.center, {}, s.radius, {}, {}, false};
+      case ShapeKind::Sphere:
+        k = {set.is_trigger, set.restitution, set.friction, c.parts.sphere->center, {},
+             c.parts.sphere->radius, {}, {}, false};
         break;
-      }
-      case ShapeKind::Mesh: {
-        auto& m = static_cast<const MeshCollider&>(*c.comp);
-        k = {m.is_trigger, m.restitution, m.friction, {}, {}, 0, m.mesh, {}, false};
+      case ShapeKind::Mesh:
+        k = {set.is_trigger, set.restitution, set.friction, {}, {}, 0, c.parts.mesh->mesh, {},
+             false};
         break;
-      }
     }
     k.scale = c.obj->lossy_scale();
     k.on_body = c.body != nullptr;
@@ -1146,7 +1137,16 @@ struct RayNearest : btCollisionWorld::RayResultCallback {
 
 // ---- PhysicsWorld ----------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld& PhysicsWorld::of(World& world) { return world.system<PhysicsWorld>(); }
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
+
+void PhysicsWorld::fixed_step(double seconds) {
+  step(seconds);
+  for (const PhysicsEvent& e : take_events()) world_.dispatch_contact(e.a, e.b, e.trigger);
+}
+
+Object* PhysicsWorld::pick(Vec2 screen) { return scene_press_target(world_, screen); }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step(double dt) { impl_->step(dt); }
@@ -1180,7 +1180,9 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
   return hit;
 }
 
-void PhysicsWorld::add_collider(Component& c) { impl_->add_collider(c); }
+void PhysicsWorld::add_collider(Component& c, const ColliderParts& parts) {
+  impl_->add_collider(c, parts);
+}
 void PhysicsWorld::remove_collider(Component& c) { impl_->remove_collider(c); }
 void PhysicsWorld::add_body(RigidBody& b) { impl_->add_body(b); }
 void PhysicsWorld::remove_body(RigidBody& b) { impl_->remove_body(b); }
@@ -1209,7 +1211,7 @@ Object* scene_press_target(World& world, Vec2 p) {
   float along = dot(ray.direction, cam->object().rotation().forward());
   if (along <= 1e-6f) return nullptr;
   float len = (cam->far_plane - cam->near_plane) / along;
-  auto hit = world.physics().raycast(ray.origin, ray.direction, len, 1u << 2);
+  auto hit = PhysicsWorld::of(world).raycast(ray.origin, ray.direction, len, 1u << 2);
   return hit ? hit->object : nullptr;
 }
 

@@ -4,15 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiPresses.h"
 
 namespace tf {
-
-void Canvas::reflect(TypeBuilder<Canvas>& b) {
-  b.field("reference_resolution", &Canvas::reference_resolution)
-      .field("match", &Canvas::match)
-      .field("sort_order", &Canvas::sort_order);
-}
 
 float Canvas::scale_factor(float w, float h) const {
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || w <= 0 || h <= 0) return 1;
@@ -20,14 +16,6 @@ float Canvas::scale_factor(float w, float h) const {
   float lh = std::log2(h / reference_resolution.y);
   float m = std::clamp(match, 0.0f, 1.0f);
   return std::exp2(lw + (lh - lw) * m);
-}
-
-void RectTransform::reflect(TypeBuilder<RectTransform>& b) {
-  b.field("anchor_min", &RectTransform::anchor_min)
-      .field("anchor_max", &RectTransform::anchor_max)
-      .field("pivot", &RectTransform::pivot)
-      .field("position", &RectTransform::position)
-      .field("size", &RectTransform::size);
 }
 
 namespace {
@@ -82,6 +70,8 @@ RectTransform::Rect RectTransform::screen_rect(float screen_w, float screen_h) c
   return {r.x * s, r.y * s, r.w * s, r.h * s};
 }
 
+void RectTransform::on_attach() { world().system<UiPresses>(); }
+
 float RectTransform::width() const { return canvas_rect().w; }
 
 float RectTransform::height() const { return canvas_rect().h; }
@@ -108,34 +98,9 @@ void set_layout_position(Object& o, const Vec3& p) {
   o.set_local_position(p);
 }
 
-void Image::reflect(TypeBuilder<Image>& b) {
-  b.field("color", &Image::color)
-      .field("sprite", &Image::sprite)
-      .field("fill_method", &Image::fill_method)
-      .field("fill_amount", &Image::fill_amount_)
-      .field("raycast_target", &Image::raycast_target);
-}
-
 void Image::set_fill_amount(float f) {
   if (std::isnan(f)) f = 0;
   fill_amount_ = std::clamp(f, 0.0f, 1.0f);
-}
-
-void Text::reflect(TypeBuilder<Text>& b) {
-  b.field("text", &Text::text)
-      .field("color", &Text::color)
-      .field("font_size", &Text::font_size)
-      .field("alignment", &Text::alignment)
-      .field("bold", &Text::bold)
-      .field("raycast_target", &Text::raycast_target);
-}
-
-void Button::reflect(TypeBuilder<Button>& b) {
-  b.field("target", &Button::target)
-      .field("component", &Button::component)
-      .field("operation", &Button::operation)
-      .field("argument", &Button::argument)
-      .field("interactable", &Button::interactable);
 }
 
 void Button::on_press() {
@@ -144,9 +109,9 @@ void Button::on_press() {
   Component* c = t.get(component);
   if (!c) throw ContentError("Button: object '" + t.path() + "' has no " + component);
   const TypeInfo* ti = c->type_info();
-  const OpInfo* op = ti ? ti->op(operation) : nullptr;
-  if (!op) throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
-  op->call(*c, argument);
+  const ComponentTypes* types = world().component_types();
+  if (!ti || !types || !types->call_op(*ti, *c, operation, argument))
+    throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
 }
 
 std::vector<RectTransform*> ui_draw_order(World& world) {
@@ -188,14 +153,6 @@ Object* ui_press_target(World& world, Vec2 p) {
     return &o;
   }
   return nullptr;
-}
-
-void register_ui_types(Registry& r) {
-  r.add<Canvas>();
-  r.add<RectTransform>();
-  r.add<Image>();
-  r.add<Text>();
-  r.add<Button>();
 }
 
 }  // namespace tf

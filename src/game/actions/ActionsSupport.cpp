@@ -15,7 +15,7 @@ void play_break_sound(Object& o, const Array<SoundRef>& strong, const Array<Soun
     list = &weak;
   if (!list) return;
   const int pick = w.random().range(0, static_cast<int>(list->size()));
-  need<SoundSource>(o).play_once(list->at(pick));
+  component_of<SoundSource>(o).play_once(list->at(pick));
 }
 
 }  // namespace tf

@@ -22,8 +22,8 @@ void AnimSettings::Doing() {
   if (!One) return;
   Object& self = object();
   if (Animation* a = self.get<Animation>()) a->stop();
-  need<SoundSource>(self).play_once(Sound);
-  if (AnimNew) need<Animation>(*ObjParent).play(AnimPlay.name());
+  component_of<SoundSource>(self).play_once(Sound);
+  if (AnimNew) component_of<Animation>(*ObjParent).play(AnimPlay.name());
   One = false;
 }
 

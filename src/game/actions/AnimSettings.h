@@ -2,8 +2,8 @@
 // clip on another object.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

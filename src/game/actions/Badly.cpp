@@ -18,9 +18,9 @@ void Badly::reflect(TypeBuilder<Badly>& b) {
 void Badly::on_trigger_enter(Object& other) {
   if (!other.compare_tag("Badly") || BadlyNaw != 0) return;
   Object& self = object();
-  need<SoundSource>(self).play_once(SoundBadly);
-  need<SystemKilling>(self).BadlySet();
-  Image& overlay = need<Image>(*RedFonGO);
+  component_of<SoundSource>(self).play_once(SoundBadly);
+  component_of<SystemKilling>(self).BadlySet();
+  Image& overlay = component_of<Image>(*RedFonGO);
   overlay.set_alpha(1);
   Routine shake;
   for (std::size_t i = 0; i < 16; ++i) {
@@ -35,7 +35,7 @@ void Badly::on_trigger_enter(Object& other) {
 
 void Badly::fixed_update() {
   if (BadlyNaw != 1) return;
-  Image& overlay = need<Image>(*RedFonGO);
+  Image& overlay = component_of<Image>(*RedFonGO);
   if (overlay.alpha() > 0) {
     overlay.set_alpha(overlay.alpha() - kFadeStep);
   } else {

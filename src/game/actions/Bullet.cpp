@@ -19,7 +19,7 @@ void Bullet::reflect(TypeBuilder<Bullet>& b) {
 
 void Bullet::dess() { des = true; }
 
-void Bullet::start() { assign(recycle, world().find_with_tag("Recycle")); }
+void Bullet::start() { recycle = world().find_with_tag("Recycle"); }
 
 void Bullet::update() {
   // Every frame asks again; an earlier request is never postponed by a later one.
@@ -30,7 +30,7 @@ void Bullet::on_collision_enter(Object& other) {
   if (other.compare_tag("TapIn")) {
     if (!can) return;
     object().set_parent(&*recycle, true);
-    need<Crash>(other).Doing();
+    component_of<Crash>(other).Doing();
     can = false;
   } else if (other.compare_tag("Mesh")) {
     object().set_parent(&*recycle, true);
@@ -42,7 +42,7 @@ void Bullet::on_collision_enter(Object& other) {
 void Bullet::strike_hazard(Object& hazard) {
   World& w = world();
   object().set_parent(&*recycle, true);
-  need<Force>(hazard).badly();
+  component_of<Force>(hazard).badly();
   const Vec3 at = hazard.position();
   const int pick = w.random().range(0, static_cast<int>(badlyEffect.size()));
   Object* effect = w.instantiate(badlyEffect.at(pick), at, Quat{});

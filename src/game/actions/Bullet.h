@@ -2,8 +2,8 @@
 // geometry), and its removal 6 seconds after its first frame.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"

@@ -32,9 +32,9 @@ void Crash::Doing() {
   Add->set_active(true);
   Effect_to->set_active(false);
   Effect_after->set_active(true);
-  need<RigidBody>(self).set_kinematic(false);
-  need<BoxCollider>(self).set_enabled(true);
-  need<MeshRenderer>(self).set_enabled(false);
+  component_of<RigidBody>(self).set_kinematic(false);
+  component_of<BoxCollider>(self).set_enabled(true);
+  component_of<MeshRenderer>(self).set_enabled(false);
   Object* shards = world().instantiate(PrefabShards, self.position(), Quat{});
   shards->set_parent(&self, true);
   LoopNon = false;

@@ -1,8 +1,8 @@
 // A glass target (tagged "TapIn"): shatters once when a live ball strikes it.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"

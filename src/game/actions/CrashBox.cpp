@@ -40,9 +40,9 @@ void CrashBox::DoingAll() {
   if (Animation* a = self.get<Animation>()) a->stop();
   Effect_to->set_active(false);
   Effect_after->set_active(true);
-  need<RigidBody>(self).set_kinematic(true);
-  need<BoxCollider>(self).set_enabled(false);
-  need<MeshRenderer>(self).set_enabled(false);
+  component_of<RigidBody>(self).set_kinematic(true);
+  component_of<BoxCollider>(self).set_enabled(false);
+  component_of<MeshRenderer>(self).set_enabled(false);
   PrefabShards->set_active(true);
   LoopNon = false;
 }

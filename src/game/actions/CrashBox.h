@@ -2,8 +2,8 @@
 // `ExplosionNoCollider` is set, when the player presses on it.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"

@@ -17,7 +17,7 @@ void FireFlareControl::start() {
 
 void FireFlareControl::update() {
   if (!Pus) return;
-  LensFlare& flare = need<LensFlare>(object());
+  LensFlare& flare = component_of<LensFlare>(object());
   if (flare.brightness > 0) {
     flare.brightness -= kFadeStep;
   } else {

@@ -46,11 +46,11 @@ void Force::badly() {
 
 void Force::DoingAll() {
   Object& self = object();
-  SoundSource& sound = need<SoundSource>(self);
+  SoundSource& sound = component_of<SoundSource>(self);
   sound.volume = kReactedVolume;
   if (Animation* a = self.get<Animation>()) a->stop();
   if (Animation* a = ConParent->get<Animation>()) a->stop();
-  RigidBody& body = need<RigidBody>(self);
+  RigidBody& body = component_of<RigidBody>(self);
   body.set_kinematic(false);
   RotationAdd = false;
   if (TakeAdd) {
@@ -77,13 +77,13 @@ void Force::update() {
   if (TakeAdd && !end && Cam->position().z > TakeEndPosition) {
     TakeAdd = false;
     end = true;
-    RigidBody& body = need<RigidBody>(object());
+    RigidBody& body = component_of<RigidBody>(object());
     body.clear_constraints();
     body.set_angular_velocity(TakeRot);
     if (FxAdd) {
       Fx->set_active(false);
       Explosion->set_active(true);
-      need<SoundSource>(object()).play_once(AudioList.at(2));
+      component_of<SoundSource>(object()).play_once(AudioList.at(2));
     }
   }
 }

@@ -22,10 +22,10 @@ void ForceExplosion::OnTouchDown() {
   if (Stop) return;
   Object& self = object();
   Effector->set_active(false);
-  need<RigidBody>(self).set_kinematic(false);
+  component_of<RigidBody>(self).set_kinematic(false);
   Explosion->set_active(true);
   if (Animation* a = self.get<Animation>()) a->set_enabled(false);
-  need<SoundSource>(self).play_once(AudioList);
+  component_of<SoundSource>(self).play_once(AudioList);
   Stop = true;
 }
 

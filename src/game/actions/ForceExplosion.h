@@ -1,8 +1,8 @@
 // A prop that, pressed once, swaps an effect for an explosion and frees its body.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

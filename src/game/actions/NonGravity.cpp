@@ -21,7 +21,7 @@ void NonGravity::reflect(TypeBuilder<NonGravity>& b) {
 
 void NonGravity::start() {
   if (!ForceAdd) return;
-  RigidBody& body = need<RigidBody>(object());
+  RigidBody& body = component_of<RigidBody>(object());
   body.set_kinematic(false);
   body.set_velocity(ForceVel);
   body.set_angular_velocity(ForceRot);
@@ -35,11 +35,11 @@ void NonGravity::OnTouchDown() { Doing(); }
 void NonGravity::Doing() {
   if (OneDoing) return;
   OneDoing = true;
-  RigidBody& body = need<RigidBody>(object());
+  RigidBody& body = component_of<RigidBody>(object());
   body.set_kinematic(false);
   body.add_velocity(ForceVelDoing);
   body.set_angular_velocity(body.angular_velocity() + ForceRotDoing);
-  if (Sound) need<SoundSource>(object()).play_once(Sound);
+  if (Sound) component_of<SoundSource>(object()).play_once(Sound);
 }
 
 }  // namespace tf

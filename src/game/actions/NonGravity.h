@@ -1,8 +1,8 @@
 // A floating prop: may drift from its start-up; the first press adds a velocity and a spin.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -17,14 +17,14 @@ void Projectile::start() {
   Object& self = object();
   World& w = world();
   if (self.compare_tag("InsProjectile")) {
-    SoundSource& s = need<SoundSource>(self);
-    assign(as_, &s);
+    SoundSource& s = component_of<SoundSource>(self);
+    as_ = &s;
     s.mute = false;
     s.play();
   }
   Object* cam_obj = w.find_with_tag("Camera");
-  assign(cam_, cam_obj ? cam_obj->get<Camera>() : nullptr);
-  assign(rb, self.get<RigidBody>());
+  cam_ = cam_obj ? cam_obj->get<Camera>() : nullptr;
+  rb = self.get<RigidBody>();
 
   const Camera& cam = *cam_;
   const Input& in = w.input();

@@ -23,8 +23,8 @@ void RopeSett::on_press() { Doing(); }
 
 void RopeSett::Doing() {
   Object& self = object();
-  need<SoundSource>(self).play_once(Sound);
-  RigidBody& body = need<RigidBody>(self);
+  component_of<SoundSource>(self).play_once(Sound);
+  RigidBody& body = component_of<RigidBody>(self);
   const Vec3 v = body.velocity();
   if (!OneForce && self.local_position().z < 0)
     body.set_velocity(v - AddForce);

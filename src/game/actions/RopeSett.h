@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/anim/Animation.h"
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Math.h"

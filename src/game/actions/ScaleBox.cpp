@@ -27,11 +27,11 @@ void ScaleBox::Doing() {
   Object& self = object();
   Do = 1;
   if (Animation* a = self.get<Animation>()) a->stop();
-  RigidBody& body = need<RigidBody>(self);
+  RigidBody& body = component_of<RigidBody>(self);
   body.set_kinematic(false);
   body.set_velocity(AddForce);
   body.set_angular_velocity(AddRotation);
-  need<SoundSource>(self).play_once(Sound);
+  component_of<SoundSource>(self).play_once(Sound);
   One = false;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "engine/anim/Animation.h"
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

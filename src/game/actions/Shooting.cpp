@@ -31,10 +31,10 @@ void Shooting::update() {
     Object* ball = world().instantiate(bullet, shotPos->position(), shotPos->rotation());
     ball->set_parent(&parent, true);
     ball->set_tag("InsProjectile");
-    need<Bullet>(*ball).des = true;
+    component_of<Bullet>(*ball).des = true;
   }
   Object* e = world().find("EndFon");
-  assign(endfon, e);
+  endfon = e;
   if (e && e->active_in_hierarchy()) {
     canShot = false;
     // The end-of-run count: advances the rewarded counter and stores both counters, once per

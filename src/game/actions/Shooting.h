@@ -2,8 +2,8 @@
 // screen of the run ("EndFon") is showing. One per level scene.
 #pragma once
 
-#include "engine/content/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/ads/adsManager.h"

@@ -5,11 +5,6 @@
 
 namespace tf {
 
-void throw_missing_component(const Object& o, const char* field, const char* type) {
-  throw ContentError(std::string(field ? field : "reference") + ": object '" + o.path() +
-                     "' has no " + type);
-}
-
 Image& image_of(const ObjRef& ref) { return component_of<Image>(ref); }
 Text& text_of(const ObjRef& ref) { return component_of<Text>(ref); }
 

@@ -26,7 +26,7 @@
 #include <string>
 
 #include "engine/anim/Animation.h"
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"

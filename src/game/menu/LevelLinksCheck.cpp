@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "engine/content/Content.h"
+#include "engine/content/Files.h"
 #include "engine/content/Registry.h"
 
 namespace tf {
@@ -59,11 +58,9 @@ void each_field(
 }
 
 bool read_json(const std::string& path, json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = json::parse(ss.str(), nullptr, false);
+  Result<std::string> text = read_file(path, kMaxJsonBytes);
+  if (!text) return false;
+  out = json::parse(text.value(), nullptr, false);
   return !out.is_discarded();
 }
 
@@ -148,8 +145,9 @@ std::vector<std::string> check_level_links(const Content& content) {
     if (list == u.component->end() || !list->is_array()) continue;
     int64_t i = u.value->get<int64_t>();
     if (i < 0 || i >= static_cast<int64_t>(list->size()) || !(*list)[i].is_string()) continue;
-    std::string scene_file;
-    if (!content.scene_file((*list)[i].get<std::string>(), scene_file).empty()) continue;
+    Result<std::string> indexed = content.scene_file((*list)[i].get<std::string>());
+    if (!indexed) continue;
+    const std::string& scene_file = indexed.value();
     auto o = opens.find(scene_file);
     if (o == opens.end()) continue;
     for (int64_t v : o->second)

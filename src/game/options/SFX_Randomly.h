@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/audio/SoundSource.h"
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 

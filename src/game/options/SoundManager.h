@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/audio/SoundSource.h"
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"

@@ -11,9 +11,7 @@ void DestroyAll::reflect(TypeBuilder<DestroyAll>& b) {
 }
 
 void DestroyAll::start() {
-  const char* n = Cam_Object.field_name();
   Cam_Object = world().find("Main Camera");
-  Cam_Object.set_field_name(n);
 }
 
 void DestroyAll::update() {

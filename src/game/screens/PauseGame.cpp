@@ -37,9 +37,7 @@ void PauseGame::reflect(TypeBuilder<PauseGame>& b) {
 }
 
 void PauseGame::start() {
-  const char* name = shot.field_name();
-  shot = Ref<Shooting>(world().find_component<Shooting>());
-  shot.set_field_name(name);
+  shot = world().find_component<Shooting>();
   PitchAudio = Music->pitch;
 }
 

@@ -4,6 +4,7 @@
 #include "../core/Recorder.h"
 #include "TempContent.h"
 #include "engine/content/Content.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 #include "support/TestWorld.h"
 
@@ -29,7 +30,7 @@ TEST(CheckAll, GoodContentGivesNoErrors) {
   dir.copy_fixtures(kFixtures);
   Content content(dir.root(), all_types());
   EXPECT_EQ(content.index_error(), "");
-  EXPECT_EQ(join(content.check_all()), "");
+  EXPECT_EQ(join(check_all(content)), "");
 }
 
 TEST(CheckAll, ReportsTheOneBadFile) {
@@ -71,7 +72,7 @@ TEST(CheckAll, ReportsTheOneBadFile) {
     dir.copy_fixtures(kFixtures);
     dir.write(c.file, c.text);
     Content content(dir.root(), all_types());
-    auto errors = content.check_all();
+    auto errors = check_all(content);
     ASSERT_EQ(errors.size(), 1u) << join(errors);
     EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
   }

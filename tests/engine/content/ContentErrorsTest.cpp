@@ -207,8 +207,9 @@ TEST(ContentErrors, EachBadSceneGivesOneMessage) {
   };
   for (const BadScene& c : cases) {
     SCOPED_TRACE(c.what);
-    std::shared_ptr<const SceneDef> def;
-    auto errs = recorder_content().parse_scene("scenes/bad.json", c.text, def);
+    auto parsed = recorder_content().parse_scene("scenes/bad.json", c.text);
+    std::shared_ptr<const SceneDef> def = parsed.value();
+    const std::vector<std::string>& errs = parsed.errors();
     ASSERT_EQ(errs.size(), 1u) << (errs.empty() ? "no error" : errs[0] + " | " + errs.back());
     EXPECT_EQ(errs[0], c.error);
     EXPECT_EQ(def, nullptr);
@@ -216,12 +217,12 @@ TEST(ContentErrors, EachBadSceneGivesOneMessage) {
 }
 
 TEST(ContentErrors, EveryErrorOfAFileIsReported) {
-  std::shared_ptr<const SceneDef> def;
-  auto errs = recorder_content().parse_scene("scenes/bad.json", R"({"objects": [
+  auto parsed = recorder_content().parse_scene("scenes/bad.json", R"({"objects": [
     {"name": "A", "components": [{"type": "Nope"}, {"type": "Camera", "near_plane": "x"}]},
     {"name": "B", "components": [{"type": "Button", "target": "ghost"}]}
-  ]})",
-                                             def);
+  ]})");
+  std::shared_ptr<const SceneDef> def = parsed.value();
+  const std::vector<std::string>& errs = parsed.errors();
   EXPECT_EQ(errs,
             (std::vector<std::string>{
                 "scenes/bad.json: /objects/0/components/0/type: unknown component type 'Nope'",
@@ -283,16 +284,17 @@ TEST(ContentErrors, TemplatesThatContainThemselvesAreRefused) {
       {"templates/leaf.json", R"({"name": "Leaf"})"},
   });
   Content content(dir.root(), all_types());
-  std::shared_ptr<const ObjectDef> def;
-  std::string err = content.load_template("templates/self.json", def);
+  std::string err = content.load_template("templates/self.json").error();
   EXPECT_EQ(err,
             "templates/self.json: /children/0/template: template 'templates/self.json' does not "
             "load: templates/self.json: /: the template contains itself");
-  err = content.load_template("templates/a.json", def);
+  err = content.load_template("templates/a.json").error();
   EXPECT_NE(err.find("templates/a.json: /: the template contains itself"), std::string::npos)
       << err;
   // The same template twice in one tree is not a cycle.
-  EXPECT_EQ(content.load_template("templates/twice.json", def), "");
+  auto twice = content.load_template("templates/twice.json");
+  EXPECT_EQ(twice.error(), "");
+  std::shared_ptr<const ObjectDef> def = twice.value();
   ASSERT_NE(def, nullptr);
   EXPECT_EQ(def->children.size(), 2u);
 }

@@ -8,6 +8,7 @@
 #include "TempContent.h"
 #include "engine/content/Content.h"
 #include "engine/content/HouseAds.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 
 namespace tf::test {
@@ -82,7 +83,7 @@ TEST(HouseAds, CheckAndTheLoaderReportTheBadFilesAndKeepTheGoodOnes) {
                    {"ads/b_bad.json", R"({"title": "T", "formats": ["poster"]})"},
                    {"ads_client.json", R"({"reward_seconds": "5"})"}});
   Content content(dir.root(), all_types());
-  auto errs = content.check_all();
+  auto errs = check_all(content);
   ASSERT_EQ(errs.size(), 2u);
   EXPECT_EQ(errs[0].rfind("ads/b_bad.json: /formats/0: ", 0), 0u) << errs[0];
   EXPECT_EQ(errs[1], "ads_client.json: /reward_seconds: must be a number");

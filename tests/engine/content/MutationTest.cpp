@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "TempContent.h"
-#include "engine/anim/Animation.h"
+#include "engine/content/Clips.h"
 #include "engine/content/Content.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/JsonMutator.h"
 #include "support/TestWorld.h"
@@ -99,17 +100,17 @@ TEST(ContentMutation, MutatedScenesAndTemplatesLoadAndRunOrGiveLocatedMessages) 
     json tree = json::parse(src.text, nullptr, false);
     ASSERT_FALSE(tree.is_discarded());
     {
-      std::shared_ptr<const SceneDef> def;
-      auto errs = src.content->parse_scene(src.file, src.text, def);
-      ASSERT_TRUE(errs.empty()) << "the unmutated file loads: " << errs.front();
+      auto parsed = src.content->parse_scene(src.file, src.text);
+      ASSERT_TRUE(parsed) << "the unmutated file loads: " << parsed.error();
     }
     // Level1 is large and made of the templates mutated on their own: fewer mutants.
     const int n = src.file == "scenes/Level1.json" ? kPerSource / 2 : kPerSource;
     for (int i = 0; i < n; ++i) {
       std::string text = m.mutate(src.text, tree);
       SCOPED_TRACE("mutant " + std::to_string(i) + ": " + text.substr(0, 300));
-      std::shared_ptr<const SceneDef> def;
-      auto errs = src.content->parse_scene(src.file, text, def);
+      auto parsed = src.content->parse_scene(src.file, text);
+      std::shared_ptr<const SceneDef> def = parsed.value();
+      const std::vector<std::string>& errs = parsed.errors();
       if (!errs.empty()) {
         ++refused;
         EXPECT_EQ(def, nullptr);
@@ -120,7 +121,7 @@ TEST(ContentMutation, MutatedScenesAndTemplatesLoadAndRunOrGiveLocatedMessages) 
       ASSERT_NE(def, nullptr);
       TestWorld t(*src.content);
       t.world.random().reseed(i);
-      src.content->instantiate_scene(t.world, *def);
+      t.world.system<SceneBuilder>().build_scene(src.file, *def);
       const float w = t.world.input().screen_width(), h = t.world.input().screen_height();
       for (int f = 0; f < kFrames; f += 20) {
         t.world.input().queue_press({w * 0.5f, h * 0.5f});
@@ -157,8 +158,9 @@ TEST(ContentMutation, DeeplyNestedObjectsAreRefusedWithAMessage) {
                              {"arrays 100000 deep in a field", arrays(100000)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::shared_ptr<const SceneDef> def;
-    auto errs = test_content().parse_scene("scenes/deep.json", c.text, def);
+    auto parsed = test_content().parse_scene("scenes/deep.json", c.text);
+    std::shared_ptr<const SceneDef> def = parsed.value();
+    const std::vector<std::string>& errs = parsed.errors();
     ASSERT_FALSE(errs.empty());
     EXPECT_EQ(badly_formed(errs), "");
     EXPECT_EQ(def, nullptr);

@@ -29,12 +29,10 @@ TEST(ContentStoredPath, SoundsResolveBetweenWavAndOggOnly) {
                         Case{"sounds/none.wav", "sounds/none.wav", false}}) {
     SCOPED_TRACE(k.rel);
     EXPECT_EQ(c.stored_path(k.rel), c.full_path(k.stored));
-    std::string why;
-    EXPECT_EQ(c.asset_ok(k.rel, "sound", why), k.ok) << why;
+    EXPECT_EQ(c.check_asset(k.rel, "sound").ok(), k.ok);
   }
   EXPECT_EQ(c.stored_path("sprites/pic.wav"), c.full_path("sprites/pic.wav"));
-  std::string why;
-  EXPECT_FALSE(c.asset_ok("sounds/pic.png", "sound", why));
+  EXPECT_FALSE(c.check_asset("sounds/pic.png", "sound").ok());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Recorder.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 
 namespace tf::test {
 namespace {
@@ -353,14 +354,14 @@ TEST(Lifecycle, ObjectActivatedWhileASceneIsBuiltWakesBeforeItIsEnabled) {
   });
   Content content(dir.root(), recorder_registry());
   World w;
-  w.set_content(&content);
-  std::shared_ptr<const SceneDef> def;
-  auto errs = content.parse_scene("scenes/s.json", R"({"objects": [
+  SceneBuilder& builder = attach_content(w, content);
+  auto parsed = content.parse_scene("scenes/s.json", R"({"objects": [
     {"template": "templates/off.json", "active": true, "overrides": {"kid": {"active": true}}}
-  ]})",
-                                  def);
+  ]})");
+  std::shared_ptr<const SceneDef> def = parsed.value();
+  const std::vector<std::string>& errs = parsed.errors();
   ASSERT_EQ(errs, Lines{});
-  content.instantiate_scene(w, *def);
+  builder.build_scene("scenes/s.json", *def);
   EXPECT_EQ(call_log(w).take(), (Lines{"Off.awake", "Kid.awake", "Off.enable", "Kid.enable"}));
   w.run_steps(1);
   EXPECT_EQ(call_log(w).only({"start"}), (Lines{"Off.start", "Kid.start"}));

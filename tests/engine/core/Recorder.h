@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
 
 namespace tf::test {
 
@@ -161,7 +162,7 @@ inline Content& recorder_content() {
 // A world on recorder_content(), errors collected instead of printed.
 struct RecWorld {
   RecWorld() {
-    world.set_content(&recorder_content());
+    attach_content(world, recorder_content());
     world.set_error_sink([this](const std::string& e) { errors.push_back(e); });
   }
   World world;
@@ -171,15 +172,17 @@ struct RecWorld {
   // Builds scene text (as file `name`) into the world; returns the parse errors.
   std::vector<std::string> build(const std::string& text,
                                  const std::string& name = "scenes/inline.json") {
-    std::shared_ptr<const SceneDef> def;
-    auto errs = recorder_content().parse_scene(name, text, def);
-    if (errs.empty()) recorder_content().instantiate_scene(world, *def);
+    auto parsed = recorder_content().parse_scene(name, text);
+    std::shared_ptr<const SceneDef> def = parsed.value();
+    const std::vector<std::string>& errs = parsed.errors();
+    if (errs.empty()) world.system<SceneBuilder>().build_scene(name, *def);
     return errs;
   }
   // A template made from the first object of scene text.
   static TemplateRef make_template(const std::string& text) {
-    std::shared_ptr<const SceneDef> def;
-    auto errs = recorder_content().parse_scene("templates/inline.json", text, def);
+    auto parsed = recorder_content().parse_scene("templates/inline.json", text);
+    std::shared_ptr<const SceneDef> def = parsed.value();
+    const std::vector<std::string>& errs = parsed.errors();
     if (!errs.empty()) throw std::runtime_error(errs.front());
     TemplateRef t;
     t.path = "templates/inline.json";

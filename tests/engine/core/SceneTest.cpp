@@ -22,8 +22,9 @@ Object* child_named(Object& o, const std::string& name) {
 TemplateRef fixture_template(const std::string& path) {
   TemplateRef t;
   t.path = path;
-  std::string err = test_content().load_template(path, t.def);
-  if (!err.empty()) throw std::runtime_error(err);
+  auto loaded = test_content().load_template(path);
+  if (!loaded) throw std::runtime_error(loaded.error());
+  t.def = loaded.value();
   return t;
 }
 

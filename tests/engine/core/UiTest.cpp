@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Ui.h"
 
 namespace tf::test {
@@ -205,6 +206,37 @@ TEST(UiPress, InputPhaseMarksOverUiAndDeliversToTheTarget) {
   t.world.run_steps(2);
   EXPECT_EQ(seen, (Lines{"-", "pressed over ui", "pressed", "-"}));
   EXPECT_EQ(t.world.input().pointer_position(), (Vec2{270, 480}));
+}
+
+// The scene's ray answers only where the UI does not, whichever of the two a world makes
+// first: here the physics world exists before any UI element.
+TEST(UiPress, UiAnswersBeforeTheSceneRayWhateverWasCreatedFirst) {
+  RecWorld t;
+  t.world.input().set_screen_size(540, 960);
+  PhysicsWorld::of(t.world);
+  ASSERT_EQ(t.build(R"({"objects": [
+    {"name": "Box", "position": [0, 0, 5],
+     "components": [{"type": "BoxCollider"}, {"type": "Recorder"}]},
+    {"name": "Cam", "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Cover", "components": [
+        {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+        {"type": "Image"}, {"type": "Recorder"}]}]}
+  ]})"),
+            Lines{});
+  t.world.run_steps(1);
+  t.log().take();
+  t.world.input().queue_press({270, 480});
+  t.world.run_steps(1);
+  EXPECT_EQ(t.log().only({"press"}), Lines{"Cover.press"});
+  EXPECT_TRUE(t.world.input().pointer_over_ui());
+  t.log().take();
+
+  t.obj("Canvas").set_active(false);
+  t.world.input().queue_press({270, 480});
+  t.world.run_steps(1);
+  EXPECT_EQ(t.log().only({"press"}), Lines{"Box.press"});
+  EXPECT_FALSE(t.world.input().pointer_over_ui());
 }
 
 const char* kButtonScene = R"({"objects": [

@@ -145,7 +145,7 @@ TEST(RigidBody, KinematicBodyReportsItsMotionAndPushesDynamicBodies) {
 TEST(Colliders, TransformsWrittenByGameCodeMoveTheirBodies) {
   World w;
   auto ray_down = [&w](float x, float z) {
-    auto h = w.physics().raycast({x, 10, z}, {0, -1, 0}, 20);
+    auto h = PhysicsWorld::of(w).raycast({x, 10, z}, {0, -1, 0}, 20);
     return h ? h->object->name() : std::string("none");
   };
   Object& root = w.create_object("Root");
@@ -198,13 +198,13 @@ TEST(Colliders, ReparentingKeepsBodiesInPlace) {
   w.run_steps(50);
   EXPECT_NEAR(distance(ball.position(), at), 0, 0.01f);
   EXPECT_EQ(log, Log{"C Ball>Floor"});
-  auto h = w.physics().raycast({-3, 10, 0}, {0, -1, 0}, 20);
+  auto h = PhysicsWorld::of(w).raycast({-3, 10, 0}, {0, -1, 0}, 20);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &box);
   EXPECT_NEAR(h->point.y, 2.5f, 1e-3f);  // same size: its world scale was kept
 
   holder.set_position({7, 3, 8});  // the box now follows its new parent
-  h = w.physics().raycast({-3, 10, 10}, {0, -1, 0}, 20);
+  h = PhysicsWorld::of(w).raycast({-3, 10, 10}, {0, -1, 0}, 20);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &box);
 }
@@ -221,7 +221,7 @@ TEST(Colliders, EnableOrderOfBodyAndCollidersDoesNotMatter) {
          Object& o = w.create_object("Ball");
          o.set_position({0, 3, 0});
          o.add<RigidBody>();
-         o.add<SphereCollider>().radius = 0.3f;
+         o.add<SphereCollider>().shape.radius = 0.3f;
          return o;
        }},
       {"collider then body",
@@ -243,7 +243,7 @@ TEST(Colliders, EnableOrderOfBodyAndCollidersDoesNotMatter) {
          Object& o = w.create_object("Ball");
          o.set_active(false);
          o.set_position({0, 3, 0});
-         o.add<SphereCollider>().radius = 0.3f;
+         o.add<SphereCollider>().shape.radius = 0.3f;
          o.add<RigidBody>();
          w.run_steps(10);
          o.set_active(true);
@@ -254,7 +254,7 @@ TEST(Colliders, EnableOrderOfBodyAndCollidersDoesNotMatter) {
          Object& o = w.create_object("Ball");
          o.set_position({0, 3, 0});
          auto& c = o.add<SphereCollider>();
-         c.radius = 0.3f;
+         c.shape.radius = 0.3f;
          c.set_enabled(false);
          o.add<RigidBody>().set_use_gravity(false);
          w.run_steps(10);
@@ -290,7 +290,7 @@ TEST(Colliders, CollidersOfChildObjectsBelongToTheBody) {
   EXPECT_NEAR(wheel.position().y, 0.3f, 0.02f);
   EXPECT_NEAR(cart.position().y, 0.8f, 0.02f);
   EXPECT_EQ(log, Log{"C Cart>Floor"});  // told as the body
-  auto h = w.physics().raycast({1.5f, 5, 0}, {0, -1, 0}, 10);
+  auto h = PhysicsWorld::of(w).raycast({1.5f, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &wheel);
   EXPECT_EQ(h->collider, wheel.get<SphereCollider>());
@@ -302,7 +302,7 @@ TEST(Colliders, CollidersOfChildObjectsBelongToTheBody) {
   w.run_steps(50);
   EXPECT_NEAR(flag.position().z, cart.position().z, 1e-4f);
   EXPECT_GT(cart.position().z, 1);
-  h = w.physics().raycast(flag.position() + Vec3{0, 5, 0}, {0, -1, 0}, 10);
+  h = PhysicsWorld::of(w).raycast(flag.position() + Vec3{0, 5, 0}, {0, -1, 0}, 10);
   ASSERT_TRUE(h);
   EXPECT_EQ(h->object, &flag);
 
@@ -333,15 +333,15 @@ TEST(Colliders, FieldsChangedAtRunTimeTakeEffect) {
   EXPECT_EQ(count(log, "C First>Wall"), 1);
   first.set_active(false);
 
-  wall.get<BoxCollider>()->is_trigger = true;
+  wall.get<BoxCollider>()->settings.is_trigger = true;
   Object& second = throw_ball("Second");
   EXPECT_GT(second.position().z, 5);
   EXPECT_EQ(count(log, "T Second>Wall"), 1);
   second.set_active(false);
 
-  wall.get<BoxCollider>()->is_trigger = false;
-  wall.get<BoxCollider>()->size = {4, 4, 4};
-  auto h = w.physics().raycast({0, 0, 0}, {0, 0, 1}, 10);
+  wall.get<BoxCollider>()->settings.is_trigger = false;
+  wall.get<BoxCollider>()->shape.size = {4, 4, 4};
+  auto h = PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}, 10);
   ASSERT_TRUE(h);
   EXPECT_NEAR(h->distance, 3, 1e-3f);
 }
@@ -354,16 +354,16 @@ TEST(Colliders, MeshCollidersOfPrimitives) {
   Object& ground = w.create_object("Ground");
   ground.set_local_scale({20, 1, 20});
   auto& gm = ground.add<MeshCollider>();
-  gm.mesh = "plane";
-  gm.restitution = 0;
+  gm.shape.mesh = "plane";
+  gm.settings.restitution = 0;
   Object& ball = make_ball(w, "Ball", {0, 2, 0}, 0.3f);
   make_body(ball);
   record(ball, log);
   Object& zone = w.create_object("Zone");
   zone.set_position({5, 0, 0});
   auto& zm = zone.add<MeshCollider>();
-  zm.mesh = "cylinder";
-  zm.is_trigger = true;
+  zm.shape.mesh = "cylinder";
+  zm.settings.is_trigger = true;
   Object& cam = make_ball(w, "Cam", {5, 0, -3}, 0.1f);
   make_body(cam, true);
   cam.add<Mover>().delta = {0, 0, 0.1f};
@@ -376,11 +376,11 @@ TEST(Colliders, MeshCollidersOfPrimitives) {
 
   Object& odd = w.create_object("Odd");
   odd.set_position({-5, 0, 0});
-  odd.add<MeshCollider>().mesh = "teapot";
+  odd.add<MeshCollider>().shape.mesh = "teapot";
   w.run_steps(2);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("teapot"), std::string::npos);
-  auto h = w.physics().raycast({-5, 5, 0}, {0, -1, 0}, 10);  // stands in as a unit cube
+  auto h = PhysicsWorld::of(w).raycast({-5, 5, 0}, {0, -1, 0}, 10);  // stands in as a unit cube
   ASSERT_TRUE(h);
   EXPECT_NEAR(h->point.y, 0.5f, 1e-3f);
 }

@@ -19,7 +19,7 @@ Object& make_pane(World& w, Pane kind, float z) {
     case Pane::StaticBox:
     case Pane::KinematicBox:
       o = &make_box(w, "Pane", {0, 0, z}, {60, 60, 0.02f});
-      o->get<BoxCollider>()->restitution = 1;
+      o->get<BoxCollider>()->settings.restitution = 1;
       if (kind == Pane::KinematicBox) make_body(*o, true);
       break;
     case Pane::QuadMesh: {
@@ -27,8 +27,8 @@ Object& make_pane(World& w, Pane kind, float z) {
       o->set_position({0, 0, z});
       o->set_local_scale({60, 60, 1});
       auto& m = o->add<MeshCollider>();
-      m.mesh = "quad";
-      m.restitution = 1;
+      m.shape.mesh = "quad";
+      m.settings.restitution = 1;
       break;
     }
   }
@@ -48,7 +48,7 @@ TEST(Continuous, BallsAt100UnitsPerSecondNeverPassA2cmPane) {
           Log log;
           make_pane(w, pane, 3);
           Object& ball = make_ball(w, "Ball", {0, 0, start}, radius);
-          ball.get<SphereCollider>()->restitution = 0.8f;
+          ball.get<SphereCollider>()->settings.restitution = 0.8f;
           auto& rb = make_body(ball);
           rb.continuous = true;
           float a = angle * kDegToRad;
@@ -72,9 +72,9 @@ TEST(Continuous, BounceHeightFollowsTheProductOfRestitutions) {
       SCOPED_TRACE(testing::Message() << "ball " << c.ball << ", floor " << c.floor << ", radius "
                                       << radius);
       World w;
-      make_floor(w).get<BoxCollider>()->restitution = c.floor;
+      make_floor(w).get<BoxCollider>()->settings.restitution = c.floor;
       Object& ball = make_ball(w, "Ball", {0, drop + radius, 0}, radius);
-      ball.get<SphereCollider>()->restitution = c.ball;
+      ball.get<SphereCollider>()->settings.restitution = c.ball;
       auto& rb = make_body(ball);
       rb.continuous = true;
       float apex = 0, vy = 0;

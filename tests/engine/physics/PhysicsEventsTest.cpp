@@ -119,9 +119,9 @@ TEST(PhysicsEvents, ContactEnterNeedsADynamicBodyAndFiresOncePerTouch) {
 TEST(PhysicsEvents, EveryBounceIsANewContactAndRestingIsNot) {
   World w;
   Log log;
-  make_floor(w).get<BoxCollider>()->restitution = 1;
+  make_floor(w).get<BoxCollider>()->settings.restitution = 1;
   Object& ball = make_ball(w, "Ball", {0, 1.2f, 0}, 0.2f);
-  ball.get<SphereCollider>()->restitution = 0.6f;
+  ball.get<SphereCollider>()->settings.restitution = 0.6f;
   auto& rb = make_body(ball);
   rb.continuous = true;
   record(ball, log);
@@ -187,7 +187,7 @@ TEST(PhysicsEvents, PlacingANewBodyBeforeItsFirstStepIsNotMovingIt) {
   make_box(w, "Gate", {0, 0, 10}, {3, 3, 0.1f}, true);
   Object& cam = w.create_object("Cam");
   make_body(cam, true);
-  cam.add<SphereCollider>().radius = 0.1f;
+  cam.add<SphereCollider>().shape.radius = 0.1f;
   record(cam, log);
   cam.set_position({0, 0, 20});  // put in place by game code after its components
   w.run_steps(3);
@@ -265,20 +265,20 @@ TEST(PhysicsEvents, DisabledObjectsLeaveTheWorldAndComeBackWhenEnabled) {
   zone.set_active(false);
   w.run_steps(5);
   EXPECT_EQ(log.size(), 2u);
-  auto hit = w.physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  auto hit = PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object, &cam);  // the zone no longer stands in front of it
 
   zone.set_active(true);
   w.run_steps(1);
   EXPECT_EQ(count(log, "T Cam>Zone"), 2);  // an overlap that starts again
-  hit = w.physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  hit = PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object, &zone);
 
   // A disabled collider component alone also leaves.
   zone.get<BoxCollider>()->set_enabled(false);
-  hit = w.physics().raycast({0, 0, 0}, {0, 0, 1}, 100);
+  hit = PhysicsWorld::of(w).raycast({0, 0, 0}, {0, 0, 1}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object, &cam);
 }
@@ -317,7 +317,7 @@ TEST(PhysicsEvents, DestroyedObjectsLeaveTheWorld) {
   w.destroy(floor);
   w.destroy(other);
   w.run_steps(1);
-  EXPECT_FALSE(w.physics().raycast({3, 5, 0}, {0, -1, 0}, 100));
+  EXPECT_FALSE(PhysicsWorld::of(w).raycast({3, 5, 0}, {0, -1, 0}, 100));
   w.run_steps(50);
   EXPECT_LT(ball.position().y, -2);  // no floor under it any more
   EXPECT_EQ(log.size(), 1u);
@@ -343,7 +343,7 @@ TEST(PhysicsEvents, HandlersMayDestroyTheOtherObject) {
   w.run_steps(3);
   EXPECT_TRUE(log.empty());  // each ball was destroyed by the zone before its turn
   // A ray from inside the zone (which it therefore skips) finds no ball.
-  EXPECT_FALSE(w.physics().raycast({-2, 0, -1}, {0, 0, 1}, 2));
+  EXPECT_FALSE(PhysicsWorld::of(w).raycast({-2, 0, -1}, {0, 0, 1}, 2));
 }
 
 // Creates the same falling scene; the log records each event with its step.

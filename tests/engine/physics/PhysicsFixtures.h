@@ -44,8 +44,8 @@ inline Object& make_box(World& w, const std::string& name, Vec3 pos, Vec3 size,
   Object& o = w.create_object(name, parent);
   o.set_position(pos);
   auto& c = o.add<BoxCollider>();
-  c.size = size;
-  c.is_trigger = trigger;
+  c.shape.size = size;
+  c.settings.is_trigger = trigger;
   return o;
 }
 
@@ -54,8 +54,8 @@ inline Object& make_ball(World& w, const std::string& name, Vec3 pos, float radi
   Object& o = w.create_object(name, parent);
   o.set_position(pos);
   auto& c = o.add<SphereCollider>();
-  c.radius = radius;
-  c.is_trigger = trigger;
+  c.shape.radius = radius;
+  c.settings.is_trigger = trigger;
   return o;
 }
 
@@ -68,7 +68,7 @@ inline RigidBody& make_body(Object& o, bool kinematic = false) {
 // A floor whose top face is y = 0; it takes the bounce out of whatever lands on it.
 inline Object& make_floor(World& w, const std::string& name = "Floor", Object* parent = nullptr) {
   Object& o = make_box(w, name, {0, -0.5f, 0}, {40, 1, 40}, false, parent);
-  o.get<BoxCollider>()->restitution = 0;
+  o.get<BoxCollider>()->settings.restitution = 0;
   return o;
 }
 

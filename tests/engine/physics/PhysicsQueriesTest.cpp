@@ -44,7 +44,7 @@ TEST(Raycast, NearestColliderTriggersIncludedIgnoredLayersSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ray from " << c.origin.x << "," << c.origin.y << ","
                                     << c.origin.z << " expecting '" << c.expect << "'");
-    auto hit = w.physics().raycast(c.origin, c.direction, c.max_distance, c.ignore);
+    auto hit = PhysicsWorld::of(w).raycast(c.origin, c.direction, c.max_distance, c.ignore);
     if (!*c.expect) {
       EXPECT_FALSE(hit);
       continue;
@@ -56,7 +56,7 @@ TEST(Raycast, NearestColliderTriggersIncludedIgnoredLayersSkipped) {
     EXPECT_NEAR(distance(hit->point, c.origin + d * c.distance), 0, 1e-3f);
     EXPECT_NEAR(dot(hit->normal, d), -1, 1e-3f);  // all cases hit a face square on
   }
-  auto hit = w.physics().raycast({0, 20, 0}, {0, -1, 0}, 100);
+  auto hit = PhysicsWorld::of(w).raycast({0, 20, 0}, {0, -1, 0}, 100);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, wheel.get<SphereCollider>());
 }

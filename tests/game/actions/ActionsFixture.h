@@ -10,6 +10,7 @@
 #include "engine/content/JsonOut.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Camera.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "support/TestWorld.h"
@@ -32,9 +33,7 @@ struct ActionsWorld : TestWorld {
   }
   template <class T>
   T& get(const std::string& name) {
-    T* c = obj(name).get<T>();
-    if (!c) throw std::runtime_error(name + " has no " + T::kTypeName);
-    return *c;
+    return component_of<T>(obj(name));
   }
   template <class T>
   nlohmann::json state(const std::string& name, const char* field) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/world/SceneBuilder.h"
 #include "support/TestWorld.h"
 
 namespace tf::test {
@@ -31,8 +32,8 @@ TEST(ActionsContent, RunStateCannotBeSetInContent) {
     const std::string text = std::string(R"({"objects": [{"id": "o", "name": "O", "components": [)") +
                              R"({"type": "Camera"}, {"type": ")" + c.type + R"(", ")" + c.field +
                              R"(": )" + c.value + "}]}]}";
-    std::shared_ptr<const SceneDef> def;
-    auto errs = t.world.content()->parse_scene("scenes/fields.json", text, def);
+    auto parsed = content_of(t.world)->parse_scene("scenes/fields.json", text);
+    const std::vector<std::string>& errs = parsed.errors();
     if (!c.state) {
       EXPECT_TRUE(errs.empty()) << errs.front();
       continue;

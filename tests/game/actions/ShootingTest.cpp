@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/actions/ActionsFixture.h"
 #include "game/actions/Bullet.h"
 #include "game/actions/Crash.h"
@@ -165,7 +166,9 @@ struct StrikeWorld : ActionsWorld {
   // A ball as Shooting makes it, after its start-up.
   Object& throw_ball() {
     TemplateRef ball_t;
-    EXPECT_EQ(world.content()->load_template("templates/actions/ball.json", ball_t.def), "");
+    auto loaded = content_of(world)->load_template("templates/actions/ball.json");
+    EXPECT_EQ(loaded.error(), "");
+    ball_t.def = loaded.value();
     Object* ball = world.instantiate(ball_t, {0, 0, -3}, Quat{}, holder);
     ball->set_tag("InsProjectile");
     world.run_steps(1);

@@ -15,9 +15,11 @@
 #include "app/Autoplay.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/ContentCheck.h"
 #include "game/actions/Crash.h"
 #include "game/actions/Force.h"
 #include "game/actions/RopeSett.h"
@@ -32,22 +34,6 @@
 
 namespace tf::test {
 namespace {
-
-// A registered field of `c`, of C++ type T (private run state included).
-template <class T>
-T& field(Component& c, const char* name) {
-  const FieldInfo* f = c.type_info() ? c.type_info()->field(name) : nullptr;
-  if (!f || f->codec != &CodecFor<T>::get())
-    throw std::runtime_error(std::string("no field ") + name + " of that type");
-  return *static_cast<T*>(f->address(c));
-}
-
-template <class T>
-T& need(Object& o) {
-  T* c = o.get<T>();
-  if (!c) throw std::runtime_error(o.path() + " has no " + T::kTypeName);
-  return *c;
-}
 
 bool under(const Object& o, const Object& root) {
   for (const Object* p = &o; p; p = p->parent())
@@ -69,9 +55,9 @@ struct Level1 : TestWorld {
     load("Level1");
   }
   Object& cam() { return obj("Main Camera"); }
-  SystemKilling& sk() { return need<SystemKilling>(cam()); }
-  Stars& stars() { return need<Stars>(cam()); }
-  Finish& finish() { return need<Finish>(obj("Finish")); }
+  SystemKilling& sk() { return component_of<SystemKilling>(cam()); }
+  Stars& stars() { return component_of<Stars>(cam()); }
+  Finish& finish() { return component_of<Finish>(obj("Finish")); }
   Prefs& prefs() { return world.prefs(); }
   // Content errors met while loading or running, with the first one for the message.
   int content_errors() {
@@ -95,7 +81,7 @@ struct Level1 : TestWorld {
   void press(const std::string& name) {
     const Input& in = world.input();
     RectTransform::Rect r =
-        need<RectTransform>(obj(name)).screen_rect(in.screen_width(), in.screen_height());
+        component_of<RectTransform>(obj(name)).screen_rect(in.screen_width(), in.screen_height());
     const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     ASSERT_EQ(ui_press_target(world, centre), &obj(name)) << name;
     world.input().move_pointer(centre);
@@ -121,7 +107,7 @@ TEST(Level1Run, AutoplayerFinishesWithStarsAndStoresThem) {
     Object* cam = w.find("Main Camera");
     if (!cam) return;
     if (auto* sk = cam->get<SystemKilling>(); sk && sk->enabled())
-      min_reserve = std::min(min_reserve, field<float>(*sk, "ReserveFloat"));
+      min_reserve = std::min(min_reserve, field_of<float>(*sk, "ReserveFloat"));
     max_roll = std::max(max_roll, std::fabs(roll_degrees(*cam)));
   });
   app::AutoplayResult r = l.play(true);
@@ -145,8 +131,8 @@ TEST(Level1Run, AutoplayerFinishesWithStarsAndStoresThem) {
   // end screen stops shooting.
   EXPECT_NEAR(r.distance, l.finish().ReserveDist, 2.0f);
   EXPECT_TRUE(l.obj("EndFon").active_in_hierarchy());
-  EXPECT_FALSE(need<Shooting>(l.obj("Shooting")).canShot);
-  EXPECT_EQ(need<Image>(l.obj("Medal")).sprite.path,
+  EXPECT_FALSE(component_of<Shooting>(l.obj("Shooting")).canShot);
+  EXPECT_EQ(component_of<Image>(l.obj("Medal")).sprite.path,
             "sprites/medal_" + std::to_string(r.stars) + ".png");
 
   // On the way: the world was shifted back once and every part of the run knows the shift;
@@ -155,7 +141,7 @@ TEST(Level1Run, AutoplayerFinishesWithStarsAndStoresThem) {
   const float shift = l.sk().ResetFloatAdd;
   EXPECT_GT(shift, 0.0f);
   EXPECT_EQ(l.finish().ResetFloatAdd, shift);
-  EXPECT_EQ(need<CamAnim>(l.cam()).OtherDistance, shift);
+  EXPECT_EQ(component_of<CamAnim>(l.cam()).OtherDistance, shift);
   for (std::size_t i = 0; i + 1 < rooms.size(); ++i)
     EXPECT_EQ(l.world.resolve(rooms[i]), nullptr) << "room " << i << " still exists";
   Object* last = l.world.resolve(rooms.back());
@@ -178,17 +164,17 @@ TEST(Level1Run, RunWithoutThrowsEndsInGameOverBeforeTheFinishAndKeepsTheDistance
   EXPECT_EQ(l.content_errors(), 0) << l.first_error();
 
   // The score is the distance where the game over began; the camera coasted on a little.
-  const int32_t score = field<int32_t>(l.sk(), "ScoreNaw");
+  const int32_t score = field_of<int32_t>(l.sk(), "ScoreNaw");
   EXPECT_GT(score, 0);
   EXPECT_LE(score, r.distance);
   EXPECT_EQ(l.prefs().get_int("Level1Distance"), score);
-  EXPECT_EQ(need<Text>(l.obj("Score")).text, std::to_string(score));
+  EXPECT_EQ(component_of<Text>(l.obj("Score")).text, std::to_string(score));
   EXPECT_FALSE(l.prefs().has_key("AssembleL"));
   EXPECT_FALSE(l.prefs().has_key("Level1Stars"));
   EXPECT_TRUE(l.prefs().has_key("LastLevels"));
   EXPECT_TRUE(l.obj("EndFon").active_in_hierarchy());
   EXPECT_TRUE(l.obj("TapReset").active_in_hierarchy());
-  EXPECT_FALSE(need<Shooting>(l.obj("Shooting")).canShot);
+  EXPECT_FALSE(component_of<Shooting>(l.obj("Shooting")).canShot);
 }
 
 TEST(Level1Run, PressOnTheRestartPromptReloadsAFreshLevel) {
@@ -216,10 +202,10 @@ TEST(Level1Run, PressOnTheRestartPromptReloadsAFreshLevel) {
   // opening behind opaque curtains; the stored best survives and places the marker.
   EXPECT_EQ(l.world.resolve(old_cam), nullptr);
   EXPECT_EQ(l.cam().position().z, 0.0f);
-  EXPECT_EQ(field<float>(l.sk(), "ReserveFloat"), 100.0f);
+  EXPECT_EQ(field_of<float>(l.sk(), "ReserveFloat"), 100.0f);
   EXPECT_EQ(l.cam().layer(), 0);
   EXPECT_FALSE(l.obj("EndFon").active_in_hierarchy());
-  EXPECT_GE(need<Image>(l.obj("Curtain1")).alpha(), 1.0f);
+  EXPECT_GE(component_of<Image>(l.obj("Curtain1")).alpha(), 1.0f);
   EXPECT_EQ(l.prefs().get_int("Level1Distance"), best);
   EXPECT_EQ(l.obj("BestMarker").position().z, static_cast<float>(best));
   l.world.run_steps(30);
@@ -235,7 +221,7 @@ TEST(Level1Screens, PauseButtonFreezesTheRunAndContinueResumesIt) {
   l.world.run_steps(12);  // the table fades in over 10 steps, the game freezes after
   EXPECT_EQ(l.world.time_scale(), 0.0);
   EXPECT_TRUE(l.obj("PauseTable").active_in_hierarchy());
-  EXPECT_FALSE(need<Shooting>(l.obj("Shooting")).canShot);
+  EXPECT_FALSE(component_of<Shooting>(l.obj("Shooting")).canShot);
   const float z = l.cam().position().z;
   l.world.run_steps(20);
   EXPECT_EQ(l.cam().position().z, z);
@@ -244,7 +230,7 @@ TEST(Level1Screens, PauseButtonFreezesTheRunAndContinueResumesIt) {
   l.world.run_steps(15);  // the table fades out over 10 steps and is put away
   EXPECT_EQ(l.world.time_scale(), 1.0);
   EXPECT_FALSE(l.obj("PauseTable").active_self());
-  EXPECT_TRUE(need<Shooting>(l.obj("Shooting")).canShot);
+  EXPECT_TRUE(component_of<Shooting>(l.obj("Shooting")).canShot);
   EXPECT_GT(l.cam().position().z, z);
   EXPECT_EQ(l.content_errors(), 0) << l.first_error();
 }
@@ -271,7 +257,7 @@ TEST(Level1Screens, StartPanelShowsOnlyWhenAskedAndItsContinueStartsTheRun) {
 }
 
 TEST(Level1Content, CheckReportsNothing) {
-  std::vector<std::string> errors = game_content().check_all();
+  std::vector<std::string> errors = check_all(game_content());
   EXPECT_TRUE(errors.empty()) << errors.size() << " errors, first: " << errors.front();
 }
 

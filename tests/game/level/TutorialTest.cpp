@@ -34,7 +34,7 @@ struct TutorialLevel : TestWorld {
     if (!found) throw std::runtime_error("the tutorial level has no Lessons controller");
     return *found;
   }
-  int process() { return field<int32_t>(controller(), "Process"); }
+  int process() { return field_of<int32_t>(controller(), "Process"); }
   int content_errors() { return static_cast<int>(errors.size()) + world.events().count("error"); }
 };
 
@@ -89,8 +89,8 @@ TEST(TutorialLevel, GameOverSwitchesTheTutorialOffForTheRun) {
   ASSERT_EQ(l.process(), 1);
   ASSERT_TRUE(ctl.TextPGO->active_in_hierarchy());
   l.sk().Convertation = 0.02f;  // the reserve runs out within a few steps
-  for (int i = 0; i < 200 && field<int32_t>(l.sk(), "CycleGameOver") == 0; ++i) l.world.frame(0.02);
-  ASSERT_GE(field<int32_t>(l.sk(), "CycleGameOver"), 1);
+  for (int i = 0; i < 200 && field_of<int32_t>(l.sk(), "CycleGameOver") == 0; ++i) l.world.frame(0.02);
+  ASSERT_GE(field_of<int32_t>(l.sk(), "CycleGameOver"), 1);
   EXPECT_FALSE(ctl.object().active_self());
   EXPECT_FALSE(ctl.TextPGO->active_in_hierarchy());  // the message goes with it
 

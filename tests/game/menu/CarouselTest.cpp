@@ -27,7 +27,7 @@ struct Carousel : MenuFixture {
   std::string clip_of(int page) { return comp<Animation>("Page" + std::to_string(page)).current(); }
   Image& medal() { return image("Medal"); }
   Image& marker() { return image("Marker"); }
-  int medal_state(const char* b) { return state_of<int32_t>(button(b), "ThisMedReset"); }
+  int medal_state(const char* b) { return field_of<int32_t>(button(b), "ThisMedReset"); }
   // One paging press, then frames until its second step has run (0.333 s: 17 steps).
   void page(const char* b) {
     tap(t, b);
@@ -49,7 +49,7 @@ TEST(CarouselStart, EveryBaseReadsPageZerosMedalButCanvasMenuDoesNotPaintIt) {
         "MedSprites": ["sprites/run/stars0.png", "sprites/run/stars1.png",
                        "sprites/run/stars2.png", "sprites/run/stars3.png"]}]}]})");
     t.world.run_frames(1, 0.02);
-    EXPECT_EQ(state_of<int32_t>(*t.obj(name).get<Base>(), "ThisMed"), 2);
+    EXPECT_EQ(field_of<int32_t>(*t.obj(name).get<Base>(), "ThisMed"), 2);
     EXPECT_EQ(t.obj("Medal").get<Image>()->sprite.path,
               std::string(name) == "Canvas Menu" ? "sprites/dot.png" : kMedal[2]);
   }
@@ -85,15 +85,15 @@ TEST_P(PagingTest, PressSlidesAtOnceAndStepsTheCentralIndexAfterAThirdOfASecond)
   EXPECT_EQ(way.GoInNew, static_cast<float>(p.to));
   EXPECT_EQ(way.Process, 1);
   EXPECT_EQ(c.button(p.button).AssembleInt, p.to);
-  EXPECT_FALSE(state_of<bool>(c.button(p.button), "NoLooper"));
+  EXPECT_FALSE(field_of<bool>(c.button(p.button), "NoLooper"));
 
   // 16 steps of 0.02 s are short of 0.333 s: the central index still names the leaving page.
   c.world().run_steps(16);
   EXPECT_EQ(c.central().AssembleInt, p.from);
-  EXPECT_FALSE(state_of<bool>(c.button(p.button), "NoLooper"));
+  EXPECT_FALSE(field_of<bool>(c.button(p.button), "NoLooper"));
   c.world().run_steps(1);
   EXPECT_EQ(c.central().AssembleInt, p.to);
-  EXPECT_TRUE(state_of<bool>(c.button(p.button), "NoLooper"));
+  EXPECT_TRUE(field_of<bool>(c.button(p.button), "NoLooper"));
   EXPECT_EQ(c.medal_state(p.button), p.to == 1 ? -1 : 1);
   EXPECT_TRUE(c.t.errors.empty()) << c.t.errors.front();
 }

@@ -40,16 +40,16 @@ TEST_P(PainterTest, PaintsOneButtonPerFrameByStoredProgress) {
       else
         EXPECT_EQ(sprite, i < c.open ? kOpen : kBlocked) << "level " << i;
     }
-    EXPECT_TRUE(state_of<bool>(painter, "SyclesOpen"));
+    EXPECT_TRUE(field_of<bool>(painter, "SyclesOpen"));
   }
   // n levels: n painting frames, and the (n + 1)th finds nothing left.
   m.world().run_frames(1, 0.02);
-  EXPECT_FALSE(state_of<bool>(painter, "SyclesOpen"));
-  EXPECT_EQ(state_of<int32_t>(painter, "SyclesNaw"), 5);
+  EXPECT_FALSE(field_of<bool>(painter, "SyclesOpen"));
+  EXPECT_EQ(field_of<int32_t>(painter, "SyclesNaw"), 5);
   // The painter creates a missing key with 0 and leaves a stored one alone.
   EXPECT_EQ(m.world().prefs().get_int("AssembleL", -99), c.progress.value_or(0));
   // Only the painter writes at start-up; level buttons read at their press.
-  EXPECT_EQ(state_of<int32_t>(m.comp<BaseOpen>("Level0"), "AssembleL"), 0);
+  EXPECT_EQ(field_of<int32_t>(m.comp<BaseOpen>("Level0"), "AssembleL"), 0);
   EXPECT_TRUE(m.t.errors.empty()) << m.t.errors.front();
 }
 
@@ -79,7 +79,7 @@ TEST_P(LevelButtonTest, OpenLevelFadesFor51StepsAndLoadsIn52ndBlockedDoesNothing
   BaseOpen& b = m.comp<BaseOpen>(button);
 
   if (!c.loads) {
-    EXPECT_FALSE(state_of<bool>(b, "TimeDown"));
+    EXPECT_FALSE(field_of<bool>(b, "TimeDown"));
     EXPECT_FALSE(m.t.obj("Loading").active_self());
     EXPECT_FALSE(m.t.obj("Cover").active_self());
     EXPECT_EQ(m.sounds("click.wav"), 0);
@@ -88,7 +88,7 @@ TEST_P(LevelButtonTest, OpenLevelFadesFor51StepsAndLoadsIn52ndBlockedDoesNothing
     EXPECT_FLOAT_EQ(music.volume, 1);
     return;
   }
-  EXPECT_TRUE(state_of<bool>(b, "TimeDown"));
+  EXPECT_TRUE(field_of<bool>(b, "TimeDown"));
   EXPECT_TRUE(m.t.obj("Loading").active_self());
   EXPECT_TRUE(m.t.obj("Cover").active_self());
   EXPECT_EQ(m.sounds(m.t.obj(button).path() + ": sounds/screens/click.wav once"), 1);
@@ -120,7 +120,7 @@ TEST(LevelButton, ProgressIsReadAtThePressNotAtPainting) {
   EXPECT_EQ(m.image("Level2").sprite.path, kBlocked);
   m.world().prefs().set_int("AssembleL", 2);
   tap(m.t, "Level2");
-  EXPECT_TRUE(state_of<bool>(m.comp<BaseOpen>("Level2"), "TimeDown"));
+  EXPECT_TRUE(field_of<bool>(m.comp<BaseOpen>("Level2"), "TimeDown"));
 }
 
 TEST(LevelButton, SecondPressReplaysTheSoundButNeitherRestartsNorLoadsTwice) {
@@ -193,7 +193,7 @@ TEST_P(OpenWorldTest, FadesPerFrameUntilTheMusicIsFullThenDisablesItself) {
   EXPECT_TRUE(t.obj("Opening").active_self());
   t.world.frame(0.005);
   EXPECT_FALSE(t.obj("Opening").active_self());
-  EXPECT_TRUE(state_of<bool>(*t.obj("Opening").get<OpenWorld>(), "Stop"));
+  EXPECT_TRUE(field_of<bool>(*t.obj("Opening").get<OpenWorld>(), "Stop"));
   EXPECT_NEAR(t.obj("Music").get<SoundSource>()->volume, c.end_volume, 1e-4f);
   Image& cover = *t.obj("Cover").get<Image>();
   EXPECT_NEAR(cover.alpha(), c.end_alpha, 1e-4f);

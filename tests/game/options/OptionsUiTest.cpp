@@ -49,13 +49,13 @@ TEST(OptionsUi, TheGearSlidesBothBarsInAndOutFromOppositeSides) {
 
   m.open_bars();
   for (const char* b : buttons) EXPECT_TRUE(m.on_screen(b)) << b;
-  EXPECT_EQ(state_of<int32_t>(*m.w.obj("SettingsButton").get<Settings>(), "NonTapTap"), -1);
+  EXPECT_EQ(field_of<int32_t>(*m.w.obj("SettingsButton").get<Settings>(), "NonTapTap"), -1);
 
   tap(m.w, "SettingsButton");
   m.w.world.run_frames(30, 1.0 / 60);
   EXPECT_NEAR(m.centre("GraphicsButton").x, left, 0.5f);
   EXPECT_NEAR(m.centre("MusicSwitch").x, right, 0.5f);
-  EXPECT_EQ(state_of<int32_t>(*m.w.obj("SettingsButton").get<Settings>(), "NonTapTap"), 1);
+  EXPECT_EQ(field_of<int32_t>(*m.w.obj("SettingsButton").get<Settings>(), "NonTapTap"), 1);
   EXPECT_TRUE(m.w.errors.empty()) << m.w.errors.front();
 }
 

@@ -19,8 +19,8 @@ struct Menu {
     w.load("options_menu");
   }
   Settings& graphics() { return *w.obj("GraphicsButton").get<Settings>(); }
-  int mini_bat() { return state_of<int32_t>(graphics(), "MiniBat"); }
-  int level() { return state_of<int32_t>(graphics(), "GraphicsSave"); }
+  int mini_bat() { return field_of<int32_t>(graphics(), "MiniBat"); }
+  int level() { return field_of<int32_t>(graphics(), "GraphicsSave"); }
   float face() { return image(w, "Face").color.a; }
   TestWorld w;
 };
@@ -124,7 +124,7 @@ TEST(SettingsGraphics, FirstLaunchStoresTwoAndAppliesNothingUntilTheFirstChange)
 TEST(SettingsBars, OpenAndCloseSwapTheBarClipsAndLockForBarClipZeroInGameTime) {
   Menu m;
   Settings& gear = *m.w.obj("Gear").get<Settings>();
-  auto phase = [&] { return state_of<int32_t>(gear, "NonTapTap"); };
+  auto phase = [&] { return field_of<int32_t>(gear, "NonTapTap"); };
   auto playing = [&](const char* name) { return m.w.obj(name).get<Animation>()->current(); };
   ASSERT_EQ(phase(), 1);
 

@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kLevel = "scenes/run/level.json";
 
-int32_t process(RunScene& s) { return field<int32_t>(s.finish(), "process"); }
-int32_t medal_running(RunScene& s) { return field<int32_t>(s.stars(), "PuskProcess"); }
+int32_t process(RunScene& s) { return field_of<int32_t>(s.finish(), "process"); }
+int32_t medal_running(RunScene& s) { return field_of<int32_t>(s.stars(), "PuskProcess"); }
 SoundSource& music(RunScene& s) { return component_of<SoundSource>(s.obj("Music"), "SoundSource"); }
 
 // Steps until the finish reaches `phase`; returns the step count, or -1.
@@ -42,7 +42,7 @@ TEST(FinishRun, WholeRunGlidesShowsTheTableAndAwardsTheStars) {
   EXPECT_EQ(s.world.prefs().get_int("Run1Best"), trunc_to_int32(entry));
   EXPECT_GT(entry, 88.0f);
   EXPECT_EQ(s.finish().ResetFloatAdd, 500.0f);  // the finish runs in shifted coordinates
-  const float reserve = field<float>(s.sk(), "ReserveFloat");
+  const float reserve = field_of<float>(s.sk(), "ReserveFloat");
 
   // Glide: slower every step, the music following the part of the glide still ahead (a
   // camera that came in short of the finish object starts above its volume).
@@ -97,7 +97,7 @@ TEST(FinishRun, WholeRunGlidesShowsTheTableAndAwardsTheStars) {
   s.step(50);
   EXPECT_EQ(s.cam().position().z, z);
   EXPECT_EQ(music(s).volume, volume);
-  EXPECT_EQ(field<float>(s.sk(), "ReserveFloat"), reserve);
+  EXPECT_EQ(field_of<float>(s.sk(), "ReserveFloat"), reserve);
   EXPECT_EQ(process(s), 3);
   EXPECT_EQ(s.writes("AssembleL"), 1);
   EXPECT_EQ(s.writes("Run1Best"), 1);
@@ -145,7 +145,7 @@ TEST(FinishRun, MusicFadesFromItsVolumeAndSilentMusicIsNeverTouched) {
     RunScene s(kLevel);
     music(s).volume = c.volume;
     ASSERT_GT(steps_until_phase(s, 1), 0);
-    EXPECT_FLOAT_EQ(field<float>(s.finish(), "DeltaVolume"), 1 - c.volume);
+    EXPECT_FLOAT_EQ(field_of<float>(s.finish(), "DeltaVolume"), 1 - c.volume);
     float first_silent = 1;
     bool silent_seen = false;
     while (process(s) == 1) {

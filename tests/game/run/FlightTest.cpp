@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kLevel = "scenes/run/level.json";
 constexpr const char* kStill = "scenes/run/still.json";
 
-int32_t roll_state(RunScene& s) { return field<int32_t>(s.anim(), "PuskReserve"); }
+int32_t roll_state(RunScene& s) { return field_of<int32_t>(s.anim(), "PuskReserve"); }
 
 TEST(CamAnimFlight, FirstStepUsesTheInitialEffectiveSpeedThenTheConstant) {
   RunScene s(kStill);

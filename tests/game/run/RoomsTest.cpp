@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kLevel = "scenes/run/level.json";
 constexpr const char* kBehind = "scenes/run/behind.json";
 
-float& reserve(RunScene& s) { return field<float>(s.sk(), "ReserveFloat"); }
+float& reserve(RunScene& s) { return field_of<float>(s.sk(), "ReserveFloat"); }
 
 // Steps until the camera's unshifted distance exceeds `d`.
 void fly_past(RunScene& s, float d, int max_steps = 500) {
@@ -96,16 +96,16 @@ TEST(ResetFloatShift, ResetByFiveHundredLeavesTheRunAsWithoutIt) {
       ASSERT_NEAR(shifted.cam().position().z + dz, plain.cam().position().z, 1e-3) << "step " << i;
       ASSERT_NEAR(shifted.anim().DoubleSpeed, plain.anim().DoubleSpeed, 1e-5) << "step " << i;
       ASSERT_EQ(shifted.text("Percent").text, plain.text("Percent").text) << "step " << i;
-      ASSERT_EQ(field<int32_t>(shifted.finish(), "process"),
-                field<int32_t>(plain.finish(), "process"))
+      ASSERT_EQ(field_of<int32_t>(shifted.finish(), "process"),
+                field_of<int32_t>(plain.finish(), "process"))
           << "step " << i;
     }
     EXPECT_TRUE(reset_seen);
-    EXPECT_EQ(field<int32_t>(shifted.sk(), "ScoreNaw"), field<int32_t>(plain.sk(), "ScoreNaw"));
+    EXPECT_EQ(field_of<int32_t>(shifted.sk(), "ScoreNaw"), field_of<int32_t>(plain.sk(), "ScoreNaw"));
     EXPECT_EQ(shifted.world.prefs().get_int("Run1Best"), plain.world.prefs().get_int("Run1Best"));
     EXPECT_GT(plain.world.prefs().get_int("Run1Best"), 50);
-    EXPECT_EQ(field<int32_t>(plain.finish(), "process"), c.game_over ? 0 : 3);
-    EXPECT_EQ(field<int32_t>(plain.sk(), "CycleGameOver"), c.game_over ? 2 : 0);
+    EXPECT_EQ(field_of<int32_t>(plain.finish(), "process"), c.game_over ? 0 : 3);
+    EXPECT_EQ(field_of<int32_t>(plain.sk(), "CycleGameOver"), c.game_over ? 2 : 0);
     EXPECT_NEAR(shifted.distance(), plain.distance(), 1e-3);
     EXPECT_EQ(shifted.error_count(), 0);
   }

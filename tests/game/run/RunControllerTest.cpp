@@ -17,10 +17,10 @@ namespace {
 constexpr const char* kLevel = "scenes/run/level.json";
 constexpr const char* kStill = "scenes/run/still.json";
 
-float& reserve(RunScene& s) { return field<float>(s.sk(), "ReserveFloat"); }
-int32_t cycle_badly(RunScene& s) { return field<int32_t>(s.sk(), "CycleBadly"); }
-int32_t cycle_game_over(RunScene& s) { return field<int32_t>(s.sk(), "CycleGameOver"); }
-bool end_reserve(RunScene& s) { return field<bool>(s.sk(), "EndReserve"); }
+float& reserve(RunScene& s) { return field_of<float>(s.sk(), "ReserveFloat"); }
+int32_t cycle_badly(RunScene& s) { return field_of<int32_t>(s.sk(), "CycleBadly"); }
+int32_t cycle_game_over(RunScene& s) { return field_of<int32_t>(s.sk(), "CycleGameOver"); }
+bool end_reserve(RunScene& s) { return field_of<bool>(s.sk(), "EndReserve"); }
 
 // Steps of a run from the reserve running out to the end of the score fade.
 struct GameOverRun {
@@ -95,7 +95,7 @@ TEST(SystemKillingGameOver, WholeRunPlaysTheSequenceStepByStep) {
   EXPECT_TRUE(s.obj("NoCollision").active_self());
   for (const char* shown : {"TapReset", "TextReset", "EndFon", "TextScore"})
     EXPECT_TRUE(s.obj(shown).active_self()) << shown;
-  EXPECT_EQ(field<int32_t>(s.sk(), "ScoreNaw"), r.distance_at_start);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "ScoreNaw"), r.distance_at_start);
   EXPECT_EQ(s.text("TextScore").text, std::to_string(r.distance_at_start));
   EXPECT_EQ(s.world.prefs().get_int("Run1Best"), r.distance_at_start);
   EXPECT_TRUE(s.world.prefs().has_key("LastLevels"));
@@ -125,7 +125,7 @@ TEST(SystemKillingGameOver, WholeRunPlaysTheSequenceStepByStep) {
   EXPECT_EQ(s.world.events().count("sound", "gameover.wav once"), 1);
   // The finish was reached only after the end screen showed: it does not count.
   EXPECT_GT(s.distance(), 95.0f);
-  EXPECT_EQ(field<int32_t>(s.finish(), "process"), 0);
+  EXPECT_EQ(field_of<int32_t>(s.finish(), "process"), 0);
   EXPECT_FALSE(s.world.prefs().has_key("AssembleL"));
   EXPECT_EQ(s.error_count(), 0);
 }
@@ -213,7 +213,7 @@ TEST(SystemKillingReserve, DrainIsFlightSpeedOverConvertation) {
   EXPECT_FLOAT_EQ(reserve(s), 99.5f);
   s.step();
   EXPECT_FLOAT_EQ(reserve(s), 99.125f);
-  EXPECT_FLOAT_EQ(field<float>(s.sk(), "SpeedDown"), 0.375f);
+  EXPECT_FLOAT_EQ(field_of<float>(s.sk(), "SpeedDown"), 0.375f);
   EXPECT_FLOAT_EQ(s.image("Bar").fill_amount(), 0.99125f);
 }
 
@@ -238,13 +238,13 @@ TEST(AddReservedTopUp, CapsAtHundredAndPulsesSeventeenFrames) {
   EXPECT_FLOAT_EQ(reserve(s), 100.0f);
   EXPECT_EQ(s.sk().ReserveAdd, 0.0f);
   EXPECT_FLOAT_EQ(circle.width(), 98.5f);  // set to 100 and shrunk once in the same frame
-  EXPECT_EQ(field<int32_t>(s.sk(), "AddActive"), -1);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "AddActive"), -1);
   s.step(16);
   EXPECT_FLOAT_EQ(circle.width(), 74.5f);
-  EXPECT_EQ(field<int32_t>(s.sk(), "AddActive"), -1);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "AddActive"), -1);
   s.step();
   EXPECT_FLOAT_EQ(circle.width(), 74.5f);
-  EXPECT_EQ(field<int32_t>(s.sk(), "AddActive"), 0);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "AddActive"), 0);
   s.step(5);
   EXPECT_FLOAT_EQ(circle.width(), 74.5f);
   EXPECT_EQ(s.error_count(), 0);
@@ -328,9 +328,9 @@ TEST(SystemKillingHud, WarningBlinksAndResumesWhereItStopped) {
   reserve(s) = 20;
   s.step(10);  // brightening by 0.1 per step
   EXPECT_NEAR(warning.color.a, 1.0f, 1e-5);
-  EXPECT_EQ(field<int32_t>(s.sk(), "NoLoopPoint"), 0);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "NoLoopPoint"), 0);
   s.step();  // full: turns and dims in the same step
-  EXPECT_EQ(field<int32_t>(s.sk(), "NoLoopPoint"), 1);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "NoLoopPoint"), 1);
   EXPECT_NEAR(warning.color.a, 0.9f, 1e-5);
   // Dims to 0 or below, then one step with no change that turns it back.
   int dim_steps = 0;
@@ -339,11 +339,11 @@ TEST(SystemKillingHud, WarningBlinksAndResumesWhereItStopped) {
     ++dim_steps;
   }
   EXPECT_LE(dim_steps, 10);
-  EXPECT_EQ(field<int32_t>(s.sk(), "NoLoopPoint"), 1);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "NoLoopPoint"), 1);
   float low = warning.color.a;
   s.step();
   EXPECT_EQ(warning.color.a, low);
-  EXPECT_EQ(field<int32_t>(s.sk(), "NoLoopPoint"), 0);
+  EXPECT_EQ(field_of<int32_t>(s.sk(), "NoLoopPoint"), 0);
   s.step(3);
   EXPECT_NEAR(warning.color.a, low + 0.3f, 1e-5);
 

@@ -24,18 +24,6 @@
 
 namespace tf::test {
 
-// A field of `c` declared in the registry under `name`, of C++ type T.
-template <class T>
-T& field(Component& c, const char* name) {
-  const TypeInfo* t = c.type_info();
-  if (!t) throw std::runtime_error("component type is not registered");
-  const FieldInfo* f = t->field(name);
-  if (!f) throw std::runtime_error(std::string(t->name) + " declares no field " + name);
-  if (f->codec != &CodecFor<T>::get())
-    throw std::runtime_error(std::string(t->name) + "." + name + " has another type");
-  return *static_cast<T*>(f->address(c));
-}
-
 // A preference store that counts the writes of each key.
 class CountingPrefs : public MemoryPrefs {
  public:

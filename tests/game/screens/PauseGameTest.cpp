@@ -28,7 +28,7 @@ class PauseGameTest : public ::testing::Test {
   World& world() { return w.world; }
   Image& image(const char* name) { return *w.obj(name).get<Image>(); }
   PauseGame& pg(const char* name) { return *w.obj(name).get<PauseGame>(); }
-  int phase(const char* name) { return state_of<int32_t>(pg(name), "NoLoop"); }
+  int phase(const char* name) { return field_of<int32_t>(pg(name), "NoLoop"); }
   SoundSource& music() { return *w.obj("Music").get<SoundSource>(); }
   bool can_shot() { return world().find_component<Shooting>()->canShot; }
   int clicks(const char* name) {
@@ -231,7 +231,7 @@ TEST_F(PauseGameTest, SceneChangeCoversWithBothCurtainsThenLoads) {
 
     tap(t, c.button);
     EXPECT_EQ(wd.time_scale(), 1.0);
-    EXPECT_EQ(state_of<int32_t>(*t.obj(c.button).get<PauseGame>(), "NoLoop"), 2);
+    EXPECT_EQ(field_of<int32_t>(*t.obj(c.button).get<PauseGame>(), "NoLoop"), 2);
     EXPECT_EQ(wd.events().count("sound", std::string(c.button) + ": sounds/screens/click.wav once"), 1);
 
     // First curtain covers over steps 1..10 while the table fades (when it was up).
@@ -279,7 +279,7 @@ TEST_F(PauseGameTest, MusicFadesInEveryFrameEvenWhileFrozenAndStopsForGood) {
   world().run_frames(30, 0.02);
   EXPECT_GE(music().volume, 0.8f);
   EXPECT_LT(music().volume, 0.81f);
-  EXPECT_FALSE(state_of<bool>(pg("PauseButton"), "NoLoopMus"));
+  EXPECT_FALSE(field_of<bool>(pg("PauseButton"), "NoLoopMus"));
   music().volume = 0.2f;
   world().run_frames(10, 0.02);
   EXPECT_EQ(music().volume, 0.2f);

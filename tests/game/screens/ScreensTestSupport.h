@@ -22,13 +22,4 @@ inline void tap(TestWorld& t, const std::string& name) {
   t.world.frame(0);
 }
 
-// The value of a field declared in the content registry (run state included).
-template <class V>
-V state_of(Component& c, const char* field) {
-  const TypeInfo* ti = c.type_info();
-  const FieldInfo* f = ti ? ti->field(field) : nullptr;
-  if (!f) throw std::runtime_error(std::string("no declared field ") + field);
-  return *static_cast<V*>(f->address(c));
-}
-
 }  // namespace tf::test

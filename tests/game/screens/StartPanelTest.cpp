@@ -21,7 +21,7 @@ void load_start(TestWorld& t, const int* value) {
   ASSERT_EQ(t.world.load_scene_file("scenes/screens/start.json"), "");
 }
 
-bool stat(TestWorld& t) { return state_of<bool>(*t.obj("Starter").get<StartPanel>(), "Stat"); }
+bool stat(TestWorld& t) { return field_of<bool>(*t.obj("Starter").get<StartPanel>(), "Stat"); }
 
 TEST(StartPanel, ShowsOnlyWhenSaveFlightHoldsExactlyOne) {
   const int zero = 0, two = 2, minus = -1;

@@ -24,7 +24,7 @@ constexpr float kEps = 1e-5f;
 struct Tutorial : ActionsWorld {
   Tutorial() : ActionsWorld("scenes/tutorial/lessons.json") {}
   Lessons& ctl() { return get<Lessons>("Tutorial"); }
-  int process() { return state_of<int32_t>(ctl(), "Process"); }
+  int process() { return field_of<int32_t>(ctl(), "Process"); }
   Color line() { return get<Image>("Line").color; }
   Color text(const std::string& name) { return get<Text>(name).color; }
   bool active(const std::string& name) { return obj(name).active_self(); }
@@ -230,7 +230,7 @@ TEST(Lessons, TapBoxOnlyCountsPresses) {
   }
   EXPECT_EQ(t.ctl().MessageBox, 3);
   EXPECT_EQ(box.MessageBox, 0);
-  EXPECT_EQ(state_of<int32_t>(box, "Process"), 0);
+  EXPECT_EQ(field_of<int32_t>(box, "Process"), 0);
   EXPECT_TRUE(t.errors.empty()) << t.errors.front();  // it has no line or texts to touch
 }
 

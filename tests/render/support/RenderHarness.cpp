@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/render/GlContext.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 
 namespace tf::test {
 
@@ -127,7 +129,7 @@ Content& render_content() {
 }
 
 RenderWorld::RenderWorld() {
-  world.set_content(&render_content());
+  attach_content(world, render_content());
   world.set_error_sink([](const std::string& e) { throw std::runtime_error(e); });
 }
 

@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "engine/anim/Curve.h"
-#include "engine/content/Assets.h"
-#include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
-
+#include "engine/core/Errors.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#
 namespace tf {
+
+template <class T>
+class TypeBuilder;
 
 struct AnimTrack {
   std::string path;      // child path relative to the animated object, "" for itself
@@ -28,9 +33,6 @@ struct AnimClip {
   bool loop = false;
   std::vector<AnimTrack> tracks;
 };
-
-// Loads a clip file; returns an error text ("file: /pointer: what"), empty on success.
-std::string load_anim_clip(const std::string& full_path, const std::string& name, AnimClip& out);
 
 class Animation : public Component {
  public:
@@ -56,7 +58,7 @@ class Animation : public Component {
  private:
   const AnimClip& find(const std::string& name);
   void sample(const AnimClip& c, float t);
-  std::vector<std::shared_ptr<AnimClip>> loaded_;
+  std::vector<std::shared_ptr<const AnimClip>> loaded_;
   std::string current_;
   float time_ = 0;
   bool playing_ = false;
@@ -107,6 +109,5 @@ class LensFlare : public Component {
   float size = 3;  // world units at brightness 1
 };
 
-void register_anim_types(Registry& r);
 
 }  // namespace tf

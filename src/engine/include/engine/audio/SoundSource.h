@@ -5,11 +5,17 @@
 
 #include <string>
 
-#include "engine/content/Assets.h"
-#include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/platform/AudioBackend.h"
 
 namespace tf {
+
+template <class T>
+class TypeBuilder;
 
 class SoundSource : public Component {
  public:
@@ -40,25 +46,5 @@ class SoundSource : public Component {
   uint32_t serial_ = 0;
   SoundRef last_one_shot_;
 };
-
-// Heard output. The world's default backend is silent.
-class AudioBackend {
- public:
-  virtual ~AudioBackend() = default;
-  // Called when a source starts its clip, plays a one-shot or stops.
-  virtual void on_play(SoundSource& s, const SoundRef& clip, bool one_shot) = 0;
-  virtual void on_stop(SoundSource& s) = 0;
-  // Called once per frame: follow volumes, pitches, mutes and the global pause.
-  virtual void sync(World& w) = 0;
-};
-
-class NullAudio : public AudioBackend {
- public:
-  void on_play(SoundSource&, const SoundRef&, bool) override {}
-  void on_stop(SoundSource&) override {}
-  void sync(World&) override {}
-};
-
-void register_audio_types(Registry& r);
 
 }  // namespace tf

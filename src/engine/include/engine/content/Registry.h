@@ -2,14 +2,17 @@
 // declaration loads scene and template files, dumps state for tests and tools, lets the
 // runner set fields, and lets `check` report content errors.
 //
-// A component declares itself in a static reflect() function:
+// A component type names itself in `static constexpr const char* kTypeName` and declares its
+// fields in a static reflect() function:
 //
 //   void SystemKilling::reflect(TypeBuilder<SystemKilling>& b) {
 //     b.field("MaxDistance", &SystemKilling::MaxDistance)   // designer configuration
 //      .state("ReserveFloat", &SystemKilling::ReserveFloat) // run state: dumped, not loaded
 //      .op("AddReserv", &SystemKilling::AddReserv);          // bindable to buttons
 //   }
-//   registry.add<SystemKilling>("SystemKilling");
+//   registry.add<SystemKilling>();  // under SystemKilling::kTypeName
+//
+// The engine's own types are declared in content/EngineTypes.cpp (register_engine_types).
 #pragma once
 
 #include <functional>
@@ -21,10 +24,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/content/Assets.h"
+#include "engine/core/Assets.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PrintableText.h"
 
 namespace tf {
 
@@ -36,8 +41,6 @@ class Curve;
 // A JSON pointer token: '~' written "~0", '/' written "~1"; in messages a pointer never holds
 // ':' or a control character, so ':', '%' and control characters are percent-encoded ("%3A").
 std::string json_pointer_token(const std::string& token);
-// `text` on one printable line: control characters written "<U+000A>".
-std::string printable_text(const std::string& text);
 
 // Context of a decode: where in which file, and the content it may consult.
 class DecodeCtx {
@@ -98,7 +101,7 @@ class FieldCodec {
 };
 
 template <class M>
-struct CodecFor;  // specialised per field type below and in Codecs.cpp
+struct CodecFor;  // specialised per field type below and in Registry.cpp
 
 #define TF_DECLARE_CODEC(M)                    \
   template <>                                  \
@@ -145,9 +148,7 @@ class RefCodec : public RefCodecBase {
     Object* o = resolve(value, ctx);
     T* c = o ? o->get<T>() : nullptr;
     if (o && !c) ctx.error("object '" + o->path() + "' has no " + type_name_);
-    const char* n = ref.field_name();
     ref = Ref<T>(c);
-    ref.set_field_name(n);
   }
   void dump(const void* member, JsonOut& out) const override {
     dump_object(static_cast<const Ref<T>*>(member)->object(), out);
@@ -264,6 +265,19 @@ class TypeBuilder {
     add(name, member, FieldKind::Designer);
     return *this;
   }
+  // Designer configuration held in a block of the component (`part`): its member `member`.
+  template <class P, class M>
+  TypeBuilder& field(const char* name, P T::*part, M P::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldKind::Designer;
+    f.codec = &CodecFor<M>::get();
+    f.address = [part, member](Component& c) -> void* {
+      return &((static_cast<T&>(c).*part).*member);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
   // Run state: dumped and settable by the runner, rejected in content files.
   template <class M>
   TypeBuilder& state(const char* name, M T::*member) {
@@ -299,7 +313,7 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
-class Registry {
+class Registry : public ComponentTypes {
  public:
   // Declares T under `name`; T provides `static void reflect(TypeBuilder<T>&)`.
   template <class T>
@@ -318,12 +332,44 @@ class Registry {
   // Builds a component of a registered type, with its field names attached to its handles.
   std::unique_ptr<Component> create(const TypeInfo& t) const;
 
+  const TypeInfo* describe(std::type_index type) const override { return find(type); }
+  const char* name_of(const TypeInfo& info) const override { return info.name.c_str(); }
+  void name_handles(const TypeInfo& info, Component& c) const override;
+  bool call_op(const TypeInfo& info, Component& c, const std::string& op,
+               int argument) const override;
+  void retarget_references(const TypeInfo& info, Component& c, const Object& from,
+                           Object& to) const override;
+
  private:
   TypeInfo& put(std::unique_ptr<TypeInfo> info);
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
 };
+
+// The field `name` of `c` as its type declares it (designer field or run state), of C++ type V;
+// null when `c` is null, its type is not registered, declares no such field or the field has
+// another type.
+template <class V>
+V* find_field(Component* c, const char* name) {
+  const TypeInfo* t = c ? c->type_info() : nullptr;
+  const FieldInfo* f = t ? t->field(name) : nullptr;
+  if (!f || f->codec != &CodecFor<V>::get()) return nullptr;
+  return static_cast<V*>(f->address(*c));
+}
+
+// Throws the ContentError of a field find_field() did not find: "Type.name: why".
+[[noreturn]] void throw_missing_field(const Component& c, const char* name,
+                                      const std::string& want);
+
+// The field `name` of `c`, of C++ type V; a ContentError naming the component's type and the
+// field when there is none of that type.
+template <class V>
+V& field_of(Component& c, const char* name) {
+  V* v = find_field<V>(&c, name);
+  if (!v) throw_missing_field(c, name, CodecFor<V>::get().type_text());
+  return *v;
+}
 
 // Writes every field of `c` as a JSON object (declared order) into `out`.
 void dump_component(const Component& c, JsonOut& out);

@@ -2,11 +2,16 @@
 // the bottom left.
 #pragma once
 
-#include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace tf {
+
+template <class T>
+class TypeBuilder;
 
 struct Ray {
   Vec3 origin;
@@ -44,6 +49,5 @@ class MeshRenderer : public Component {
   bool shadow = true;
 };
 
-void register_camera_types(Registry& r);
 
 }  // namespace tf

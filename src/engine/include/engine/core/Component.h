@@ -48,7 +48,13 @@ class Component {
   virtual void on_trigger_enter(Object& /*other*/) {}
   virtual void on_collision_enter(Object& /*other*/) {}
   virtual void on_press() {}
+  // Engine hook: the component was just attached to its object (before awake()); systems a
+  // component needs are created here.
+  virtual void on_attach() {}
   virtual void on_enable() {}
+  // Engine hook: fields were written from outside the component's own code (the runner's set
+  // step); systems that copied them (the physics world) take them up again.
+  virtual void on_fields_written() {}
   virtual void on_disable() {}
   // Whether presses on this component's UI element are taken (stop the ray into the scene).
   virtual bool takes_presses() const { return false; }
@@ -65,6 +71,7 @@ class Component {
   friend class Object;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  const char* type_name_ = "Component";
   uint64_t order_ = 0;  // creation order within the world
   bool enabled_ = true;
   bool awoken_ = false;

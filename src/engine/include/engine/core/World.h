@@ -1,12 +1,14 @@
-// The world: owns the scene's objects, time, physics, input, the event log, the random source,
-// the preference store and the platform services. One rendered frame is World::frame().
+// The world: owns the scene's objects, time, its systems (the physics world, the UI's press
+// picker, the scene builder: see system()), input, the event log, the random source, the
+// preference store and the platform services. One rendered frame is World::frame().
 //
 // Frame order:
 //   1. start(): every enabled component on an active object not yet started, creation order.
 //   2. physics steps: game time real_dt x time_scale joins an accumulator; per whole fixed step:
-//      fixed_update() of live components, one physics step, then that step's trigger and contact
-//      events. No step runs at time scale 0.
-//   3. input: this frame's presses (UI first, then a ray into the scene).
+//      fixed_update() of live components, then each StepSystem's step (the physics step and its
+//      trigger and contact events). No step runs at time scale 0.
+//   3. input: this frame's presses, offered to the PressPickers by rank (UI first, then a ray
+//      into the scene).
 //   4. update() of live components.
 //   5. timed routines whose wait has ended, in the order they were started.
 //   6. due delayed destructions, then destructions requested this frame; a requested scene load
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -29,17 +32,17 @@
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PressPicker.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneSettings.h"
+#include "engine/core/StepSystem.h"
 
 namespace tf {
 
 class Prefs;
-class PhysicsWorld;
-class Content;
-class Registry;
-struct ObjectDef;
+class ComponentTypes;
 struct TemplateRef;
 class LinkOpener;
 class AdsClient;
@@ -146,10 +149,14 @@ class World {
   // Loads the scene named `name` (through the content index) at the end of this frame.
   void load_scene(const std::string& name);
   // Loads now, replacing the scene; returns an error text, empty on success. On failure the
-  // running scene is kept as it was.
+  // running scene is kept as it was. Loads go through the scene loader (SceneBuilder).
   std::string load_scene_now(const std::string& name);
   // Loads a scene file (a path) now; same contract.
   std::string load_scene_file(const std::string& path);
+  // Removes the scene's objects (all but those that survive loads), names the new scene
+  // `name`, runs `build` to create its objects, and logs a "scene" event. The one way a scene
+  // is replaced; the scene builder calls it once the new scene's definition is known good.
+  void replace_scene(const std::string& name, const std::function<void()>& build);
   const std::string& scene_name() const { return scene_name_; }
   const SceneSettings& scene_settings() const { return scene_settings_; }
   void set_scene_settings(const SceneSettings& s) { scene_settings_ = s; }
@@ -163,10 +170,6 @@ class World {
   Prefs& prefs() { return *prefs_; }
   // Its writes and deletes are logged as "prefs" events.
   void set_prefs(std::unique_ptr<Prefs> p);
-  PhysicsWorld& physics() { return *physics_; }
-  Content* content() const { return content_; }
-  void set_content(Content* c);
-  const Registry* registry() const;
   LinkOpener& links() { return *links_; }
   void set_links(std::unique_ptr<LinkOpener> l);
   // Opens `url` in the system browser through the link opener, only when is_openable_link
@@ -177,7 +180,10 @@ class World {
   AudioBackend& audio() { return *audio_; }
   void set_audio(std::unique_ptr<AudioBackend> a);
   AdsClient& ads() { return *ads_; }
+  // Null puts back the default (NoAdsClient).
   void set_ads(std::unique_ptr<AdsClient> a);
+  // Whether the client is the default one, which attaching content replaces.
+  bool default_ads() const { return default_ads_; }
 
   // Per-world shared state of a component type (what would be a static field): created on
   // first use, survives scene loads, dies with the world.
@@ -186,6 +192,30 @@ class World {
     auto& slot = shared_[std::type_index(typeid(T))];
     if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
     return *static_cast<T*>(slot.get());
+  }
+
+  // A system of this world (physics, UI presses, the scene builder): created on first use as
+  // T(World&), survives scene loads, dies with the world after its objects. A system that is a
+  // StepSystem is stepped in phase 2, a PressPicker takes part in phase 3, a SceneLoader
+  // becomes the world's loader.
+  template <class T>
+  T& system() {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.object.get());
+    T* t = new T(*this);
+    auto del = [](void* p) { delete static_cast<T*>(p); };
+    systems_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(t, del)});
+    if constexpr (std::is_base_of_v<StepSystem, T>) steppers_.push_back(t);
+    if constexpr (std::is_base_of_v<PressPicker, T>) add_picker(t);
+    if constexpr (std::is_base_of_v<SceneLoader, T>) loader_ = t;
+    return *t;
+  }
+  // The system of type T if it was created, else null.
+  template <class T>
+  T* find_system() const {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    return nullptr;
   }
 
   // Renderer hook, called in phase 7 of every frame.
@@ -211,7 +241,13 @@ class World {
   // Warnings and errors also go to this sink (default: stderr).
   void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
 
-  // ---- used by the loader and components ------------------------------------------------
+  // ---- used by systems, the loader and components ----------------------------------------
+  // Trigger-enter (`trigger`) or contact-enter between the objects `a` and `b`: every
+  // component of each side that is still there and active gets the event, `a`'s first.
+  void dispatch_contact(ObjectHandle a, ObjectHandle b, bool trigger);
+  // The declarations components are named by (the content registry); may be null.
+  void set_component_types(const ComponentTypes* types) { types_ = types; }
+  const ComponentTypes* component_types() const { return types_; }
   // While held, components attached to objects are not woken; release() wakes them all in
   // creation order (a scene or template is built completely before anyone's awake()).
   void hold_wakeups();
@@ -219,8 +255,6 @@ class World {
   void start_routine(Component& owner, const char* name, const Routine& r);
   void stop_routines(Component& owner);
   bool has_routine(const Component& owner, const char* name) const;
-  const Registry* registry_or_null() const { return registry_; }
-  void set_registry(const Registry* r) { registry_ = r; }
 
  private:
   friend class Object;
@@ -260,7 +294,7 @@ class World {
   void mark_destroying(Object& o);
   void remove_destroyed();
   void clear_scene();
-  std::string replace_scene(const std::string& name, const std::string& file);
+  void add_picker(PressPicker* p);
 
   // objects
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
@@ -303,13 +337,20 @@ class World {
   EventLog events_;
   Random random_;
   std::unique_ptr<Prefs> prefs_;
-  std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<AdsClient> ads_;
   std::unique_ptr<AudioBackend> audio_;
-  Content* content_ = nullptr;
-  const Registry* registry_ = nullptr;
+  const ComponentTypes* types_ = nullptr;
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+  struct System {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+  std::vector<System> systems_;  // creation order
+  std::vector<StepSystem*> steppers_;
+  std::vector<PressPicker*> pickers_;  // ascending press_rank()
+  SceneLoader* loader_ = nullptr;
+  bool default_ads_ = true;
   std::vector<std::string> reported_errors_;
   std::function<void(World&)> draw_hook_;
   std::function<void(World&)> step_hook_;

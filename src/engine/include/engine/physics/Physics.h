@@ -9,11 +9,17 @@
 
 #include <string>
 
-#include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace tf {
+
+class PhysicsWorld;
+template <class T>
+class TypeBuilder;
 
 class RigidBody : public Component {
  public:
@@ -49,65 +55,90 @@ class RigidBody : public Component {
 
   void on_enable() override;
   void on_disable() override;
+  void on_fields_written() override;
 
-  // Physics-side state (written by the physics world).
-  void* body_handle = nullptr;
+  // The fields behind the accessors (content, dumps and the runner write them directly).
   Vec3 velocity_;
   Vec3 angular_velocity_;
   bool kinematic_ = false;
   bool use_gravity_ = true;
   int32_t freeze_position_ = 0;
   int32_t freeze_rotation_ = 0;
+
+ private:
+  friend class PhysicsWorld;
+  void* body_handle_ = nullptr;  // the physics world's record while registered
 };
 
-// Colliders: three component types sharing the physics world's collider handling.
+// Colliders: three component types, each one settings block (trigger, material) plus its own
+// shape, registered with the physics world when live.
 // `is_trigger` colliders only report overlaps; solid ones collide. Restitution and friction of
 // a touching pair combine as the product of the two colliders' values; a body with several
 // solid colliders uses the first one's values.
+struct ColliderSettings {
+  bool is_trigger = false;
+  float restitution = 0.3f;  // bounciness 0..1
+  float friction = 0.5f;
+};
+
+// Shapes, in the object's local units and scaled by its scale.
+struct BoxShape {
+  Vec3 center;
+  Vec3 size{1, 1, 1};
+};
+struct SphereShape {
+  Vec3 center;
+  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+};
+// A unit primitive ("cube", "plane", "quad", "cylinder", "sphere"). Without a rigid body and
+// not a trigger it is a static triangle mesh; as a trigger or on a rigid body it is the
+// primitive's convex hull.
+struct MeshShape {
+  std::string mesh = "cube";
+};
+
+// What the physics world reads of a collider at every step: its settings and its shape.
+struct ColliderParts {
+  const ColliderSettings* settings = nullptr;
+  const BoxShape* box = nullptr;  // exactly one shape is set
+  const SphereShape* sphere = nullptr;
+  const MeshShape* mesh = nullptr;
+};
+
 class BoxCollider : public Component {
  public:
   static constexpr const char* kTypeName = "BoxCollider";
   static void reflect(TypeBuilder<BoxCollider>& b);
-  bool is_trigger = false;
-  float restitution = 0.3f;  // bounciness 0..1
-  float friction = 0.5f;
-  Vec3 center;
-  Vec3 size{1, 1, 1};  // local units, scaled by the object's scale
+  ColliderSettings settings;
+  BoxShape shape;
+  ColliderParts parts() const { return {&settings, &shape, nullptr, nullptr}; }
   void on_enable() override;
   void on_disable() override;
-  void* shape_handle = nullptr;  // physics-side state
+  void on_fields_written() override;
 };
 
 class SphereCollider : public Component {
  public:
   static constexpr const char* kTypeName = "SphereCollider";
   static void reflect(TypeBuilder<SphereCollider>& b);
-  bool is_trigger = false;
-  float restitution = 0.3f;
-  float friction = 0.5f;
-  Vec3 center;
-  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+  ColliderSettings settings;
+  SphereShape shape;
+  ColliderParts parts() const { return {&settings, nullptr, &shape, nullptr}; }
   void on_enable() override;
   void on_disable() override;
-  void* shape_handle = nullptr;
+  void on_fields_written() override;
 };
 
-// Mesh of a unit primitive ("cube", "plane", "quad", "cylinder", "sphere"), scaled by the
-// object's scale. Without a rigid body and not a trigger it is a static triangle mesh; as a
-// trigger or on a rigid body it is the primitive's convex hull.
 class MeshCollider : public Component {
  public:
   static constexpr const char* kTypeName = "MeshCollider";
   static void reflect(TypeBuilder<MeshCollider>& b);
-  bool is_trigger = false;
-  float restitution = 0.3f;
-  float friction = 0.5f;
-  std::string mesh = "cube";
+  ColliderSettings settings;
+  MeshShape shape;
+  ColliderParts parts() const { return {&settings, nullptr, nullptr, &shape}; }
   void on_enable() override;
   void on_disable() override;
-  void* shape_handle = nullptr;
+  void on_fields_written() override;
 };
-
-void register_physics_types(Registry& r);
 
 }  // namespace tf

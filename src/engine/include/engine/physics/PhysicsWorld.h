@@ -1,7 +1,8 @@
 // The physics world of a World: rigid bodies and colliders simulated by Bullet. Transforms
 // written by game code move bodies before the next step; dynamic bodies write their pose back
-// after it. Trigger-enter and contact-enter events are collected during the step and handed to
-// the World, which dispatches them after the step.
+// after it. Trigger-enter and contact-enter events are collected during the step and dispatched
+// through the World after it. A system of its World (PhysicsWorld::of()), created when the
+// first body or collider becomes live; it also picks the scene object a press lands on.
 //
 // Who meets whom: dynamic bodies meet everything; kinematic bodies meet dynamic bodies and
 // triggers; static colliders (no rigid body) meet dynamic bodies and the triggers of bodies.
@@ -22,12 +23,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PressPicker.h"
+#include "engine/core/StepSystem.h"
 
 namespace tf {
 
 class World;
 class Component;
 class RigidBody;
+struct ColliderParts;
 
 struct PhysicsEvent {
   ObjectHandle a, b;
@@ -45,8 +49,11 @@ struct RayHit {
   float distance = 0;
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public StepSystem, public PressPicker {
  public:
+  // The physics world of `world`, created on first use.
+  static PhysicsWorld& of(World& world);
+
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
@@ -58,14 +65,20 @@ class PhysicsWorld {
   // Events of the last step, ordered by the creation order of the objects (a is the older of
   // the two); clears them.
   std::vector<PhysicsEvent> take_events();
+  // The frame loop's fixed step: step(), then this step's events to the objects' components.
+  void fixed_step(double seconds) override;
+  // The object hit by a press's ray from the scene's camera (scene_press_target), after the UI.
+  Object* pick(Vec2 screen) override;
+  int press_rank() const override { return 1; }
+  bool over_ui() const override { return false; }
   // Nearest collider hit by the ray (triggers included) within max_distance, skipping objects
   // whose layer bit is set in ignore_layers.
   std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                 uint32_t ignore_layers = 0) const;
 
   // Registration, used by the physics components when they become live or stop being live.
-  // `c` is a BoxCollider, SphereCollider or MeshCollider.
-  void add_collider(Component& c);
+  // `c` is a collider component and `parts` its settings and shape, read before every step.
+  void add_collider(Component& c, const ColliderParts& parts);
   void remove_collider(Component& c);
   void add_body(RigidBody& b);
   void remove_body(RigidBody& b);
@@ -82,9 +95,9 @@ class PhysicsWorld {
   void set_max_sweep(float units);
 
   struct Impl;
-  Impl& impl() { return *impl_; }
 
  private:
+  World& world_;
   std::unique_ptr<Impl> impl_;
 };
 

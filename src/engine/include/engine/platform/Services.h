@@ -67,4 +67,15 @@ class AdsClient {
   virtual bool holds_world() const { return false; }
 };
 
+// Shows nothing and logs nothing: the world's client until one is set (attaching content
+// sets the house-ad client, engine/world/LocalAdsClient.h).
+class NoAdsClient : public AdsClient {
+ public:
+  void request_banner(BannerPlacement) override {}
+  void load_interstitial() override {}
+  void show_interstitial() override {}
+  void load_rewarded() override {}
+  void show_rewarded() override {}
+};
+
 }  // namespace tf

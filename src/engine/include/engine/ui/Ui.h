@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Assets.h"
-#include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace tf {
+
+template <class T>
+class TypeBuilder;
 
 // Root of a UI tree. Its rectangle is the whole screen, measured in reference units.
 class Canvas : public Component {
@@ -30,6 +34,8 @@ class Canvas : public Component {
 // `size` the rectangle's size.
 class RectTransform : public Component {
  public:
+  // Creates the world's UI press picker.
+  void on_attach() override;
   static constexpr const char* kTypeName = "RectTransform";
   static void reflect(TypeBuilder<RectTransform>& b);
 
@@ -119,6 +125,5 @@ Object* ui_press_target(World& world, Vec2 p);
 // Every UI element of the world in drawing order (canvases by sort order, then depth first).
 std::vector<RectTransform*> ui_draw_order(World& world);
 
-void register_ui_types(Registry& r);
 
 }  // namespace tf

@@ -1,0 +1,36 @@
+// The game window (GLFW): runs a world's frames, draws them, feeds the pointer into the
+// world's input, suspends the world while the window is out of focus, takes screenshots.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/FrameLoop.h"
+
+namespace tf {
+
+class World;
+
+struct WindowOptions {
+  int width = 540;   // window size, screen coordinates (portrait)
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string screenshot;  // PNG written after frame `frames` (frame 1 when frames is 0)
+  int frames = 0;          // 0 = run until the window is closed
+  bool hidden = false;     // no visible window (screenshots on a display server)
+  bool audio = true;       // attach the OpenAL device (the null backend when there is none)
+  // Frames of exactly 1/60 s, and the average frame work and draw time (ms) printed at the end,
+  // so the work per frame compares between runs and with the browser build.
+  bool frame_stats = false;
+  // Called before every frame that advances the world (e.g. a player that presses by itself).
+  std::function<void(World&)> before_frame;
+};
+
+// Opens the window and runs the world until the window closes (or `frames` frames have run);
+// returns 0, or 1 when no window could be opened (the reason goes to stderr).
+int run_window(World& world, const WindowOptions& options);
+
+}  // namespace tf

@@ -1,0 +1,14 @@
+#include "engine/world/AdsPress.h"
+
+#include "engine/core/World.h"
+#include "engine/world/LocalAdsClient.h"
+
+namespace tf {
+
+void AdsPress::reflect(TypeBuilder<AdsPress>& b) { b.field("action", &AdsPress::action); }
+
+void AdsPress::on_press() {
+  if (auto* client = dynamic_cast<LocalAdsClient*>(&world().ads())) client->press(action);
+}
+
+}  // namespace tf

@@ -1,0 +1,82 @@
+// Reaching a component content must provide (component_of) and a declared field by name and
+// type (field_of, find_field): what is there is found, what is not is a content error that
+// names the object or the field.
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/ComponentOf.h"
+#include "engine/physics/Physics.h"
+
+namespace tf::test {
+namespace {
+
+std::string error_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const ContentError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(ComponentOf, FindsTheComponentOrNamesObjectAndField) {
+  RecWorld t;
+  Object& root = t.world.create_object("Root");
+  Object& kid = t.world.create_object("Kid", &root);
+  Recorder& r = kid.add<Recorder>();
+  EXPECT_EQ(&component_of<Recorder>(kid), &r);
+
+  ObjRef named(&kid);
+  named.set_field_name("Target");
+  EXPECT_EQ(&component_of<Recorder>(named), &r);
+
+  ObjRef unnamed(&kid);
+  EXPECT_EQ(error_of([&] { component_of<RigidBody>(kid); }), "object 'Root/Kid' has no RigidBody");
+  EXPECT_EQ(error_of([&] { component_of<RigidBody>(kid, "Body"); }),
+            "Body: object 'Root/Kid' has no RigidBody");
+  EXPECT_EQ(error_of([&] { component_of<RigidBody>(named); }),
+            "Target: object 'Root/Kid' has no RigidBody");
+  EXPECT_EQ(error_of([&] { component_of<RigidBody>(unnamed); }),
+            "reference: object 'Root/Kid' has no RigidBody");
+}
+
+TEST(FieldOf, ReadsAndWritesDeclaredFieldsOfTheirOwnType) {
+  RecWorld t;
+  Recorder& r = t.world.create_object("R").add<Recorder>();
+  r.amount = 7;
+  field_of<int32_t>(r, "amount") = 9;  // designer field
+  EXPECT_EQ(r.amount, 9);
+  r.pressed = 3;
+  EXPECT_EQ(field_of<int32_t>(r, "pressed"), 3);  // run state
+  EXPECT_EQ(&field_of<ObjRef>(r, "target"), &r.target);
+
+  struct Case {
+    const char* what;
+    std::function<void()> read;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no such field", [&] { field_of<int32_t>(r, "amout"); }, "Recorder.amout: no such field"},
+      {"another type", [&] { field_of<float>(r, "amount"); },
+       "Recorder.amount: declared as int, not float"},
+      {"an object, not a string", [&] { field_of<std::string>(r, "target"); },
+       "Recorder.target: declared as object, not string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(error_of(c.read), c.error);
+  }
+
+  // Unregistered components have no declared fields; find_field answers null for every miss.
+  World bare;
+  Recorder& plain = bare.create_object("P").add<Recorder>();
+  EXPECT_EQ(error_of([&] { field_of<int32_t>(plain, "amount"); }),
+            "Component.amount: the component type is not registered");
+  EXPECT_EQ(find_field<int32_t>(nullptr, "amount"), nullptr);
+  EXPECT_EQ(find_field<int32_t>(&plain, "amount"), nullptr);
+  EXPECT_EQ(find_field<float>(&r, "amount"), nullptr);
+  EXPECT_EQ(find_field<int32_t>(&r, "amount"), &r.amount);
+}
+
+}  // namespace
+}  // namespace tf::test
