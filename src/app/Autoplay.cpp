@@ -33,15 +33,16 @@ V field_or(Component* c, const char* name, V fallback) {
   return v ? *v : fallback;
 }
 
-// Launch speed of the balls: `speed` of the Projectile in the shooting template.
-float ball_speed(Component* shooting) {
+// A float field of the ball template's component `type` (`speed` of the Projectile, `drag`
+// of the RigidBody), or `fallback`.
+float ball_field(Component* shooting, const char* type, const char* field, float fallback) {
   const TemplateRef* t = find_field<TemplateRef>(shooting, "bullet");
-  if (!t || !t->def) return 30;
+  if (!t || !t->def) return fallback;
   for (const ComponentDef& cd : t->def->components)
-    if (cd.type && cd.type->name == "Projectile")
+    if (cd.type && cd.type->name == type)
       for (const FieldValueDef& f : cd.fields)
-        if (f.field->name == "speed") return *static_cast<const float*>(f.value.get());
-  return 30;
+        if (f.field->name == field) return *static_cast<const float*>(f.value.get());
+  return fallback;
 }
 
 struct Aim {
@@ -49,20 +50,28 @@ struct Aim {
   bool ok = false;
 };
 
-// The screen point whose press sends a ball from `spawn` into `target`: the ball leaves toward
-// the point on the tap ray at half the spawn-to-camera distance and then falls under gravity.
-Aim solve_aim(const Camera& cam, const Vec3& spawn, const Vec3& target, float speed,
+// The screen point whose press sends a ball from `spawn` into a moving target, whose position
+// `seconds` from now is target(seconds): the ball leaves toward the point on the tap ray at half
+// the spawn-to-camera distance and then falls under gravity. The ball slows down by its drag (per
+// second, as the physics damps it): launched at `speed` it has gone speed * (1 - e^(-drag t)) /
+// drag after t seconds, and gravity has moved it by gravity * (t - (1 - e^(-drag t)) / drag) /
+// drag.
+template <class Path>
+Aim solve_aim(const Camera& cam, const Vec3& spawn, const Path& target, float speed, float drag,
               const Vec3& gravity, float w, float h) {
   Vec3 cam_pos = cam.object().position();
   float k = distance(spawn, cam_pos) * 0.5f;
-  // Direction that hits the target, time of flight refined a few times.
-  Vec3 to = target - spawn;
-  float t = length(to) / speed;
-  Vec3 dir = normalize(to);
-  for (int i = 0; i < 4; ++i) {
-    Vec3 need = to - gravity * (0.5f * t * t);
+  const float dk = std::max(drag, 1e-4f);
+  auto gone = [&](float t) { return (1 - std::exp(-dk * t)) / dk; };  // distance per unit speed
+  // Direction that meets the target, time of flight refined a few times.
+  float t = length(target(0) - spawn) / speed;
+  Vec3 dir = normalize(target(0) - spawn);
+  for (int i = 0; i < 6; ++i) {
+    Vec3 to = target(t) - spawn;
+    Vec3 need = to - gravity * ((t - gone(t)) / dk);
     dir = normalize(need);
-    t = length(need) / speed;
+    float f = std::min(dk * length(need) / speed, 0.95f);
+    t = -std::log(1 - f) / dk;
   }
   // Fixed-point search for the tap whose launch direction is `dir`.
   const float reach = 10;
@@ -85,13 +94,71 @@ bool is_whole_target(Object& o) {
   return mr && mr->enabled();
 }
 
+// A crate that breaks on a press and is still whole.
+bool is_press_crate(Object& o) {
+  Component* b = o.get("CrashBox");
+  return b && field_or(b, "ExplosionNoCollider", false) && field_or(b, "LoopNon", false);
+}
+
 }  // namespace
 
+void AutoPlayer::Track::add(double t, const Vec3& p) {
+  if (n == kSamples) {
+    std::copy(time + 1, time + n, time);
+    std::copy(pos + 1, pos + n, pos);
+    --n;
+  }
+  time[n] = t;
+  pos[n] = p;
+  ++n;
+  ++seen;
+}
+
+Vec3 AutoPlayer::Track::predict(double t) const {
+  // The cubic through the samples (Lagrange form), continued to t. Animated props move along
+  // cubic pieces, so it foresees them exactly within a piece and closely across a turn.
+  Vec3 out{0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    double w = 1;
+    for (int j = 0; j < n; ++j)
+      if (j != i) w *= (t - time[j]) / (time[i] - time[j]);
+    out = out + pos[i] * static_cast<float>(w);
+  }
+  return out;
+}
+
+PlayerModel PlayerModel::of(double skill) {
+  // Errors grow with the square of the distance from perfect: a good player is nearly
+  // perfect, an average one clearly worse, a beginner much worse.
+  const double u = 1 - std::clamp(skill, 0.0, 1.0);
+  const double q = u * u;
+  PlayerModel m;
+  m.reaction = 0.2 + 0.6 * q;
+  m.reaction_jitter = 0.05 + 0.2 * q;
+  m.tap_gap = 0.2 + 0.4 * q;
+  m.aim_error = 0.003 + 0.05 * q;
+  m.lead = 1 - 0.8 * q;
+  m.miss = 0.01 + 0.4 * q;
+  m.late = 0.05 + 0.5 * q;
+  m.late_by = 0.1 + 0.5 * q;
+  return m;
+}
+
 AutoPlayer::AutoPlayer(World& world, const AutoplayOptions& opts, std::FILE* out)
-    : world_(world), opts_(opts), out_(out), next_report_(opts.report_every) {}
+    : world_(world),
+      opts_(opts),
+      model_(opts.skill < 0 ? PlayerModel::perfect() : PlayerModel::of(opts.skill)),
+      out_(out),
+      next_report_(opts.report_every) {}
 
 void AutoPlayer::say(const std::string& s) {
   if (out_) std::fprintf(out_, "%s\n", s.c_str());
+}
+
+float AutoPlayer::gauss() {
+  Random& r = world_.random();
+  float a = std::max(r.value(), 1e-7f), b = r.value();
+  return std::sqrt(-2 * std::log(a)) * std::cos(6.2831853f * b);
 }
 
 bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
@@ -107,7 +174,7 @@ bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
     world_.input().move_pointer({s.x, s.y});
     world_.input().queue_press({s.x, s.y});
     tapped_.insert(o->creation_order());
-    next_press_ = world_.game_time() + 0.18;
+    next_press_ = world_.game_time() + model_.tap_gap;
     ++res_.presses;
     ++res_.tap_boxes;
     return true;
@@ -130,7 +197,7 @@ void AutoPlayer::before_frame() {
       }
     return;
   }
-  if (!opts_.shoot || world.game_time() < next_press_) return;
+  if (!opts_.shoot) return;
   Object* cam_obj = world.find("Main Camera");
   Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
   Component* shooting = nullptr;
@@ -138,41 +205,91 @@ void AutoPlayer::before_frame() {
     if (Component* s = o->get("Shooting")) shooting = s;
   if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
 
+  const double now = world.game_time();
+  const bool human = opts_.skill >= 0;
   const float w = world.input().screen_width(), h = world.input().screen_height();
-  if (press_tap_box(*cam, w, h)) return;
   ObjRef shot_pos = field_or(shooting, "shotPos", ObjRef());
   Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
   Vec3 cp = cam_obj->position();
   struct Pick {
     Object* o;
     float score;
+    const Track* track;
+    bool press;  // pressed on directly (a crate), not aimed at with a ball
   };
   std::vector<Pick> picks;
-  auto consider = [&](const char* tag, float bias) {
-    for (Object* o : world.find_all_with_tag(tag)) {
-      if (!o->active_in_hierarchy()) continue;
-      if (std::string(tag) == "TapIn" && !is_whole_target(*o)) continue;
-      auto it = shot_at_.find(o->creation_order());
-      if (it != shot_at_.end() && world.game_time() - it->second < 1.2) continue;
-      Vec3 p = o->position();
-      float dz = p.z - cp.z;
-      if (dz < 3 || dz > 32) continue;
-      Vec3 s = cam->world_to_screen(p, w, h);
-      if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
-      float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
-      picks.push_back({o, dz + lateral * 2 + bias});
+  auto consider = [&](Object* o, float bias, bool press) {
+    const uint64_t id = o->creation_order();
+    Vec3 p = o->position();
+    // Its path from the last samples, 0.1 s apart (objects move per step or per frame). The
+    // first sample may predate the object's first animated pose, so a target is aimed at only
+    // once that one has left the track.
+    Track& tr = seen_at_[id];
+    if (tr.seen == 0 || now - tr.time[tr.n - 1] >= 0.1) tr.add(now, p);
+    if (tr.seen <= Track::kSamples) return;
+    auto it = retry_at_.find(id);
+    if (it != retry_at_.end() && now < it->second) return;
+    float dz = p.z - cp.z;
+    // A moving target is aimed at from nearer, where less of its path has to be foreseen.
+    const bool moving = distance(tr.pos[0], tr.pos[tr.n - 1]) > 0.05f;
+    if (dz < 3 || dz > (moving ? 24 : 32)) return;
+    Vec3 s = cam->world_to_screen(p, w, h);
+    if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) return;
+    if (human) {  // first sight starts the reaction; no tap before it ends
+      auto r = ready_at_.find(id);
+      if (r == ready_at_.end()) {
+        double react = model_.reaction + model_.reaction_jitter * (2 * world.random().value() - 1);
+        if (world.random().value() < model_.late) react += model_.late_by * world.random().value();
+        ready_at_[id] = now + react;
+        return;
+      }
+      if (now < r->second) return;
     }
+    float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
+    picks.push_back({o, dz + lateral * 2 + bias, &tr, press});
   };
-  consider("Badly", 0);
-  consider("TapIn", 4);
-  std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.score < b.score; });
+  for (Object* o : world.find_all_with_tag("Badly"))
+    if (o->active_in_hierarchy()) consider(o, 0, false);
+  for (Object* o : world.find_all_with_tag("TapIn"))
+    if (o->active_in_hierarchy() && is_whole_target(*o)) consider(o, 4, false);
+  for (Object* o : world.objects())
+    if (o->active_in_hierarchy() && is_press_crate(*o)) consider(o, 6, true);
+  if (now < next_press_) return;
+  if (press_tap_box(*cam, w, h)) return;
+  std::sort(picks.begin(), picks.end(),
+            [](const Pick& a, const Pick& b) { return a.score < b.score; });
   for (const Pick& pk : picks) {
-    Aim a = solve_aim(*cam, spawn, pk.o->position(), ball_speed(shooting), world.gravity(), w, h);
+    Aim a;
+    double flight = 0;
+    if (pk.press) {
+      Vec3 s = cam->world_to_screen(pk.o->position(), w, h);
+      a.screen = {s.x, s.y};
+      a.ok = true;
+    } else {
+      const float speed = ball_field(shooting, "Projectile", "speed", 30);
+      const float drag = ball_field(shooting, "RigidBody", "drag", 0);
+      const Vec3 at = pk.o->position();
+      const float lead = static_cast<float>(model_.lead);
+      auto path = [&](float seconds) {
+        return at + (pk.track->predict(now + seconds) - at) * lead;
+      };
+      a = solve_aim(*cam, spawn, path, speed, drag, world.gravity(), w, h);
+      flight = distance(spawn, pk.o->position()) / speed;
+    }
     if (!a.ok) continue;
+    // Tapped again only once this tap's ball should have arrived.
+    retry_at_[pk.o->creation_order()] = now + flight + 0.1;
+    next_press_ = now + model_.tap_gap;
+    if (human) {
+      if (world.random().value() < model_.miss) break;  // the tap is not made; retried later
+      a.screen.x += gauss() * static_cast<float>(model_.aim_error) * h;
+      a.screen.y += gauss() * static_cast<float>(model_.aim_error) * h;
+    }
+    // A tap that would land on the screen layer (the pause button) is held back: the player
+    // means the level, not the menu.
+    if (ui_press_target(world, a.screen)) break;
     world.input().move_pointer(a.screen);
     world.input().queue_press(a.screen);
-    shot_at_[pk.o->creation_order()] = world.game_time();
-    next_press_ = world.game_time() + 0.18;
     ++res_.presses;
     break;
   }
@@ -215,8 +332,10 @@ AutoplayResult AutoPlayer::result() {
   char line[200];
   std::snprintf(line, sizeof line,
                 "result %s distance=%d stars=%d time=%.1f presses=%d tap_boxes=%d",
-                res.finished ? "finished" : res.game_over ? "game_over" : "unfinished", res.distance,
-                res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
+                res.finished    ? "finished"
+                : res.game_over ? "game_over"
+                                : "unfinished",
+                res.distance, res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
   say(line);
   return res;
 }
@@ -326,7 +445,10 @@ std::string enter_from_menu(World& world, std::string& level, const AutoplayOpti
 AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FILE* out) {
   AutoPlayer player(world, opts, out);
   bool done = false;
-  while (!done && world.game_time() < opts.max_time) {
+  // Bounded by frames too, so that a world standing still (paused) ends the run.
+  const double max_frames = 2 * opts.max_time / opts.frame_dt;
+  for (double frames = 0; !done && world.game_time() < opts.max_time && frames < max_frames;
+       ++frames) {
     player.before_frame();
     world.frame(opts.frame_dt);
     done = player.after_frame();
@@ -348,8 +470,13 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
   out = AutoplayOptions{};
   out.content_dir = default_content_dir();
   OptionReader r;
-  std::string e = r.read(args, {{"--content", true}, {"--prefs", true}, {"--seed", true},
-                                {"--no-shoot"}, {"--max-time", true}, {"--from-menu"}});
+  std::string e = r.read(args, {{"--content", true},
+                                {"--prefs", true},
+                                {"--seed", true},
+                                {"--no-shoot"},
+                                {"--max-time", true},
+                                {"--skill", true},
+                                {"--from-menu"}});
   if (!e.empty()) return e;
   if (const std::string* v = r.value("--content")) {
     if (v->empty()) return "--content needs a directory";
@@ -363,6 +490,8 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
     if (e = parse_u64("--seed", *v, out.seed); !e.empty()) return e;
   if (const std::string* v = r.value("--max-time"))
     if (e = parse_seconds("--max-time", *v, kMaxAutoplayTime, out.max_time); !e.empty()) return e;
+  if (const std::string* v = r.value("--skill"))
+    if (e = parse_fraction("--skill", *v, out.skill); !e.empty()) return e;
   out.shoot = !r.has("--no-shoot");
   out.from_menu = r.has("--from-menu");
   if (out.from_menu && r.positional().empty()) out.level.clear();  // the highest open level

@@ -1,8 +1,13 @@
 // `tapflight autoplay LEVEL`: plays a level headless by itself. Every frame it looks for whole
-// glass targets and hazards ahead of the camera and, at most a few times a second, presses on
-// the screen point that sends a ball into the nearest one (the ball's launch and its fall under
-// gravity are solved for); a tutorial tap box coming near is pressed once. Prints a progress line every few seconds of game time and a final
-// result line.
+// glass targets, hazards and crates that break on a press ahead of the camera and, at most a
+// few times a second, presses on the screen point that sends a ball into the nearest one (the
+// ball's launch, its fall under gravity and the target's own motion are solved for) or, for a
+// crate, on the crate itself; a tutorial tap box coming near is pressed once. Prints a progress
+// line every few seconds of game time and a final result line.
+//
+// Two players: the perfect player (the default) sees everything at once and never misses; the
+// human-like player of skill S (0..1, `--skill S`) reacts late, aims off, forgets taps and taps
+// late, each drawn from the world's seeded random source, so every seed plays another run.
 //
 // With `from_menu` it starts in the menu scene instead and gets to the level as a player
 // would: it pages the carousel to the level's page, presses the level's button and waits for
@@ -18,11 +23,12 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/core/Math.h"
 
 namespace tf {
 class Camera;
 class World;
-}
+}  // namespace tf
 
 namespace tf::app {
 
@@ -32,13 +38,28 @@ constexpr double kMaxAutoplayTime = 86400;
 struct AutoplayOptions {
   std::string level = "Level1";  // a scene name of the content index, or a .json scene file
   std::string content_dir;
-  std::string prefs_path;     // empty: in-memory store
+  std::string prefs_path;  // empty: in-memory store
   uint64_t seed = 1;
   double frame_dt = 1.0 / 60.0;  // seconds per frame
   double report_every = 5;       // seconds of game time between progress lines
   double max_time = 240;         // give up after this much game time
   bool shoot = true;             // false: never press (a run without throws)
-  bool from_menu = false;        // start in the menu and enter the level through its button
+  double skill = -1;             // 0..1: the human-like player of that skill; < 0: perfect
+  bool from_menu = false;  // start in the menu and enter the level through its button
+};
+
+// How a human-like player of skill S plays; PlayerModel::of(S) gives the figures.
+struct PlayerModel {
+  double reaction = 0;         // seconds from first sight of a target to the first tap at it
+  double reaction_jitter = 0;  // +- uniform seconds on top
+  double tap_gap = 0.18;       // least seconds between two taps
+  double aim_error = 0;        // standard deviation of the tap point, fraction of screen height
+  double lead = 1;             // fraction of a moving target's motion during the throw aimed for
+  double miss = 0;             // chance that a tap meant for a target is not made (retried later)
+  double late = 0;             // chance that a tap comes late ...
+  double late_by = 0;          // ... by up to this many seconds
+  static PlayerModel perfect() { return {}; }
+  static PlayerModel of(double skill);
 };
 
 struct AutoplayResult {
@@ -48,8 +69,8 @@ struct AutoplayResult {
   int stars = -1;          // rating at the finish, -1 when not finished
   int star_hits = 0;       // Stars.Hits at the end
   int presses = 0;
-  int tap_boxes = 0;       // tap boxes pressed (each once)
-  double time = 0;         // game time
+  int tap_boxes = 0;  // tap boxes pressed (each once)
+  double time = 0;    // game time
 };
 
 // The autoplayer's two halves around a frame, for loops that run the frames themselves (the
@@ -64,13 +85,30 @@ class AutoPlayer {
 
  private:
   void say(const std::string& s);
+  // Gaussian draw from the world's random source (mean 0, deviation 1).
+  float gauss();
   // Presses a tap box in reach that has not been pressed yet; whether it did.
   bool press_tap_box(const Camera& cam, float w, float h);
   World& world_;
   AutoplayOptions opts_;
+  PlayerModel model_;
   std::FILE* out_;
-  std::map<uint64_t, double> shot_at_;  // object creation order -> game time of the last press
-  std::set<uint64_t> tapped_;           // creation orders of the tap boxes pressed
+  // The last positions of a target, to foresee where it will be.
+  struct Track {
+    static constexpr int kSamples = 4;
+    double time[kSamples] = {};
+    Vec3 pos[kSamples] = {};
+    int n = 0;     // samples held
+    int seen = 0;  // samples taken
+    void add(double t, const Vec3& p);
+    Vec3 predict(double t) const;  // the position at game time t
+  };
+  // Per target, keyed by object creation order: when it may be tapped at again, when the
+  // player's reaction to it ends, and its track.
+  std::map<uint64_t, double> retry_at_;
+  std::map<uint64_t, double> ready_at_;
+  std::map<uint64_t, Track> seen_at_;
+  std::set<uint64_t> tapped_;  // creation orders of the tap boxes pressed
   double next_press_ = 0;
   double next_report_;
   AutoplayResult res_;

@@ -19,7 +19,8 @@ namespace {
 int count_json(const fs::path& dir) {
   int n = 0;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it); it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec))
     if (it->is_regular_file(ec) && it->path().extension() == ".json") ++n;
   return n;
 }

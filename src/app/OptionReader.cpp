@@ -79,11 +79,11 @@ std::string parse_count(const std::string& option, const std::string& text, long
   return {};
 }
 
-std::string parse_seconds(const std::string& option, const std::string& text, double max,
-                          double& out) {
-  const std::string error = option + " needs a number of seconds above 0 and at most " +
-                            std::to_string(static_cast<long long>(max)) + ", got '" + text + "'";
-  // Digits with at most one point: no signs, exponents, spaces, "inf" or "nan".
+namespace {
+
+// Digits with at most one point (no signs, exponents, spaces, "inf" or "nan"), read as a
+// number; false for any other text.
+bool plain_number(const std::string& text, double& out) {
   bool point = false, digit = false;
   for (char c : text) {
     if (c == '.' && !point)
@@ -91,11 +91,29 @@ std::string parse_seconds(const std::string& option, const std::string& text, do
     else if (c >= '0' && c <= '9')
       digit = true;
     else
-      return error;
+      return false;
   }
-  if (!digit) return error;
-  double v = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(v) || v <= 0 || v > max) return error;
+  if (!digit) return false;
+  out = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(out);
+}
+
+}  // namespace
+
+std::string parse_seconds(const std::string& option, const std::string& text, double max,
+                          double& out) {
+  const std::string error = option + " needs a number of seconds above 0 and at most " +
+                            std::to_string(static_cast<long long>(max)) + ", got '" + text + "'";
+  double v = 0;
+  if (!plain_number(text, v) || v <= 0 || v > max) return error;
+  out = v;
+  return {};
+}
+
+std::string parse_fraction(const std::string& option, const std::string& text, double& out) {
+  double v = 0;
+  if (!plain_number(text, v) || v > 1)
+    return option + " needs a number from 0 to 1, got '" + text + "'";
   out = v;
   return {};
 }

@@ -1,5 +1,5 @@
 // The command line of one command, read the same way by every command (play, sim, check,
-// autoplay): options "--name VALUE" or "--name=VALUE", flags "--name", and positional
+// autoplay, balance, schema): options "--name VALUE" or "--name=VALUE", flags "--name", and positional
 // arguments; "--" ends the options, so what follows it is positional.
 //
 // Strict: an option the command does not know, a flag given a value, an option without
@@ -49,6 +49,8 @@ std::string parse_count(const std::string& option, const std::string& text, long
 // A finite number of seconds, above 0 and at most `max`.
 std::string parse_seconds(const std::string& option, const std::string& text, double max,
                           double& out);
+// A number from 0 to 1 (digits with at most one point).
+std::string parse_fraction(const std::string& option, const std::string& text, double& out);
 // "WIDTHxHEIGHT": two integers from 1 to kMaxScreenSide.
 std::string parse_size(const std::string& option, const std::string& text, int& w, int& h);
 

@@ -14,7 +14,8 @@ bool is_dir(const std::string& p) {
 }
 
 // Options that name a file or directory: an empty value is an error.
-std::string path_value(const OptionReader& r, const char* name, const char* what, std::string& out) {
+std::string path_value(const OptionReader& r, const char* name, const char* what,
+                       std::string& out) {
   const std::string* v = r.value(name);
   if (!v) return {};
   if (v->empty()) return std::string(name) + " needs " + what;
@@ -62,9 +63,10 @@ std::string default_content_dir() {
   return "content";
 }
 
-std::string read_scene_argument(const std::vector<std::string>& positional, const std::string& command,
-                                std::string& scene) {
-  if (positional.size() > 1) return "unexpected argument '" + positional[1] + "' (" + command + " takes one scene)";
+std::string read_scene_argument(const std::vector<std::string>& positional,
+                                const std::string& command, std::string& scene) {
+  if (positional.size() > 1)
+    return "unexpected argument '" + positional[1] + "' (" + command + " takes one scene)";
   if (positional.empty()) return {};
   if (positional[0].empty()) return command + " needs a scene name or a .json file, got ''";
   scene = positional[0];
@@ -175,7 +177,17 @@ commands:
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,
                        --max-time SECONDS, --from-menu: start in the menu and enter
-                       LEVEL through its button; without LEVEL the highest open one)
+                       LEVEL through its button; without LEVEL the highest open one;
+                       --skill S: a human-like player of skill 0..1 who reacts late,
+                       aims off and misses taps; without it the player is perfect)
+  balance              play every level over many seeds with several players and print
+                       finish rate, median stars and median distance per level and
+                       player (options: --seeds N (20), --players LIST
+                       (perfect,0.8,0.5,none), --levels LIST, --jobs N (2),
+                       --first-seed N, --content DIR))
+  schema [--out DIR]   write the JSON Schema of the content, generated from the
+                       component registry, to DIR (default: the content directory's
+                       schema/): components.json, scene.json, template.json
   --help               print this text
 
 SCENE (and LEVEL) is a scene name from the content index, or a path to a scene file ending

@@ -36,8 +36,9 @@ std::string screenshot_png(World& world, const std::string& path, int w, int h) 
   if (!context) return "cannot draw: " + err;
   const int most = Renderer::max_size();
   if (w > most || h > most)
-    return "cannot draw " + std::to_string(w) + "x" + std::to_string(h) + ": this renderer draws at most " +
-           std::to_string(most) + "x" + std::to_string(most) + " pixels";
+    return "cannot draw " + std::to_string(w) + "x" + std::to_string(h) +
+           ": this renderer draws at most " + std::to_string(most) + "x" + std::to_string(most) +
+           " pixels";
   Renderer renderer(true);
   world.input().set_screen_size(static_cast<float>(w), static_cast<float>(h));
   renderer.draw(world, w, h);
@@ -49,16 +50,17 @@ std::string screenshot_png(World& world, const std::string& path, int w, int h) 
 
 int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   auto autoplay_instead = [&](const char* why) {
-    std::fprintf(err, "tapflight: %s; playing %s headless by itself instead\n", why,
-                 opts.scene == kMenuScene ? "the highest open level"
-                                          : printable_text(opts.scene).c_str());
+    std::fprintf(
+        err, "tapflight: %s; playing %s headless by itself instead\n", why,
+        opts.scene == kMenuScene ? "the highest open level" : printable_text(opts.scene).c_str());
     AutoplayOptions a = autoplay_for(opts);
     return run_autoplay(a, out, err);
   };
   if (!display_available()) {
     // A picture was asked for: playing headless instead would report success without it.
     if (!opts.screenshot.empty() || opts.frames > 0) {
-      std::fprintf(err, "tapflight: --screenshot and --frames need a display, and none is available\n");
+      std::fprintf(err,
+                   "tapflight: --screenshot and --frames need a display, and none is available\n");
       return kExitContent;
     }
     return autoplay_instead("no display is available");
@@ -80,7 +82,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   setup_ads(world, content, opts.ads, err);
   // The player's saved game: the given file, or the user's data directory.
   world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
-                                                                       : opts.prefs_path));
+                                                                      : opts.prefs_path));
   world.set_links(std::make_unique<SystemLinkOpener>());
   if (opts.seed) world.random().reseed(*opts.seed);
   // The stored quality and sound choices hold from the first frame drawn.

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/Balance.h"
 #include "app/Check.h"
 #include "app/Options.h"
+#include "app/Schema.h"
 #ifdef TF_HAVE_WINDOW
 #include "app/Play.h"
 #endif
@@ -62,9 +64,9 @@ int cmd_play(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tapflight: --screenshot and --frames need a build with the window\n");
     return kExitContent;
   }
-  std::fprintf(stderr, "tapflight: this build has no window; playing %s headless by itself\n",
-               opts.scene == kMenuScene ? "the highest open level"
-                                        : tf::printable_text(opts.scene).c_str());
+  std::fprintf(
+      stderr, "tapflight: this build has no window; playing %s headless by itself\n",
+      opts.scene == kMenuScene ? "the highest open level" : tf::printable_text(opts.scene).c_str());
   return run_autoplay(autoplay_for(opts), stdout, stderr);
 #endif
 }
@@ -76,6 +78,20 @@ int cmd_autoplay(const std::vector<std::string>& args) {
   return run_autoplay(opts, stdout, stderr);
 }
 
+int cmd_balance(const std::vector<std::string>& args) {
+  BalanceOptions opts;
+  std::string e = parse_balance_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_balance_command(opts, stdout, stderr);
+}
+
+int cmd_schema(const std::vector<std::string>& args) {
+  SchemaOptions opts;
+  std::string e = parse_schema_options(args, opts);
+  if (!e.empty()) return usage_error(e);
+  return run_schema(opts, stdout, stderr);
+}
+
 // ---- command table --------------------------------------------------------------------------
 
 struct Command {
@@ -84,10 +100,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"sim", cmd_sim},
-    {"check", cmd_check},
-    {"play", cmd_play},
-    {"autoplay", cmd_autoplay},
+    {"sim", cmd_sim},           {"check", cmd_check},     {"play", cmd_play},
+    {"autoplay", cmd_autoplay}, {"balance", cmd_balance}, {"schema", cmd_schema},
 };
 
 }  // namespace

@@ -21,11 +21,6 @@ namespace {
 
 constexpr int kW = 540, kH = 960;
 
-Content& content() {
-  static Content c(TF_GAME_CONTENT_DIR, all_types());
-  return c;
-}
-
 struct Shot {
   Pixels px;
   RenderStats first;  // of the first frame drawn
@@ -35,7 +30,7 @@ struct Shot {
 // Launches with "GraphicsSave" stored as `level`, loads `scene` and draws `frames` frames.
 Shot launch(Renderer& r, const std::string& scene, int level, int frames) {
   World w;
-  attach_content(w, content());
+  attach_content(w, test::game_render_content());
   w.prefs().set_int("GraphicsSave", level);
   apply_saved_options(w);
   w.input().set_screen_size(kW, kH);
@@ -73,7 +68,7 @@ double differing(const Pixels& a, const Pixels& b) {
 TEST(QualityLevels, ThreeLevelsGiveThreeDifferentPictures) {
   TF_REQUIRE_RENDERER(r);
   for (const char* scene : {"Level1"}) {
-    if (!content().scene_file(scene)) {
+    if (!test::game_render_content().scene_file(scene)) {
       ADD_FAILURE() << scene << " is not in the content index";
       continue;
     }

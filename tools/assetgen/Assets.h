@@ -33,7 +33,7 @@ class Sink {
 void make_sprites(Sink& out, const Font& bold);
 // Every sound effect under sounds/.
 void make_sounds(Sink& out);
-// sounds/music_loop.wav: a seamless loop.
+// The music: sounds/music_loop.wav and sounds/music_station.wav, seamless loops.
 void make_music(Sink& out);
 
 }  // namespace tf::assetgen

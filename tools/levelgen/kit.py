@@ -214,31 +214,50 @@ def _dump(v, indent, lead=0, width=118):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-def write_json(rel_path, data, root=CONTENT):
-    """Writes <root>/<rel_path> (root: content/); returns True when the file changed."""
+def json_text(data):
+    """The committed text of a content file."""
+    return _dump(data, 0) + "\n"
+
+
+def write_json(rel_path, data, check=False, root=CONTENT):
+    """Writes <root>/<rel_path> (root: content/); returns True when the file changed. With
+    check, writes nothing and returns True when the file on disk differs from what would be
+    written."""
     path = os.path.join(root, rel_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = _dump(data, 0) + "\n"
+    text = json_text(data)
     old = None
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             old = f.read()
     if old == text:
         return False
+    if check:
+        return True
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return True
 
 
-def write_generated(builders, data):
+def with_schema(path, schema, data):
+    """`data` naming its schema (content/schema/<schema>) first, as a path from `path`."""
+    up = "../" * path.count("/")
+    return dict([("$schema", up + "schema/" + schema)] + list(data.items()))
+
+
+def write_generated(builders, data, check=False, schema=None):
     """Writes content files: `builders` maps a path to a function returning its JSON data (a
-    template: its sound-effect sources get their muters, see mute_effects), `data` maps a path to
-    the data itself. Returns the paths that changed."""
+    template: its sound-effect sources get their muters, see mute_effects; with `schema`, it
+    names content/schema/<schema> first), `data` maps a path to the data itself. Returns the
+    paths that changed (with check: that differ, unwritten)."""
     changed = []
     for path, build in builders.items():
-        if write_json(path, mute_effects(build())):
+        tree = mute_effects(build())
+        if schema:
+            tree = with_schema(path, schema, tree)
+        if write_json(path, tree, check):
             changed.append(path)
     for path, value in data.items():
-        if write_json(path, value):
+        if write_json(path, value, check):
             changed.append(path)
     return changed

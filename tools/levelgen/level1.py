@@ -1,29 +1,35 @@
-"""Level 1: writes content/scenes/Level1.json (and the shared kit under content/templates and
-content/clips) from the recipe below, in the level's unshifted coordinates (see level.py).
+"""Level 1, the first level of the works (group 1): every hazard kind of the works once or
+twice, plenty of glass, one barrel roll.
 
-    python3 tools/levelgen/level1.py
-
-Balance (measured with the autoplayer, see tests/game/level): the reserve drains by
+Balance (measured with `tapflight balance`, see tests/game/level): the reserve drains by
 DoubleSpeed / CONVERTATION per physics step, about 230 over the whole flight (700 units in
 about 57 s); each of the 26 glass targets gives TOP_UP back (at most 100 is kept); every hazard
 flown into costs 40 and a star. A run that breaks most glass and shoots every hazard away
-finishes with three stars and reserve to spare (the autoplayer never drops below 85); one that
-breaks no glass runs dry near 43 percent even without a hazard hit; a run without a single
-throw meets the first two hazards head on and runs dry at the second, 20 percent in.
+finishes with three stars and reserve to spare; one that breaks no glass runs dry near 43
+percent even without a hazard hit; a run without a single throw meets the first two hazards
+head on and runs dry at the second, 20 percent in.
 """
 
-import os
-import sys
+from level import (AMBER, BLUE, GOLD, GREEN, GROUP1, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
+                   bomb, crate, dropper, flash, glass, launcher, pane, prop, reset, roll, slider,
+                   spinner)
+from level import T
 
-sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+LEVEL = "Level1"
+INDEX = 1
+LOOK = GROUP1
+GRAVITY = "normal"
 
-import templates as T  # noqa: E402
-from level import (AMBER, BLUE, GOLD, GREEN, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,  # noqa: E402
-                   Recipe, bomb, crate, dropper, flash, glass, launcher, pane, prop, reset, roll,
-                   slider, spinner, write)
+# Flight: speed + AnimSpeed(z / FINISH_Z), world units per physics step (50 per second).
+SPEED = 0.2
+ANIM_SPEED = [[0, 0, 0.06, 0.06], [0.5, 0.05, 0.09, 0.09], [1, 0.1, 0.1, 0.1]]
+CONVERTATION = 3.0   # flight speed per step / CONVERTATION = reserve drain per step
+TOP_UP = 10          # reserve given by each glass target
 
-RESET_Z = 398.0  # the reset trigger; it moves the world back by 300
+FINISH_Z = 700.0            # the finish line: 100 percent (SystemKilling.MaxDistance)
+GLIDE = 30.0                # the finish glide ends GLIDE beyond the line (Finish.ReserveDist)
+RESET_Z = 398.0             # the reset trigger
+RESET_SHIFT = 300.0         # how far it moves the world back (ResetFloat.DeleteFloat)
 
 ROOMS = [
     # name, geometry, palette, [(extra) corridor pieces], items
@@ -79,22 +85,3 @@ ROOMS = [
         glass(1.8, 3.2, 672), glass(-1.8, 1.5, 686),
     ]),
 ]
-
-RECIPE = Recipe(
-    level="Level1",
-    next_level_index=2,  # the tutorial opens 1
-    distance_key="Level1Distance",
-    stars_key="Level1Stars",
-    speed=0.2,
-    anim_speed=[[0, 0, 0.06, 0.06], [0.5, 0.05, 0.09, 0.09], [1, 0.1, 0.1, 0.1]],
-    convertation=3.0,
-    top_up=10,
-    finish_z=700.0,
-    glide=30.0,
-    rooms=ROOMS,
-    reset_z=RESET_Z,
-    reset_shift=300.0,
-)
-
-if __name__ == "__main__":
-    write(RECIPE)

@@ -35,7 +35,7 @@ import ads  # noqa: E402
 import options_ui  # noqa: E402
 import templates as T  # noqa: E402
 from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # noqa: E402
-                 write_generated, write_json)
+                 with_schema, write_generated, write_json)
 
 MENU = T.MENU_SCENE
 HOME_PAGE = "https://tapflight.example/"  # the link button's address
@@ -390,14 +390,22 @@ def add_to_index():
     return True
 
 
+def write_all(check=False):
+    """Writes the menu's templates, clips (with the options' clips) and scene; returns the paths
+    that changed (with check: that differ, unwritten)."""
+    changed = write_generated(TEMPLATES, CLIPS, check, schema="template.json")
+    changed += options_ui.write_clips(check)
+    path = "scenes/%s.json" % MENU
+    if write_json(path, with_schema(path, "scene.json", scene(indexed_scenes())), check):
+        changed.append("scenes/%s.json" % MENU)
+    return changed
+
+
 def main():
     changed = []
     if add_to_index():
         changed.append("index.json")
-    changed += write_generated(TEMPLATES, CLIPS)
-    changed += options_ui.write_clips()
-    if write_json("scenes/%s.json" % MENU, scene(indexed_scenes())):
-        changed.append("scenes/%s.json" % MENU)
+    changed += write_all()
     for p in changed:
         print("wrote content/" + p)
 

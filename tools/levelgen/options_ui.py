@@ -139,9 +139,9 @@ def add_options(canvas, music, **kw):
     return canvas
 
 
-def write_clips():
-    """Writes the clips; returns the paths that changed."""
-    return [p for p, data in CLIPS.items() if write_json(p, r4(data))]
+def write_clips(check=False):
+    """Writes the clips; returns the paths that changed (with check: that differ, unwritten)."""
+    return [p for p, data in CLIPS.items() if write_json(p, r4(data), check)]
 
 
 def fixture():

@@ -236,14 +236,11 @@ HUD_MENU_BUTTONS = ["resultmenu", "menu", "startmenu"]
 
 # ---- rooms ----------------------------------------------------------------------------------
 
-def corridor():
-    """A straight corridor piece, ROOM_LEN long: floor, walls and ceiling (static, "Mesh"),
-    light strips along the walls, ceiling lamps, and frames every 10 units."""
+def _shell(wall, floor_c):
+    """The inner box every room piece shares: floor, ceiling and walls (static, "Mesh"), with
+    the ids corridor_palette recolours."""
     L = ROOM_LEN
-    wall = [0.32, 0.36, 0.44, 1]
-    floor_c = [0.22, 0.24, 0.3, 1]
-    strip = [0.2, 0.6, 1.0]
-    kids = [
+    return [
         solid("Floor", (0, -0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), floor_c, id="floor",
               friction=0.7),
         solid("Ceiling", (0, CEIL + 0.25, L / 2), (2 * HALF_W + 0.5, 0.5, L + 0.02), wall,
@@ -252,12 +249,32 @@ def corridor():
               id="wallL"),
         solid("WallR", (HALF_W + 0.25, CEIL / 2, L / 2), (0.5, CEIL + 0.5, L + 0.02), wall,
               id="wallR"),
-        deco("StripL", (-HALF_W + 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
-             emissive=strip, id="stripL"),
-        deco("StripR", (HALF_W - 0.03, 0.35, L / 2), (0.06, 0.12, L), [0.1, 0.2, 0.3, 1],
-             emissive=strip, id="stripR"),
-        deco("StripTop", (0, CEIL - 0.03, L / 2), (0.16, 0.06, L), [0.1, 0.2, 0.3, 1],
+    ]
+
+
+def _strips(strip, y, height, top, base):
+    """The light strips corridor_palette recolours: one along the foot of each wall, at height y
+    (height `height`), and one along the ceiling (width, height `top`); `base` their colour."""
+    L = ROOM_LEN
+    return [
+        deco("StripL", (-HALF_W + 0.03, y, L / 2), (0.06, height, L), base, emissive=strip,
+             id="stripL"),
+        deco("StripR", (HALF_W - 0.03, y, L / 2), (0.06, height, L), base, emissive=strip,
+             id="stripR"),
+        deco("StripTop", (0, CEIL - top[1] / 2, L / 2), (top[0], top[1], L), base,
              emissive=scale_rgb(strip, 0.5), id="stripTop"),
+    ]
+
+
+def corridor():
+    """A straight corridor piece, ROOM_LEN long: floor, walls and ceiling (static, "Mesh"),
+    light strips along the walls, ceiling lamps, and frames every 10 units."""
+    L = ROOM_LEN
+    wall = [0.32, 0.36, 0.44, 1]
+    floor_c = [0.22, 0.24, 0.3, 1]
+    strip = [0.2, 0.6, 1.0]
+    kids = _shell(wall, floor_c) + _strips(strip, 0.35, 0.12, (0.16, 0.06),
+                                           [0.1, 0.2, 0.3, 1]) + [
         deco("FloorLine", (0, 0.01, L / 2), (0.12, 0.02, L), [0.1, 0.1, 0.1, 1],
              emissive=[0.5, 0.45, 0.2], id="floorLine"),
     ]
@@ -320,6 +337,65 @@ def tube():
     return obj("Tube", children=kids)
 
 
+def tube_palette(panel, seam, lamp):
+    """Overrides that recolour a tube instance: panels, glowing seams and lamps."""
+    ov = {}
+    for i in range(12):
+        c = panel if i % 2 == 0 else scale_rgb(panel, 0.8)
+        ov["panel%d" % i] = {"components": {"MeshRenderer": {"color": c}}}
+    for i in range(6):
+        ov["seam%d" % i] = {"components": {"MeshRenderer": {"emissive": seam}}}
+    for i in range(3):
+        ov["lamp%d" % i] = {"components": {"LensFlare": {"color": lamp + [1]}}}
+    return ov
+
+
+def hall():
+    """The station's room piece, ROOM_LEN long, with the corridor's inner box (so every item
+    fits both kits): hull plate with bevelled upper corners, arched ribs every 7.5 units, dark
+    windows on the walls, twin light lines on the ceiling and a glowing strip along each wall's
+    foot. Recolour it with corridor_palette (the same ids)."""
+    L = ROOM_LEN
+    wall = [0.2, 0.22, 0.3, 1]
+    floor_c = [0.09, 0.1, 0.14, 1]
+    strip = [0.3, 0.9, 1.0]
+    rib = [0.1, 0.1, 0.13, 1]
+    kids = _shell(wall, floor_c) + _strips(strip, 0.12, 0.1, (1.6, 0.04),
+                                           [0.05, 0.1, 0.15, 1]) + [
+        solid("BevelL", (-HALF_W + 0.35, CEIL - 0.35, L / 2), (1.1, 0.3, L + 0.02), rib,
+              rot=(0, 0, -45)),
+        solid("BevelR", (HALF_W - 0.35, CEIL - 0.35, L / 2), (1.1, 0.3, L + 0.02), rib,
+              rot=(0, 0, 45)),
+        deco("FloorGrid", (0, 0.01, L / 2), (2 * HALF_W - 1, 0.02, L), [0.06, 0.07, 0.1, 1],
+             emissive=[0.02, 0.03, 0.06]),
+    ]
+    for i in range(4):
+        z = L / 8 + i * L / 4
+        kids.append(obj("Lamp%d" % i, id="lamp%d" % i, pos=(0, CEIL - 0.1, z), components=[
+            comp("LensFlare", brightness=0.8, color=[0.6, 0.95, 1, 1], size=2.4)], children=[
+            deco("Fixture", (0, 0.03, 0), (0.5, 0.06, 0.5), [0.8, 0.85, 0.9, 1],
+                 emissive=[0.8, 0.95, 1.0], mesh="cylinder")]))
+    for i in range(8):
+        z = 3.75 + i * 7.5
+        kids.append(obj("Rib%d" % i, pos=(0, 0, z), children=[
+            deco("PostL", (-HALF_W + 0.12, CEIL / 2 - 0.3, 0), (0.24, CEIL - 0.6, 0.5), rib,
+                 emissive=[0.03, 0.03, 0.05]),
+            deco("PostR", (HALF_W - 0.12, CEIL / 2 - 0.3, 0), (0.24, CEIL - 0.6, 0.5), rib,
+                 emissive=[0.03, 0.03, 0.05]),
+            deco("KneeL", (-HALF_W + 0.55, CEIL - 0.45, 0), (1.2, 0.24, 0.5), rib, rot=(0, 0, -45),
+                 emissive=[0.03, 0.03, 0.05]),
+            deco("KneeR", (HALF_W - 0.55, CEIL - 0.45, 0), (1.2, 0.24, 0.5), rib, rot=(0, 0, 45),
+                 emissive=[0.03, 0.03, 0.05]),
+            deco("Beam", (0, CEIL - 0.1, 0), (2 * HALF_W - 2, 0.2, 0.5), rib,
+                 emissive=[0.03, 0.03, 0.05]),
+        ]))
+        if i < 7:
+            for side, x in (("L", -HALF_W + 0.02), ("R", HALF_W - 0.02)):
+                kids.append(deco("Window%s%d" % (side, i), (x, 2.2, z + 3.75), (0.04, 1.6, 4.6),
+                                 [0.02, 0.03, 0.08, 1], emissive=[0.03, 0.05, 0.16]))
+    return obj("Hall", children=kids)
+
+
 def end_wall():
     """A wall across the corridor (start and end of a level), with a glowing sign."""
     return obj("EndWall", children=[
@@ -364,7 +440,8 @@ def glass_target():
 def box():
     """A breakable crate (CrashBox). Default: a hazard body running into it breaks it;
     with ExplosionNoCollider it breaks when pressed instead. Its shards are placed inside it
-    and fly apart when enabled."""
+    and fly apart when enabled. A level makes a crate rewarding by activating `reward`, which
+    the break's burst then switches on with it."""
     shards = []
     for i, (dx, dy, dz) in enumerate([(-0.25, 0.25, -0.25), (0.25, 0.25, -0.25), (-0.25, -0.25, 0.25),
                                       (0.25, -0.25, 0.25), (0.25, 0.25, 0.25), (-0.25, -0.25, -0.25)]):
@@ -392,7 +469,11 @@ def box():
             comp("ParticleEmitter", start_speed=5, start_size=0.18, start_lifetime=0.6, rate=260,
                  max_particles=70, start_color=[1, 0.85, 0.5, 1], end_color=[0.6, 0.4, 0.2, 0],
                  spread=180, gravity=0.8, additive=False),
-            comp("FireFlareControl")]),
+            comp("FireFlareControl")], children=[
+            # A rewarding crate sets this active: it tops the reserve up when the crate breaks.
+            obj("Reward", id="reward", active=False, components=[
+                comp("AddReserved", ThisAdd=10),
+                comp("SoundSource", clip=S + "pickup.wav", volume=0.8, play_on_awake=True)])]),
         obj("Shards", id="shards", active=False, children=shards),
     ])
 
@@ -536,6 +617,56 @@ def hazard_slider():
             deco("Bar2", (0, 0, -0.07), (2.2, 0.16, 0.02), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.2],
                  rot=(0, 0, -45)),
             flare("Glow", (0, 0, -0.2), [0.3, 1, 1, 1], 0.7, 2.4)]),
+    ])
+
+
+def hazard_crusher():
+    """A slab across the whole width moving up and down through the path (animation); it cannot
+    be flown round, only shot down."""
+    return obj("Crusher", id="crusher", children=[
+        deco("GuideL", (-HALF_W + 0.15, CEIL / 2 - CAM_Y, 0), (0.2, CEIL, 0.3), [0.3, 0.3, 0.33, 1],
+             emissive=[0.35, 0.1, 0.3]),
+        deco("GuideR", (HALF_W - 0.15, CEIL / 2 - CAM_Y, 0), (0.2, CEIL, 0.3), [0.3, 0.3, 0.33, 1],
+             emissive=[0.35, 0.1, 0.3]),
+        obj("Slab", id="slab", tag="Badly", components=_hazard_body([
+            comp("BoxCollider", size=[2 * HALF_W - 0.6, 1.6, 0.3]),
+            comp("Animation", clip="clips/crush.json")]) + [_force("crusher")], children=[
+            deco("Plate", (0, 0, 0), (2 * HALF_W - 0.6, 1.6, 0.26), [0.3, 0.08, 0.25, 0.9],
+                 emissive=[0.5, 0.05, 0.4]),
+            deco("Edge", (0, -0.75, -0.14), (2 * HALF_W - 0.6, 0.1, 0.02), [0.2, 0.2, 0.2, 1],
+                 emissive=[1, 0.75, 0.1]),
+            flare("Glow", (0, 0, -0.3), [1, 0.3, 0.9, 1], 0.8, 3)]),
+    ])
+
+
+def hazard_orbiter():
+    """A mine circling the flight axis on an arm (animation): always in the camera's way when
+    it arrives, never where it was a moment ago."""
+    return obj("Orbiter", id="orbiter", components=[comp("Animation", clip="clips/orbit.json")],
+               children=[
+        deco("Hub", (0, 0, 0.4), (0.3, 0.3, 0.3), [0.4, 0.4, 0.45, 1], emissive=[0.2, 0.6, 0.7],
+             mesh="sphere"),
+        obj("Arm", id="arm", children=[
+            obj("Mine", id="mine", tag="Badly", pos=(0.9, 0, 0), components=_hazard_body([
+                comp("SphereCollider", radius=0.7)]) + [_force("orbiter")], children=[
+                deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.1, 0.25, 0.3, 1],
+                     emissive=[0.1, 0.7, 0.8], mesh="sphere"),
+                flare("Glow", (0, 0, -0.6), [0.3, 1, 1, 1], 0.9, 2.4)])]),
+    ])
+
+
+def hazard_mine():
+    """A small mine drifting from side to side around its place (animation)."""
+    return obj("MineRig", id="rig", children=[
+        obj("Mine", id="mine", tag="Badly", components=_hazard_body([
+            comp("SphereCollider", radius=0.7),
+            comp("Animation", clip="clips/drift.json")]) + [
+            _force("rig", RotationAdd=True, RotationSpeed=[1.5, 2.5, 0])], children=[
+            deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.3, 0.28, 0.08, 1], emissive=[0.8, 0.6, 0.05],
+                 mesh="sphere"),
+            deco("SpikeX", (0, 0, 0), (1.8, 0.14, 0.14), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.1]),
+            deco("SpikeY", (0, 0, 0), (0.14, 1.8, 0.14), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.1]),
+            flare("Glow", (0, 0, -0.6), [1, 0.8, 0.2, 1], 0.8, 2.2)]),
     ])
 
 
@@ -781,6 +912,12 @@ CLIPS = {
     # Fan blades, a turn every 0.8 s.
     "clips/fan_spin.json": clip(0.8, True, [("Blades", "rotation.z",
                                              [[0, 0, 450, 450], [0.8, 360, 450, 450]])]),
+    # Crusher slab going down through the path and back up (4 s).
+    "clips/crush.json": clip(4, True, [("", "position.y", [[0, 1.7], [2, -1.1], [4, 1.7]])]),
+    # Orbiter arm, a turn every 8 s.
+    "clips/orbit.json": clip(8, True, [("Arm", "rotation.z", [[0, 0, 45, 45], [8, 360, 45, 45]])]),
+    # Mine drifting across its place and back (5 s).
+    "clips/drift.json": clip(5, True, [("", "position.x", [[0, -1.1], [2.5, 1.1], [5, -1.1]])]),
     # Hatch door sliding up.
     "clips/hatch_open.json": clip(1, False, [("Door", "position.y", [[0, 0], [1, 1.3]])]),
 }
@@ -791,6 +928,7 @@ TEMPLATES = {
     "templates/Hud.json": hud,
     "templates/rooms/Corridor.json": corridor,
     "templates/rooms/Tube.json": tube,
+    "templates/rooms/Hall.json": hall,
     "templates/rooms/EndWall.json": end_wall,
     "templates/GlassTarget.json": glass_target,
     "templates/Box.json": box,
@@ -800,6 +938,9 @@ TEMPLATES = {
     "templates/hazards/Bomb.json": hazard_bomb,
     "templates/hazards/Dropper.json": hazard_dropper,
     "templates/hazards/Slider.json": hazard_slider,
+    "templates/hazards/Crusher.json": hazard_crusher,
+    "templates/hazards/Orbiter.json": hazard_orbiter,
+    "templates/hazards/Mine.json": hazard_mine,
     "templates/props/GlowCube.json": glow_cube,
     "templates/props/RopeLamp.json": rope_lamp,
     "templates/props/FloatCrate.json": float_crate,
@@ -839,10 +980,11 @@ def _shadowed(build):
     return lambda: cast_shadows(build())
 
 
-def write_all():
+def write_all(check=False):
+    """Writes the kit; returns the paths that changed (with check: that differ, unwritten)."""
     builders = {p: (_shadowed(b) if p.startswith(SHADOW_CASTERS) else b)
                 for p, b in TEMPLATES.items()}
-    return write_generated(builders, CLIPS)
+    return write_generated(builders, CLIPS, check, schema="template.json")
 
 
 if __name__ == "__main__":

@@ -1,27 +1,33 @@
-"""The tutorial: writes content/scenes/Tutorial.json (and the shared kit) from the recipe
-below, in the level's unshifted coordinates (see level.py).
+"""The tutorial (index 0): a short, slow corridor with one hazard at its end, and the
+tutorial's timed messages.
 
-    python3 tools/levelgen/tutorial.py
-
-A short, slow corridor with one hazard at its end. Timeline at about 7.5 units a second:
-message one ("tap to throw") comes up at 3 s, as the four counting glass targets come into
-reach (z 56 to 90); message two ("press the glowing crate") comes up TIME_TAP_BOX seconds
-later, as the first tap crate comes into view (z 145, a second one at 168); the closing
-message shows five seconds after the press, well before the only hazard (a pane at z 215)
-and the finish (z 260). The reserve drains by about 64 over the flight and every glass target
-gives 15 back, so only the pane can make it tight.
+Timeline at about 7.5 units a second: message one ("tap to throw") comes up at 3 s, as the four
+counting glass targets come into reach (z 56 to 90); message two ("press the glowing crate")
+comes up TIME_TAP_BOX seconds later, as the first tap crate comes into view (z 145, a second one
+at 168); the closing message shows five seconds after the press, well before the only hazard (a
+pane at z 215) and the finish (z 260). The reserve drains by about 64 over the flight and every
+glass target gives 15 back, so only the pane can make it tight.
 """
 
-import os
-import sys
+from level import AMBER, BLUE, GOLD, GREEN, GROUP1, TEAL, flash, glass, pane, prop, tap_crate
 
-sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from level import (AMBER, BLUE, GOLD, GREEN, TEAL, Recipe, flash, glass, pane, prop,  # noqa: E402
-                   tap_crate, write)
+LEVEL = "Tutorial"
+INDEX = 0
+LOOK = GROUP1
+GRAVITY = "normal"
+WITH_TUTORIAL = True
 
 TIME_TAP_BOX = 12  # seconds from message one to message two
+TUTORIAL = {"": {"components": {"Lessons": {"TimeTapBox": TIME_TAP_BOX}}}}
+
+SPEED = 0.14
+ANIM_SPEED = [[0, 0, 0.04, 0.04], [1, 0.04, 0.04, 0.04]]
+CONVERTATION = 4.0
+TOP_UP = 15
+
+FINISH_Z = 260.0
+GLIDE = 30.0
+RESET_SHIFT = 0.0  # no reset trigger
 
 ROOMS = [
     ("Welcome", "corridor", BLUE, [
@@ -44,22 +50,3 @@ ROOMS = [
         glass(-1.8, 2.8, 240), glass(1.8, 1.6, 250),
     ]),
 ]
-
-RECIPE = Recipe(
-    level="Tutorial",
-    next_level_index=1,
-    distance_key="TutorialDistance",
-    stars_key="TutorialStars",
-    speed=0.14,
-    anim_speed=[[0, 0, 0.04, 0.04], [1, 0.04, 0.04, 0.04]],
-    convertation=4.0,
-    top_up=15,
-    finish_z=260.0,
-    glide=30.0,
-    rooms=ROOMS,
-    with_tutorial=True,
-    tutorial={"": {"components": {"Lessons": {"TimeTapBox": TIME_TAP_BOX}}}},
-)
-
-if __name__ == "__main__":
-    write(RECIPE)

@@ -521,7 +521,9 @@ Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& 
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k == "objects") {
+    if (k == "$schema") {  // the file's schema, for editors; the loader does not read it
+      if (!it->is_string()) fp.ctx.error_at("/$schema", "expected a schema path (a string)");
+    } else if (k == "objects") {
       fp.ctx.push("objects");
       if (!it->is_array()) fp.ctx.error("expected an array of objects");
       for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
@@ -597,6 +599,11 @@ Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::strin
   if (!parse_json(file, text.value(), j, err)) return R::fail(err);
   loading_.push_back(file);
   FileParse fp(file, *this);
+  // The file's schema, for editors: a template's root may name it; the loader does not read it.
+  if (j.is_object() && j.contains("$schema")) {
+    if (!j["$schema"].is_string()) fp.ctx.error_at("/$schema", "expected a schema path (a string)");
+    j.erase("$schema");
+  }
   auto def = std::make_shared<ObjectDef>();
   fp.read_object(j, *def);
   fp.check_ids({def.get()});

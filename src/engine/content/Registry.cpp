@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Curve.h"
@@ -45,7 +44,8 @@ void DecodeCtx::pop() {
 }
 
 void DecodeCtx::error_at(const std::string& pointer, const std::string& message) {
-  errors_.push_back(printable_text(file_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + message));
+  errors_.push_back(
+      printable_text(file_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + message));
 }
 
 void DecodeCtx::error(const std::string& message) { error_at(pointer_, message); }
@@ -56,13 +56,20 @@ namespace {
 
 const char* json_kind(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    case json::value_t::number_float: return "a number";
-    default: return "an integer";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::number_float:
+      return "a number";
+    default:
+      return "an integer";
   }
 }
 
@@ -152,7 +159,9 @@ class FloatCodec : public SimpleCodec<float, FloatCodec> {
     }
     return box(static_cast<float>(d));
   }
-  void dump(const void* m, JsonOut& out) const override { out.value(*static_cast<const float*>(m)); }
+  void dump(const void* m, JsonOut& out) const override {
+    out.value(*static_cast<const float*>(m));
+  }
 };
 
 class StringCodec : public SimpleCodec<std::string, StringCodec> {
@@ -391,7 +400,12 @@ class CurveCodec : public SimpleCodec<Curve, CurveCodec> {
   void dump(const void* m, JsonOut& out) const override {
     out.begin_array();
     for (auto& k : static_cast<const Curve*>(m)->keys())
-      out.begin_array().value(k.time).value(k.value).value(k.in_tangent).value(k.out_tangent).end_array();
+      out.begin_array()
+          .value(k.time)
+          .value(k.value)
+          .value(k.in_tangent)
+          .value(k.out_tangent)
+          .end_array();
     out.end_array();
   }
 };
@@ -425,10 +439,10 @@ class Vec3ListCodec : public SimpleCodec<std::vector<Vec3>, Vec3ListCodec> {
 
 }  // namespace
 
-#define TF_DEFINE_CODEC(M, EXPR)          \
+#define TF_DEFINE_CODEC(M, EXPR)         \
   const FieldCodec& CodecFor<M>::get() { \
-    static EXPR;                          \
-    return c;                             \
+    static EXPR;                         \
+    return c;                            \
   }
 TF_DEFINE_CODEC(bool, BoolCodec c)
 TF_DEFINE_CODEC(int32_t, IntCodec c)

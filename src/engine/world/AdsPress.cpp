@@ -5,7 +5,10 @@
 
 namespace tf {
 
-void AdsPress::reflect(TypeBuilder<AdsPress>& b) { b.field("action", &AdsPress::action); }
+void AdsPress::reflect(TypeBuilder<AdsPress>& b) {
+  b.field("action", &AdsPress::action, "what a press does to the advertisement shown")
+      .choices({{"\"banner\"", "a press on the banner"}, {"\"close\"", "closes it"}});
+}
 
 void AdsPress::on_press() {
   if (auto* client = dynamic_cast<LocalAdsClient*>(&world().ads())) client->press(action);

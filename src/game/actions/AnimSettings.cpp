@@ -8,11 +8,12 @@
 namespace tf {
 
 void AnimSettings::reflect(TypeBuilder<AnimSettings>& b) {
-  b.field("AnimNew", &AnimSettings::AnimNew)
-      .field("AnimPlay", &AnimSettings::AnimPlay)
-      .field("ObjParent", &AnimSettings::ObjParent)
-      .field("Sound", &AnimSettings::Sound)
-      .state("One", &AnimSettings::One)
+  b.field("AnimNew", &AnimSettings::AnimNew, "also play AnimPlay on ObjParent")
+      .field("AnimPlay", &AnimSettings::AnimPlay, "the clip whose name ObjParent's animation plays")
+      .field("ObjParent", &AnimSettings::ObjParent,
+             "carries the animation component that plays AnimPlay")
+      .field("Sound", &AnimSettings::Sound, "played once at the press")
+      .state("One", &AnimSettings::One, "the press has not happened yet")
       .op("Doing", &AnimSettings::Doing);
 }
 

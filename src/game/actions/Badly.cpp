@@ -10,9 +10,12 @@
 namespace tf {
 
 void Badly::reflect(TypeBuilder<Badly>& b) {
-  b.field("RedFonGO", &Badly::RedFonGO)
-      .field("SoundBadly", &Badly::SoundBadly)
-      .state("BadlyNaw", &Badly::BadlyNaw);
+  b.field("RedFonGO", &Badly::RedFonGO,
+          "the red overlay (a UI image); enabled by a penalty, disabled when faded")
+      .field("SoundBadly", &Badly::SoundBadly,
+             "played once per penalty on the camera's sound source")
+      .state("BadlyNaw", &Badly::BadlyNaw,
+             "0 ready, 1 flash running, 2 run over (written at game over)");
 }
 
 void Badly::on_trigger_enter(Object& other) {

@@ -9,11 +9,13 @@
 namespace tf {
 
 void Bullet::reflect(TypeBuilder<Bullet>& b) {
-  b.state("can", &Bullet::can)
-      .field("badlyEffect", &Bullet::badlyEffect)
-      .field("GlassDestructionSFX", &Bullet::GlassDestructionSFX)
-      .state("recycle", &Bullet::recycle)
-      .state("des", &Bullet::des)
+  b.state("can", &Bullet::can, "may still break a target or set off a hazard")
+      .field("badlyEffect", &Bullet::badlyEffect,
+             "hit effect templates for hazards; one is picked at random per strike")
+      .field("GlassDestructionSFX", &Bullet::GlassDestructionSFX,
+             "sound effect object spawned at a struck hazard")
+      .state("recycle", &Bullet::recycle, "replaced at start-up by the object tagged \"Recycle\"")
+      .state("des", &Bullet::des, "the lifetime runs")
       .op("dess", &Bullet::dess);
 }
 

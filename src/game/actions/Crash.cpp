@@ -8,15 +8,17 @@
 namespace tf {
 
 void Crash::reflect(TypeBuilder<Crash>& b) {
-  b.field("Add", &Crash::Add)
-      .field("Effect_to", &Crash::Effect_to)
-      .field("Effect_after", &Crash::Effect_after)
-      .field("PrefabShards", &Crash::PrefabShards)
-      .field("AudioSound", &Crash::AudioSound)
-      .field("AudioSoundNoGravity", &Crash::AudioSoundNoGravity)
-      .field("LessonsBool", &Crash::LessonsBool)
-      .field("LessonsGO", &Crash::LessonsGO)
-      .state("LoopNon", &Crash::LoopNon)
+  b.field("Add", &Crash::Add, "enabled at the break")
+      .field("Effect_to", &Crash::Effect_to, "shown while whole; disabled at the break")
+      .field("Effect_after", &Crash::Effect_after, "enabled at the break")
+      .field("PrefabShards", &Crash::PrefabShards, "copied at the break, attached to the target")
+      .field("AudioSound", &Crash::AudioSound, "break sounds under strong gravity (|y| > 1)")
+      .field("AudioSoundNoGravity", &Crash::AudioSoundNoGravity,
+             "break sounds under weak or no gravity (|y| < 1)")
+      .field("LessonsBool", &Crash::LessonsBool, "the break counts toward the tutorial")
+      .field("LessonsGO", &Crash::LessonsGO,
+             "the tutorial controller it counts for (when counting)")
+      .state("LoopNon", &Crash::LoopNon, "still whole")
       .op("Doing", &Crash::Doing);
 }
 

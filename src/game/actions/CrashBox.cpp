@@ -9,14 +9,17 @@
 namespace tf {
 
 void CrashBox::reflect(TypeBuilder<CrashBox>& b) {
-  b.field("ExplosionNoCollider", &CrashBox::ExplosionNoCollider)
-      .field("NoRotationRandom", &CrashBox::NoRotationRandom)
-      .field("Effect_to", &CrashBox::Effect_to)
-      .field("Effect_after", &CrashBox::Effect_after)
-      .field("PrefabShards", &CrashBox::PrefabShards)
-      .field("AudioSound", &CrashBox::AudioSound)
-      .field("AudioSoundNoGravity", &CrashBox::AudioSoundNoGravity)
-      .state("LoopNon", &CrashBox::LoopNon);
+  b.field("ExplosionNoCollider", &CrashBox::ExplosionNoCollider,
+          "true: breaks on a press, ignores contacts; false: the reverse")
+      .field("NoRotationRandom", &CrashBox::NoRotationRandom, "true: no random turn at start-up")
+      .field("Effect_to", &CrashBox::Effect_to, "disabled at the break")
+      .field("Effect_after", &CrashBox::Effect_after, "enabled at the break")
+      .field("PrefabShards", &CrashBox::PrefabShards,
+             "shards placed in the scene (inactive); enabled at the break")
+      .field("AudioSound", &CrashBox::AudioSound, "break sounds under strong gravity (|y| > 1)")
+      .field("AudioSoundNoGravity", &CrashBox::AudioSoundNoGravity,
+             "break sounds under weak or no gravity (|y| < 1)")
+      .state("LoopNon", &CrashBox::LoopNon, "still whole");
 }
 
 void CrashBox::start() {

@@ -8,7 +8,7 @@
 namespace tf {
 
 void FireFlareControl::reflect(TypeBuilder<FireFlareControl>& b) {
-  b.state("Pus", &FireFlareControl::Pus);
+  b.state("Pus", &FireFlareControl::Pus, "the fade runs");
 }
 
 void FireFlareControl::start() {

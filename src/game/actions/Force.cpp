@@ -9,25 +9,28 @@
 namespace tf {
 
 void Force::reflect(TypeBuilder<Force>& b) {
-  b.field("BlocCollision", &Force::BlocCollision)
-      .field("ConParent", &Force::ConParent)
-      .field("ForceAdd", &Force::ForceAdd)
-      .field("ForceVel", &Force::ForceVel)
-      .field("ForceRot", &Force::ForceRot)
-      .field("ExplosionAdd", &Force::ExplosionAdd)
-      .field("Explosion", &Force::Explosion)
-      .field("FxAdd", &Force::FxAdd)
-      .field("Fx", &Force::Fx)
-      .field("RotationAdd", &Force::RotationAdd)
-      .field("RotationSpeed", &Force::RotationSpeed)
-      .field("AudioList", &Force::AudioList)
-      .field("OncePlay", &Force::OncePlay)
-      .field("TakeAdd", &Force::TakeAdd)
-      .field("TakeVel", &Force::TakeVel)
-      .field("TakeRot", &Force::TakeRot)
-      .field("TakeEndPosition", &Force::TakeEndPosition)
-      .field("Cam", &Force::Cam)
-      .state("end", &Force::end)
+  b.field("BlocCollision", &Force::BlocCollision,
+          "true: balls do not set off the reaction, other hazards do")
+      .field("ConParent", &Force::ConParent, "its animation, if any, is stopped by the reaction")
+      .field("ForceAdd", &Force::ForceAdd, "the reaction launches the body once")
+      .field("ForceVel", &Force::ForceVel, "launch velocity, world units per second")
+      .field("ForceRot", &Force::ForceRot, "launch angular velocity, radians per second")
+      .field("ExplosionAdd", &Force::ExplosionAdd, "the reaction sets off the explosion once")
+      .field("Explosion", &Force::Explosion, "explosion object, inactive until enabled")
+      .field("FxAdd", &Force::FxAdd, "the hazard shows an idle effect")
+      .field("Fx", &Force::Fx, "the idle effect")
+      .field("RotationAdd", &Force::RotationAdd, "idle spin until the reaction")
+      .field("RotationSpeed", &Force::RotationSpeed,
+             "idle spin, degrees per rendered frame about the own axes")
+      .field("AudioList", &Force::AudioList, "reaction sounds")
+      .field("OncePlay", &Force::OncePlay, "index into AudioList for the push and the launch")
+      .field("TakeAdd", &Force::TakeAdd, "the take movement is armed")
+      .field("TakeVel", &Force::TakeVel, "velocity added by each reaction while armed")
+      .field("TakeRot", &Force::TakeRot, "angular velocity given when the take movement ends")
+      .field("TakeEndPosition", &Force::TakeEndPosition,
+             "world z; the take movement ends once the camera's z exceeds it")
+      .field("Cam", &Force::Cam, "the flying camera")
+      .state("end", &Force::end, "the take movement has ended")
       .op("badly", &Force::badly)
       .op("DoingAll", &Force::DoingAll);
 }

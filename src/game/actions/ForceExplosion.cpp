@@ -9,10 +9,10 @@
 namespace tf {
 
 void ForceExplosion::reflect(TypeBuilder<ForceExplosion>& b) {
-  b.field("Explosion", &ForceExplosion::Explosion)
-      .field("Effector", &ForceExplosion::Effector)
-      .field("AudioList", &ForceExplosion::AudioList)
-      .state("Stop", &ForceExplosion::Stop)
+  b.field("Explosion", &ForceExplosion::Explosion, "enabled at the press")
+      .field("Effector", &ForceExplosion::Effector, "disabled at the press")
+      .field("AudioList", &ForceExplosion::AudioList, "played once at the press")
+      .state("Stop", &ForceExplosion::Stop, "the press has happened")
       .op("OnTouchDown", &ForceExplosion::OnTouchDown);
 }
 

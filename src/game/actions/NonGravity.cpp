@@ -8,13 +8,13 @@
 namespace tf {
 
 void NonGravity::reflect(TypeBuilder<NonGravity>& b) {
-  b.field("ForceAdd", &NonGravity::ForceAdd)
-      .field("ForceVel", &NonGravity::ForceVel)
-      .field("ForceRot", &NonGravity::ForceRot)
-      .field("Sound", &NonGravity::Sound)
-      .field("ForceVelDoing", &NonGravity::ForceVelDoing)
-      .field("ForceRotDoing", &NonGravity::ForceRotDoing)
-      .state("OneDoing", &NonGravity::OneDoing)
+  b.field("ForceAdd", &NonGravity::ForceAdd, "launch the body at start-up")
+      .field("ForceVel", &NonGravity::ForceVel, "start-up velocity, world units per second")
+      .field("ForceRot", &NonGravity::ForceRot, "start-up angular velocity, radians per second")
+      .field("Sound", &NonGravity::Sound, "played at the press when set")
+      .field("ForceVelDoing", &NonGravity::ForceVelDoing, "velocity added at the press")
+      .field("ForceRotDoing", &NonGravity::ForceRotDoing, "angular velocity added at the press")
+      .state("OneDoing", &NonGravity::OneDoing, "the press has happened")
       .op("Doing", &NonGravity::Doing)
       .op("OnTouchDown", &NonGravity::OnTouchDown);
 }

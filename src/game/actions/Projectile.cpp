@@ -6,11 +6,14 @@
 namespace tf {
 
 void Projectile::reflect(TypeBuilder<Projectile>& b) {
-  b.state("as_", &Projectile::as_)
-      .field("hitas_", &Projectile::hitas_)
-      .state("rb", &Projectile::rb)
-      .state("cam_", &Projectile::cam_)
-      .field("speed", &Projectile::speed);
+  b.state("as_", &Projectile::as_,
+          "the ball's own source; taken only on balls tagged \"InsProjectile\"")
+      .field("hitas_", &Projectile::hitas_,
+             "played when the ball strikes static geometry (\"Mesh\")")
+      .state("rb", &Projectile::rb, "the ball's body")
+      .state("cam_", &Projectile::cam_,
+             "replaced at start-up by the camera of the object tagged \"Camera\"")
+      .field("speed", &Projectile::speed, "launch speed, world units per second");
 }
 
 void Projectile::start() {
@@ -28,7 +31,8 @@ void Projectile::start() {
 
   const Camera& cam = *cam_;
   const Input& in = w.input();
-  const Ray ray = cam.screen_point_to_ray(in.pointer_position(), in.screen_width(), in.screen_height());
+  const Ray ray =
+      cam.screen_point_to_ray(in.pointer_position(), in.screen_width(), in.screen_height());
   const float d = distance(self.position(), cam.object().position());
   const Vec3 aim = ray.origin + ray.direction * (d * kAimFraction);
   self.set_rotation(Quat::look_rotation(aim - self.position(), {0, 1, 0}));

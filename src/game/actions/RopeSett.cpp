@@ -8,12 +8,13 @@
 namespace tf {
 
 void RopeSett::reflect(TypeBuilder<RopeSett>& b) {
-  b.field("Rope", &RopeSett::Rope)
-      .field("LineRope", &RopeSett::LineRope)
-      .field("ArrayPoint", &RopeSett::ArrayPoint)
-      .field("AddForce", &RopeSett::AddForce)
-      .field("Sound", &RopeSett::Sound)
-      .field("OneForce", &RopeSett::OneForce)
+  b.field("Rope", &RopeSett::Rope, "the rope object; enabled at start-up")
+      .field("LineRope", &RopeSett::LineRope, "the drawn rope, points 0 to 10 follow ArrayPoint")
+      .field("ArrayPoint", &RopeSett::ArrayPoint, "anchor points; entries 0 to 10 are used")
+      .field("AddForce", &RopeSett::AddForce, "velocity change per press, world units per second")
+      .field("Sound", &RopeSett::Sound, "played at every press")
+      .field("OneForce", &RopeSett::OneForce,
+             "true: always +AddForce; false: -AddForce when local z < 0")
       .op("Doing", &RopeSett::Doing);
 }
 

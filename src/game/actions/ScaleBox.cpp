@@ -8,15 +8,17 @@
 namespace tf {
 
 void ScaleBox::reflect(TypeBuilder<ScaleBox>& b) {
-  b.field("Glow", &ScaleBox::Glow)
-      .field("ScaleEnd", &ScaleBox::ScaleEnd)
-      .field("speedScale", &ScaleBox::speedScale)
-      .field("speedParticle", &ScaleBox::speedParticle)
-      .state("Do", &ScaleBox::Do)
-      .field("AddForce", &ScaleBox::AddForce)
-      .field("AddRotation", &ScaleBox::AddRotation)
-      .field("Sound", &ScaleBox::Sound)
-      .state("One", &ScaleBox::One)
+  b.field("Glow", &ScaleBox::Glow, "its start speed and start size die down after the press")
+      .field("ScaleEnd", &ScaleBox::ScaleEnd, "lower bound of the local scale, per axis")
+      .field("speedScale", &ScaleBox::speedScale, "local scale lost per physics step and axis")
+      .field("speedParticle", &ScaleBox::speedParticle,
+             "glow start speed and start size lost per physics step")
+      .state("Do", &ScaleBox::Do, "0 idle, 1 shrinking (never reset)")
+      .field("AddForce", &ScaleBox::AddForce, "velocity given at the press, world units per second")
+      .field("AddRotation", &ScaleBox::AddRotation,
+             "angular velocity given at the press, radians per second")
+      .field("Sound", &ScaleBox::Sound, "played once at the press")
+      .state("One", &ScaleBox::One, "the press has not happened yet")
       .op("Doing", &ScaleBox::Doing);
 }
 

@@ -8,13 +8,19 @@
 namespace tf {
 
 void Shooting::reflect(TypeBuilder<Shooting>& b) {
-  b.field("bullet", &Shooting::bullet)
-      .state("endfon", &Shooting::endfon)
-      .field("shotPos", &Shooting::shotPos)
-      .field("bu", &Shooting::bu)
-      .state("canShot", &Shooting::canShot)
-      .field("ads", &Shooting::ads)
-      .state("canDecrease", &Shooting::canDecrease);
+  b.field("bullet", &Shooting::bullet,
+          "the ball template (carries Bullet, Projectile, a body, a collider)")
+      .state("endfon", &Shooting::endfon,
+             "last result of the per-frame lookup of the object named \"EndFon\"")
+      .field("shotPos", &Shooting::shotPos,
+             "its world position and rotation are the spawn pose of every ball")
+      .field("bu", &Shooting::bu, "parent of every new ball")
+      .state("canShot", &Shooting::canShot,
+             "presses make balls only while set; set at start-up, cleared by pause")
+      .field("ads", &Shooting::ads,
+             "the scene's advertising schedule, advanced once at the end of the run")
+      .state("canDecrease", &Shooting::canDecrease,
+             "the end-of-run count has not run yet in this scene");
 }
 
 void Shooting::start() {

@@ -7,7 +7,7 @@
 namespace tf {
 
 void ButtonAd::reflect(TypeBuilder<ButtonAd>& b) {
-  b.field("ads", &ButtonAd::ads)
+  b.field("ads", &ButtonAd::ads, "the scene's advertising schedule")
       .op("DecreaseAppearTime", &ButtonAd::DecreaseAppearTime)
       .op("PAUSE_AD", &ButtonAd::PAUSE_AD);
 }

@@ -18,25 +18,29 @@ constexpr double kSettleWait = 0.333;  // seconds of game time between the two r
 }  // namespace
 
 void Base::reflect(TypeBuilder<Base>& b) {
-  b.field("AssembleInt", &Base::AssembleInt)
-      .field("ObjectAssemble", &Base::ObjectAssemble)
-      .field("TapUp", &Base::TapUp)
-      .field("TapDown", &Base::TapDown)
-      .state("NoLooper", &Base::NoLooper)
-      .field("Rooms", &Base::Rooms)
-      .field("aRight1", &Base::aRight1)
-      .field("aRight2", &Base::aRight2)
-      .field("aLeft1", &Base::aLeft1)
-      .field("aLeft2", &Base::aLeft2)
-      .field("SoundL", &Base::SoundL)
-      .field("SoundR", &Base::SoundR)
-      .field("StarsRe", &Base::StarsRe)
-      .field("Med", &Base::Med)
-      .field("MedSprites", &Base::MedSprites)
-      .state("ThisMed", &Base::ThisMed)
-      .state("ThisMedReset", &Base::ThisMedReset)
-      .field("PontWay", &Base::PontWay)
-      .field("WayObject", &Base::WayObject)
+  b.field("AssembleInt", &Base::AssembleInt,
+          "central: page in view (designer's start page); button: copy")
+      .field("ObjectAssemble", &Base::ObjectAssemble,
+             "object carrying the central carousel component")
+      .field("TapUp", &Base::TapUp, "this button pages forward")
+      .field("TapDown", &Base::TapDown, "this button pages back")
+      .state("NoLooper", &Base::NoLooper, "the button accepts a press")
+      .field("Rooms", &Base::Rooms, "the pages in ring order")
+      .field("aRight1", &Base::aRight1, "paging forward: clip of the arriving page")
+      .field("aRight2", &Base::aRight2, "paging forward: clip of the leaving page")
+      .field("aLeft1", &Base::aLeft1, "paging back: clip of the leaving page")
+      .field("aLeft2", &Base::aLeft2, "paging back: clip of the arriving page")
+      .field("SoundL", &Base::SoundL, "played when paging back")
+      .field("SoundR", &Base::SoundR, "played when paging forward")
+      .field("StarsRe", &Base::StarsRe,
+             "per page: the preference key of its medal value, or \"Non\"")
+      .field("Med", &Base::Med, "the medal image")
+      .field("MedSprites", &Base::MedSprites, "medal sprite by medal value (0..3)")
+      .state("ThisMed", &Base::ThisMed, "medal value of the page in view")
+      .state("ThisMedReset", &Base::ThisMedReset,
+             "medal animation: 0 idle, 1 swap, 2 fade in, -1 hide")
+      .field("PontWay", &Base::PontWay, "presses are taken only while its alpha is above 0.9")
+      .field("WayObject", &Base::WayObject, "carries the BasisWay position marker")
       .op("AssembleFA", &Base::AssembleFA)
       .op("AssembleFD", &Base::AssembleFD);
 }

@@ -14,21 +14,25 @@ constexpr float kFadeStep = 0.02f;  // cover alpha and music volume per physics 
 }  // namespace
 
 void BaseOpen::reflect(TypeBuilder<BaseOpen>& b) {
-  b.field("ThisBase", &BaseOpen::ThisBase)
-      .field("Levels", &BaseOpen::Levels)
-      .field("OpenLevels", &BaseOpen::OpenLevels)
-      .field("BlokLevels", &BaseOpen::BlokLevels)
-      .field("LevelsList", &BaseOpen::LevelsList)
-      .field("LevelsListName", &BaseOpen::LevelsListName)
-      .state("AssembleL", &BaseOpen::AssembleL)
-      .state("SyclesNaw", &BaseOpen::SyclesNaw)
-      .state("SyclesOpen", &BaseOpen::SyclesOpen)
-      .field("MusicPlay", &BaseOpen::MusicPlay)
-      .field("Fon2", &BaseOpen::Fon2)
-      .field("Fon2GO", &BaseOpen::Fon2GO)
-      .state("TimeDown", &BaseOpen::TimeDown)
-      .field("Loading", &BaseOpen::Loading)
-      .field("Sound", &BaseOpen::Sound);
+  b.field("ThisBase", &BaseOpen::ThisBase, "this instance is the level painter")
+      .field("Levels", &BaseOpen::Levels, "painter: the level buttons' images, by level index")
+      .field("OpenLevels", &BaseOpen::OpenLevels,
+             "painter: sprite of each level when open (same index)")
+      .field("BlokLevels", &BaseOpen::BlokLevels,
+             "painter: sprite of each level when blocked (same index)")
+      .field("LevelsList", &BaseOpen::LevelsList, "button: index of this button's level")
+      .field("LevelsListName", &BaseOpen::LevelsListName,
+             "button: scene name of each level, by index")
+      .state("AssembleL", &BaseOpen::AssembleL, "progress as last read from the store")
+      .state("SyclesNaw", &BaseOpen::SyclesNaw, "index of the next level button to paint")
+      .state("SyclesOpen", &BaseOpen::SyclesOpen, "painting is running")
+      .field("MusicPlay", &BaseOpen::MusicPlay, "the menu music, faded out before a level loads")
+      .field("Fon2", &BaseOpen::Fon2, "the cover faded in before a level loads")
+      .field("Fon2GO", &BaseOpen::Fon2GO, "the cover's object; enabled on an accepted press")
+      .state("TimeDown", &BaseOpen::TimeDown, "the fade before loading is running")
+      .field("Loading", &BaseOpen::Loading, "loading indicator; enabled on an accepted press")
+      .field("Sound", &BaseOpen::Sound,
+             "played once on this object's SoundSource per accepted press");
 }
 
 void BaseOpen::start() {

@@ -11,10 +11,10 @@ constexpr float kFadeStep = 0.1f;  // marker alpha per physics step
 }  // namespace
 
 void BasisWay::reflect(TypeBuilder<BasisWay>& b) {
-  b.field("SpritesBase", &BasisWay::SpritesBase)
-      .state("GoInNew", &BasisWay::GoInNew)
-      .field("PointPosition", &BasisWay::PointPosition)
-      .state("Process", &BasisWay::Process)
+  b.field("SpritesBase", &BasisWay::SpritesBase, "the marker image: faded and moved")
+      .state("GoInNew", &BasisWay::GoInNew, "index of the target page (set by a paging press)")
+      .field("PointPosition", &BasisWay::PointPosition, "local x of the marker for each page index")
+      .state("Process", &BasisWay::Process, "0 idle, 1 fading out, 2 fading in")
       .op("ResetPosition", &BasisWay::ResetPosition);
 }
 

@@ -4,7 +4,9 @@
 
 namespace tf {
 
-void LinkButton::reflect(TypeBuilder<LinkButton>& b) { b.field("Link", &LinkButton::Link); }
+void LinkButton::reflect(TypeBuilder<LinkButton>& b) {
+  b.field("Link", &LinkButton::Link, "the address to open");
+}
 
 void LinkButton::on_press() { world().open_link(Link); }
 

@@ -10,7 +10,9 @@ constexpr float kFadeStep = 0.02f;  // music volume and cover alpha per frame
 }  // namespace
 
 void OpenWorld::reflect(TypeBuilder<OpenWorld>& b) {
-  b.field("Music", &OpenWorld::Music).field("Fon", &OpenWorld::Fon).state("Stop", &OpenWorld::Stop);
+  b.field("Music", &OpenWorld::Music, "the menu music")
+      .field("Fon", &OpenWorld::Fon, "the cover, opaque at the start")
+      .state("Stop", &OpenWorld::Stop, "the fade has ended");
 }
 
 void OpenWorld::update() {

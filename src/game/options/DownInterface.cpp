@@ -11,17 +11,18 @@ constexpr const char* kTotalKey = "AllDistance";
 }  // namespace
 
 void DownInterface::reflect(TypeBuilder<DownInterface>& b) {
-  b.field("ThisSound", &DownInterface::ThisSound)
-      .field("ThisDistance", &DownInterface::ThisDistance)
-      .field("RectSound", &DownInterface::RectSound)
-      .field("SpriteSyes", &DownInterface::SpriteSyes)
-      .field("SpriteSno", &DownInterface::SpriteSno)
-      .state("SoundActive", &DownInterface::SoundActive)
-      .field("ScoreArray", &DownInterface::ScoreArray)
-      .state("ToolkingArray", &DownInterface::ToolkingArray)
-      .state("AssembleDist", &DownInterface::AssembleDist)
-      .field("ArrayDist", &DownInterface::ArrayDist)
-      .field("Distance", &DownInterface::Distance)
+  b.field("ThisSound", &DownInterface::ThisSound, "acts as the sound switch")
+      .field("ThisDistance", &DownInterface::ThisDistance, "acts as the distance total")
+      .field("RectSound", &DownInterface::RectSound, "the switch's image")
+      .field("SpriteSyes", &DownInterface::SpriteSyes, "shown while sound is on")
+      .field("SpriteSno", &DownInterface::SpriteSno, "shown while sound is off")
+      .state("SoundActive", &DownInterface::SoundActive, "1 on, 0 off")
+      .field("ScoreArray", &DownInterface::ScoreArray,
+             "how many keys of ArrayDist, from the first, are added up")
+      .state("ToolkingArray", &DownInterface::ToolkingArray, "next key of ArrayDist to add")
+      .state("AssembleDist", &DownInterface::AssembleDist, "running total")
+      .field("ArrayDist", &DownInterface::ArrayDist, "best-distance keys of the levels")
+      .field("Distance", &DownInterface::Distance, "shows the total")
       .op("DoingSound", &DownInterface::DoingSound)
       .op("DoingDistance", &DownInterface::DoingDistance);
 }

@@ -6,7 +6,8 @@
 namespace tf {
 
 void SFX_Randomly::reflect(TypeBuilder<SFX_Randomly>& b) {
-  b.field("SFX_list", &SFX_Randomly::SFX_list).state("as_", &SFX_Randomly::as_);
+  b.field("SFX_list", &SFX_Randomly::SFX_list, "the clips to pick from")
+      .state("as_", &SFX_Randomly::as_, "the source on this object, taken at start-up");
 }
 
 void SFX_Randomly::start() {

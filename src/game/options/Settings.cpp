@@ -16,16 +16,20 @@ constexpr float kFaceStep = 0.1f;  // face alpha per frame
 }  // namespace
 
 void Settings::reflect(TypeBuilder<Settings>& b) {
-  b.field("ThisRuleSetting", &Settings::ThisRuleSetting)
-      .field("BarsArray", &Settings::BarsArray)
-      .field("SettAnim", &Settings::SettAnim)
-      .field("BarAnim", &Settings::BarAnim)
-      .state("NonTapTap", &Settings::NonTapTap)
-      .field("ThisSettingGraphics", &Settings::ThisSettingGraphics)
-      .field("SpriteArray", &Settings::SpriteArray)
-      .field("Face", &Settings::Face)
-      .state("GraphicsSave", &Settings::GraphicsSave)
-      .state("MiniBat", &Settings::MiniBat)
+  b.field("ThisRuleSetting", &Settings::ThisRuleSetting, "acts as the settings button")
+      .field("BarsArray", &Settings::BarsArray,
+             "the two option bars (0 and 1), each with an Animation")
+      .field("SettAnim", &Settings::SettAnim, "the button's own clips: 0 on opening, 1 on closing")
+      .field("BarAnim", &Settings::BarAnim,
+             "the bars' clips (0 and 1); 0's length is the lock time")
+      .state("NonTapTap", &Settings::NonTapTap, "1 closed, 2 opening, -1 open, -2 closing")
+      .field("ThisSettingGraphics", &Settings::ThisSettingGraphics, "acts as the graphics button")
+      .field("SpriteArray", &Settings::SpriteArray, "the button's own sprite for levels 1, 2, 3")
+      .field("Face", &Settings::Face, "faded out before a level change and back in after it")
+      .state("GraphicsSave", &Settings::GraphicsSave,
+             "current level 1..3, mirrored under \"GraphicsSave\"")
+      .state("MiniBat", &Settings::MiniBat,
+             "0 idle; 1/2/3 fading out of level 1/2/3; 11/22/33 fading in")
       .op("OnDown", &Settings::OnDown);
 }
 

@@ -6,7 +6,9 @@
 
 namespace tf {
 
-void SfxMuter::reflect(TypeBuilder<SfxMuter>& b) { b.state("aus", &SfxMuter::aus); }
+void SfxMuter::reflect(TypeBuilder<SfxMuter>& b) {
+  b.state("aus", &SfxMuter::aus, "the source on this object, taken at start-up");
+}
 
 void SfxMuter::start() {
   const char* name = aus.field_name();

@@ -6,15 +6,15 @@
 namespace tf {
 
 void SoundManager::reflect(TypeBuilder<SoundManager>& b) {
-  b.field("MusicVoulme", &SoundManager::MusicVoulme)
-      .field("SFXVoulme", &SoundManager::SFXVoulme)
-      .field("musicS", &SoundManager::musicS)
-      .field("SFXIMAGE", &SoundManager::SFXIMAGE)
-      .field("MUSICIMAGE", &SoundManager::MUSICIMAGE)
-      .field("offSFX", &SoundManager::offSFX)
-      .field("onSFX", &SoundManager::onSFX)
-      .field("offMUSIC", &SoundManager::offMUSIC)
-      .field("onMUSIC", &SoundManager::onMUSIC)
+  b.field("MusicVoulme", &SoundManager::MusicVoulme, "0 music on, 1 off")
+      .field("SFXVoulme", &SoundManager::SFXVoulme, "0 effects on, 1 off")
+      .field("musicS", &SoundManager::musicS, "the music the switch mutes")
+      .field("SFXIMAGE", &SoundManager::SFXIMAGE, "the effects button's image; may be empty")
+      .field("MUSICIMAGE", &SoundManager::MUSICIMAGE, "the music button's image; may be empty")
+      .field("offSFX", &SoundManager::offSFX, "effects switch sprite while effects are muted")
+      .field("onSFX", &SoundManager::onSFX, "effects switch sprite while effects play")
+      .field("offMUSIC", &SoundManager::offMUSIC, "music switch sprite while the music is muted")
+      .field("onMUSIC", &SoundManager::onMUSIC, "music switch sprite while the music plays")
       .op("muteMusic", &SoundManager::muteMusic)
       .op("muteSFX", &SoundManager::muteSFX);
 }

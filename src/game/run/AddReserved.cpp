@@ -6,7 +6,9 @@
 namespace tf {
 
 void AddReserved::reflect(TypeBuilder<AddReserved>& b) {
-  b.field("ThisAdd", &AddReserved::ThisAdd).state("Cam_Object", &AddReserved::Cam_Object);
+  b.field("ThisAdd", &AddReserved::ThisAdd, "reserve added")
+      .state("Cam_Object", &AddReserved::Cam_Object,
+             "the run controller on \"Main Camera\", found at start-up");
 }
 
 void AddReserved::start() {

@@ -7,15 +7,18 @@
 namespace tf {
 
 void CamAnim::reflect(TypeBuilder<CamAnim>& b) {
-  b.field("speed", &CamAnim::speed)
-      .field("DoubleSpeed", &CamAnim::DoubleSpeed)
-      .state("EndDistance", &CamAnim::EndDistance)
-      .field("OtherDistance", &CamAnim::OtherDistance)
-      .field("AnimSpeed", &CamAnim::AnimSpeed)
-      .field("Go", &CamAnim::Go)
-      .field("ReservRotate", &CamAnim::ReservRotate)
-      .field("RotateSpeed", &CamAnim::RotateSpeed)
-      .state("PuskReserve", &CamAnim::PuskReserve)
+  b.field("speed", &CamAnim::speed, "base forward movement, world units per physics step")
+      .field("DoubleSpeed", &CamAnim::DoubleSpeed,
+             "movement applied in the next physics step (the first: this value)")
+      .state("EndDistance", &CamAnim::EndDistance,
+             "the curve's length: MaxDistance of the run controller")
+      .field("OtherDistance", &CamAnim::OtherDistance,
+             "world shift along z, added to z for the curve position")
+      .field("AnimSpeed", &CamAnim::AnimSpeed, "extra speed over the curve position t in 0..1")
+      .field("Go", &CamAnim::Go, "true: constant `speed`; false: `speed` + AnimSpeed(t)")
+      .field("ReservRotate", &CamAnim::ReservRotate, "roll still to perform, degrees")
+      .field("RotateSpeed", &CamAnim::RotateSpeed, "roll per physics step, degrees")
+      .state("PuskReserve", &CamAnim::PuskReserve, "roll: 0 idle, 1 rolling")
       .op("Rotate", &CamAnim::Rotate);
 }
 

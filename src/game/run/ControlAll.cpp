@@ -5,13 +5,15 @@
 namespace tf {
 
 void ControlAll::reflect(TypeBuilder<ControlAll>& b) {
-  b.field("GravityTrue", &ControlAll::GravityTrue)
-      .field("GravityFalse", &ControlAll::GravityFalse)
-      .field("GravityAnti", &ControlAll::GravityAnti)
-      .field("GravityDefault", &ControlAll::GravityDefault)
-      .field("GravityDefaultX", &ControlAll::GravityDefaultX)
-      .field("GravityDefaultY", &ControlAll::GravityDefaultY)
-      .field("GravityDefaultZ", &ControlAll::GravityDefaultZ);
+  b.field("GravityTrue", &ControlAll::GravityTrue, "(0, -9.81, 0)")
+      .field("GravityFalse", &ControlAll::GravityFalse, "(0, 0, 0)")
+      .field("GravityAnti", &ControlAll::GravityAnti, "(0, 9.81, 0)")
+      .field("GravityDefault", &ControlAll::GravityDefault,
+             "(GravityDefaultX, GravityDefaultY, GravityDefaultZ)")
+      .field("GravityDefaultX", &ControlAll::GravityDefaultX,
+             "x of the GravityDefault gravity, m/s^2")
+      .field("GravityDefaultY", &ControlAll::GravityDefaultY, "y of the GravityDefault gravity")
+      .field("GravityDefaultZ", &ControlAll::GravityDefaultZ, "z of the GravityDefault gravity");
 }
 
 void ControlAll::awake() {

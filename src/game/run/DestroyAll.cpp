@@ -5,9 +5,10 @@
 namespace tf {
 
 void DestroyAll::reflect(TypeBuilder<DestroyAll>& b) {
-  b.state("Cam_Object", &DestroyAll::Cam_Object)
-      .field("Distance", &DestroyAll::Distance)
-      .state("Rest", &DestroyAll::Rest);
+  b.state("Cam_Object", &DestroyAll::Cam_Object, "\"Main Camera\", found at start-up")
+      .field("Distance", &DestroyAll::Distance,
+             "world units behind the camera along z before the object goes")
+      .state("Rest", &DestroyAll::Rest, "0 no check pending, 1 a check is waiting");
 }
 
 void DestroyAll::start() {

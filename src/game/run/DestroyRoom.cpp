@@ -5,9 +5,9 @@
 namespace tf {
 
 void DestroyRoom::reflect(TypeBuilder<DestroyRoom>& b) {
-  b.field("ThisRoom", &DestroyRoom::ThisRoom)
-      .field("NextRoom", &DestroyRoom::NextRoom)
-      .field("Last", &DestroyRoom::Last);
+  b.field("ThisRoom", &DestroyRoom::ThisRoom, "destroyed when the camera enters")
+      .field("NextRoom", &DestroyRoom::NextRoom, "enabled at the same moment, unless Last")
+      .field("Last", &DestroyRoom::Last, "no next room: only destroy");
 }
 
 void DestroyRoom::on_trigger_enter(Object& other) {

@@ -13,23 +13,25 @@
 namespace tf {
 
 void Finish::reflect(TypeBuilder<Finish>& b) {
-  b.field("CamObject", &Finish::CamObject)
-      .field("EndFon", &Finish::EndFon)
-      .field("PauseButton", &Finish::PauseButton)
-      .field("Fon1", &Finish::Fon1)
-      .field("Fon2", &Finish::Fon2)
-      .state("process", &Finish::process)
-      .field("ReserveDist", &Finish::ReserveDist)
-      .state("Speed", &Finish::Speed)
-      .field("Table", &Finish::Table)
-      .field("TableAll", &Finish::TableAll)
-      .field("Salut", &Finish::Salut)
-      .field("Music", &Finish::Music)
-      .field("NewAssembleL", &Finish::NewAssembleL)
-      .field("AssembleName", &Finish::AssembleName)
-      .field("ResetFloatAdd", &Finish::ResetFloatAdd)
-      .state("DeltaVolume", &Finish::DeltaVolume)
-      .state("Dist", &Finish::Dist);
+  b.field("CamObject", &Finish::CamObject, "the flying camera")
+      .field("EndFon", &Finish::EndFon,
+             "end screen background; while active the finish ignores the camera")
+      .field("PauseButton", &Finish::PauseButton, "hidden at the finish")
+      .field("Fon1", &Finish::Fon1, "hidden at the finish")
+      .field("Fon2", &Finish::Fon2, "hidden at the finish")
+      .state("process", &Finish::process, "0 waiting, 1 gliding, 2 table fading in, 3 done")
+      .field("ReserveDist", &Finish::ReserveDist, "unshifted z where the glide ends")
+      .state("Speed", &Finish::Speed, "glide movement of the current physics step")
+      .field("Table", &Finish::Table, "result table image: alpha and fill +0.05 per physics step")
+      .field("TableAll", &Finish::TableAll, "the result table, enabled at the end of the glide")
+      .field("Salut", &Finish::Salut, "celebration, enabled at the end of the glide")
+      .field("Music", &Finish::Music, "level music, faded out during the glide")
+      .field("NewAssembleL", &Finish::NewAssembleL,
+             "progress index this finish opens (the next level's)")
+      .field("AssembleName", &Finish::AssembleName, "preference key of the level's best distance")
+      .field("ResetFloatAdd", &Finish::ResetFloatAdd, "world shift along z")
+      .state("DeltaVolume", &Finish::DeltaVolume, "1 - music volume when the camera came in")
+      .state("Dist", &Finish::Dist, "glide length: ReserveDist - own z at start-up");
 }
 
 void Finish::start() { Dist = ReserveDist - object().position().z; }

@@ -8,9 +8,9 @@
 namespace tf {
 
 void RecordUse::reflect(TypeBuilder<RecordUse>& b) {
-  b.field("FinishObj", &RecordUse::FinishObj)
-      .state("Distance", &RecordUse::Distance)
-      .field("Sprite", &RecordUse::Sprite);
+  b.field("FinishObj", &RecordUse::FinishObj, "the object carrying the level's Finish")
+      .state("Distance", &RecordUse::Distance, "stored best distance")
+      .field("Sprite", &RecordUse::Sprite, "the marker's visible part");
 }
 
 void RecordUse::awake() {

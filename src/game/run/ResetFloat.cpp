@@ -9,10 +9,10 @@
 namespace tf {
 
 void ResetFloat::reflect(TypeBuilder<ResetFloat>& b) {
-  b.field("ObjectCam", &ResetFloat::ObjectCam)
-      .field("ObjectRooms", &ResetFloat::ObjectRooms)
-      .field("DeleteFloat", &ResetFloat::DeleteFloat)
-      .field("FinishSend", &ResetFloat::FinishSend);
+  b.field("ObjectCam", &ResetFloat::ObjectCam, "the flying camera (SystemKilling, CamAnim)")
+      .field("ObjectRooms", &ResetFloat::ObjectRooms, "root of every room")
+      .field("DeleteFloat", &ResetFloat::DeleteFloat, "shift, world units along z")
+      .field("FinishSend", &ResetFloat::FinishSend, "the object carrying the level's Finish");
 }
 
 namespace {

@@ -7,15 +7,15 @@
 namespace tf {
 
 void Stars::reflect(TypeBuilder<Stars>& b) {
-  b.field("Med", &Stars::Med)
-      .field("Stars0", &Stars::Stars0)
-      .field("Stars1", &Stars::Stars1)
-      .field("Stars2", &Stars::Stars2)
-      .field("Stars3", &Stars::Stars3)
-      .field("Hits", &Stars::Hits)
-      .field("ReitStars", &Stars::ReitStars)
-      .state("GetHits", &Stars::GetHits)
-      .state("PuskProcess", &Stars::PuskProcess)
+  b.field("Med", &Stars::Med, "the medal")
+      .field("Stars0", &Stars::Stars0, "medal sprites for 0..3 stars")
+      .field("Stars1", &Stars::Stars1, "medal sprite for 1 star")
+      .field("Stars2", &Stars::Stars2, "medal sprite for 2 stars")
+      .field("Stars3", &Stars::Stars3, "medal sprite for 3 stars")
+      .field("Hits", &Stars::Hits, "star hits left; the rating after FinishCall()")
+      .field("ReitStars", &Stars::ReitStars, "preference key of the level's best rating")
+      .state("GetHits", &Stars::GetHits, "best rating stored at start-up")
+      .state("PuskProcess", &Stars::PuskProcess, "medal fill: 1 running, 0 not")
       .op("FinishCall", &Stars::FinishCall);
 }
 

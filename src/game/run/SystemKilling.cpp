@@ -12,35 +12,46 @@
 namespace tf {
 
 void SystemKilling::reflect(TypeBuilder<SystemKilling>& b) {
-  b.field("WayPercent", &SystemKilling::WayPercent)
-      .field("MaxDistance", &SystemKilling::MaxDistance)
-      .state("Result", &SystemKilling::Result)
-      .state("ResultSave", &SystemKilling::ResultSave)
-      .field("LineReserve", &SystemKilling::LineReserve)
-      .state("ReserveFloat", &SystemKilling::ReserveFloat)
-      .field("ReserveAdd", &SystemKilling::ReserveAdd)
-      .field("Convertation", &SystemKilling::Convertation)
-      .state("SpeedDown", &SystemKilling::SpeedDown)
-      .field("CircleStats", &SystemKilling::CircleStats)
-      .state("AddActive", &SystemKilling::AddActive)
-      .field("BadlyPointGO", &SystemKilling::BadlyPointGO)
-      .state("NoLoopPoint", &SystemKilling::NoLoopPoint)
-      .state("EndReserve", &SystemKilling::EndReserve)
-      .state("CycleBadly", &SystemKilling::CycleBadly)
-      .field("BadlyFonGO", &SystemKilling::BadlyFonGO)
-      .field("PauseGO", &SystemKilling::PauseGO)
-      .field("TapResetGO", &SystemKilling::TapResetGO)
-      .field("TextResetGO", &SystemKilling::TextResetGO)
-      .field("FonScorGO", &SystemKilling::FonScorGO)
-      .field("TextScorGO", &SystemKilling::TextScorGO)
-      .state("CycleGameOver", &SystemKilling::CycleGameOver)
-      .state("ScoreNaw", &SystemKilling::ScoreNaw)
-      .field("Sound_GameOver", &SystemKilling::Sound_GameOver)
-      .field("NoCollision", &SystemKilling::NoCollision)
-      .field("AssembleName", &SystemKilling::AssembleName)
-      .field("Music", &SystemKilling::Music)
-      .field("Lessons", &SystemKilling::Lessons)
-      .field("ResetFloatAdd", &SystemKilling::ResetFloatAdd)
+  b.field("WayPercent", &SystemKilling::WayPercent, "shows the progress percent, \"57%\"")
+      .field("MaxDistance", &SystemKilling::MaxDistance,
+             "unshifted z that counts as 100 percent; the speed curve's length")
+      .state("Result", &SystemKilling::Result, "progress percent of the current step, 0 or more")
+      .state("ResultSave", &SystemKilling::ResultSave, "percent last written to WayPercent")
+      .field("LineReserve", &SystemKilling::LineReserve, "reserve bar: fill amount = reserve / 100")
+      .state("ReserveFloat", &SystemKilling::ReserveFloat, "the reserve")
+      .field("ReserveAdd", &SystemKilling::ReserveAdd, "pending top-up, consumed by AddReserv()")
+      .field("Convertation", &SystemKilling::Convertation,
+             "flight speed / Convertation = reserve drain per physics step")
+      .state("SpeedDown", &SystemKilling::SpeedDown, "drain of the last physics step")
+      .field("CircleStats", &SystemKilling::CircleStats,
+             "top-up indicator: width set to 100, shrinks to 74.5")
+      .state("AddActive", &SystemKilling::AddActive, "pulse: 0 idle, 1 requested, -1 shrinking")
+      .field("BadlyPointGO", &SystemKilling::BadlyPointGO,
+             "low-reserve warning (Image), blinks below 25")
+      .state("NoLoopPoint", &SystemKilling::NoLoopPoint, "warning blink: 0 brightening, 1 dimming")
+      .state("EndReserve", &SystemKilling::EndReserve,
+             "reserve ran out: bar, percent and warning frozen")
+      .state("CycleBadly", &SystemKilling::CycleBadly,
+             "0 running, 1 ran out, 2 red screen in, 3 pause out and game over")
+      .field("BadlyFonGO", &SystemKilling::BadlyFonGO, "red screen (Image) of the game over")
+      .field("PauseGO", &SystemKilling::PauseGO,
+             "pause button (Image), faded out and disabled at game over")
+      .field("TapResetGO", &SystemKilling::TapResetGO, "tap-to-restart prompt (Image)")
+      .field("TextResetGO", &SystemKilling::TextResetGO, "text of the prompt (Text)")
+      .field("FonScorGO", &SystemKilling::FonScorGO, "score background (Image)")
+      .field("TextScorGO", &SystemKilling::TextScorGO, "score text (Text)")
+      .state("CycleGameOver", &SystemKilling::CycleGameOver,
+             "0 not started, 1 prompt and score fading in, 2 done")
+      .state("ScoreNaw", &SystemKilling::ScoreNaw, "distance reached")
+      .field("Sound_GameOver", &SystemKilling::Sound_GameOver,
+             "played once on the camera's sound source at game over")
+      .field("NoCollision", &SystemKilling::NoCollision, "enabled at game over")
+      .field("AssembleName", &SystemKilling::AssembleName,
+             "preference key of the level's best distance")
+      .field("Music", &SystemKilling::Music, "level music, faded out with the score")
+      .field("Lessons", &SystemKilling::Lessons, "optional: disabled at game over when set")
+      .field("ResetFloatAdd", &SystemKilling::ResetFloatAdd,
+             "world shift along z; camera z + this = unshifted distance")
       .op("BadlySet", &SystemKilling::BadlySet)
       .op("AddReserv", &SystemKilling::AddReserv)
       .op("RenderState", &SystemKilling::RenderState);

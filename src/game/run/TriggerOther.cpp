@@ -6,10 +6,11 @@
 namespace tf {
 
 void TriggerOther::reflect(TypeBuilder<TriggerOther>& b) {
-  b.field("ThisRotation", &TriggerOther::ThisRotation)
-      .field("Cam", &TriggerOther::Cam)
-      .field("Angle", &TriggerOther::Angle)
-      .field("AngleSpeed", &TriggerOther::AngleSpeed);
+  b.field("ThisRotation", &TriggerOther::ThisRotation,
+          "requests a roll; false: the trigger does nothing")
+      .field("Cam", &TriggerOther::Cam, "the camera object whose CamAnim rolls")
+      .field("Angle", &TriggerOther::Angle, "roll, degrees")
+      .field("AngleSpeed", &TriggerOther::AngleSpeed, "roll per physics step, degrees");
 }
 
 void TriggerOther::on_trigger_enter(Object& other) {

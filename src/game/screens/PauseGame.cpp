@@ -16,24 +16,34 @@ constexpr float kPressFill = 0.1f;   // the pause press needs the table's fill a
 }  // namespace
 
 void PauseGame::reflect(TypeBuilder<PauseGame>& b) {
-  b.field("FonRend", &PauseGame::FonRend)
-      .field("Pause", &PauseGame::Pause)
-      .field("Continie", &PauseGame::Continie)
-      .field("DefaultGo", &PauseGame::DefaultGo)
-      .field("TableRT", &PauseGame::TableRT)
-      .field("TableAll", &PauseGame::TableAll)
-      .field("PauseRT", &PauseGame::PauseRT)
-      .field("ReloadFon1GO", &PauseGame::ReloadFon1GO)
-      .field("ReloadFon2GO", &PauseGame::ReloadFon2GO)
-      .field("NameLevel", &PauseGame::NameLevel)
-      .field("PauseLoad", &PauseGame::PauseLoad)
-      .state("PitchAudio", &PauseGame::PitchAudio)
-      .state("NoLoop", &PauseGame::NoLoop)
-      .field("ColliderNoTap", &PauseGame::ColliderNoTap)
-      .state("shot", &PauseGame::shot)
-      .field("Music", &PauseGame::Music)
-      .field("Vol", &PauseGame::Vol)
-      .state("NoLoopMus", &PauseGame::NoLoopMus);
+  b.field("FonRend", &PauseGame::FonRend,
+          "curtain fade-out runs while set; cleared when both are uncovered")
+      .field("Pause", &PauseGame::Pause, "the pause button")
+      .field("Continie", &PauseGame::Continie, "a continue button (pause table or start panel)")
+      .field("DefaultGo", &PauseGame::DefaultGo,
+             "a scene-change button: covers with the curtains, loads NameLevel")
+      .field("TableRT", &PauseGame::TableRT, "the table's image: alpha and fill amount animated")
+      .field("TableAll", &PauseGame::TableAll,
+             "the table's root: enabled on opening, disabled once closed")
+      .field("PauseRT", &PauseGame::PauseRT,
+             "the pause button's image: fades out while the table opens")
+      .field("ReloadFon1GO", &PauseGame::ReloadFon1GO,
+             "first curtain (an Image); covers first, uncovers last")
+      .field("ReloadFon2GO", &PauseGame::ReloadFon2GO, "second curtain (an Image)")
+      .field("NameLevel", &PauseGame::NameLevel, "scene name a scene-change press loads")
+      .field("PauseLoad", &PauseGame::PauseLoad,
+             "click played once on this object's SoundSource per accepted press")
+      .state("PitchAudio", &PauseGame::PitchAudio,
+             "music pitch at start-up, restored when the table has closed")
+      .state("NoLoop", &PauseGame::NoLoop,
+             "0 idle, 1 opening, -1 closing, 2 reload requested, -2 reloading")
+      .field("ColliderNoTap", &PauseGame::ColliderNoTap,
+             "enabled while the pause table is up, disabled on continue")
+      .state("shot", &PauseGame::shot, "the scene's first Shooting, captured at start-up")
+      .field("Music", &PauseGame::Music, "the level music")
+      .field("Vol", &PauseGame::Vol,
+             "volume (0..1) the music is faded in to (pause-button instance only)")
+      .state("NoLoopMus", &PauseGame::NoLoopMus, "the music fade-in has not finished");
 }
 
 void PauseGame::start() {
@@ -41,7 +51,9 @@ void PauseGame::start() {
   PitchAudio = Music->pitch;
 }
 
-void PauseGame::play_click() { component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad); }
+void PauseGame::play_click() {
+  component_of<SoundSource>(object(), "PauseLoad").play_once(PauseLoad);
+}
 
 void PauseGame::on_press() {
   // Each test reads the phase as the one before left it: one role per press at most.

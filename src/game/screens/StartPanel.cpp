@@ -15,16 +15,19 @@ constexpr float kFadeStep = 0.05f;                // alpha per physics step
 }  // namespace
 
 void StartPanel::reflect(TypeBuilder<StartPanel>& b) {
-  b.field("Table", &StartPanel::Table)
-      .field("TableRT", &StartPanel::TableRT)
-      .field("Continie", &StartPanel::Continie)
-      .field("ContinieRT", &StartPanel::ContinieRT)
-      .field("New", &StartPanel::New)
-      .field("NewRT", &StartPanel::NewRT)
-      .field("Menu", &StartPanel::Menu)
-      .field("MenuRT", &StartPanel::MenuRT)
-      .field("Cam", &StartPanel::Cam)
-      .state("Stat", &StartPanel::Stat);
+  b.field("Table", &StartPanel::Table, "the panel's root")
+      .field("TableRT", &StartPanel::TableRT,
+             "the panel's background; starts transparent, its alpha is faded in")
+      .field("Continie", &StartPanel::Continie, "continue button")
+      .field("ContinieRT", &StartPanel::ContinieRT,
+             "its image: takes the background's colour every fade step")
+      .field("New", &StartPanel::New, "new-run button")
+      .field("NewRT", &StartPanel::NewRT, "the new-run button's image, faded in with the panel")
+      .field("Menu", &StartPanel::Menu, "menu button")
+      .field("MenuRT", &StartPanel::MenuRT, "the menu button's image, faded in with the panel")
+      .field("Cam", &StartPanel::Cam,
+             "the flying camera: moved to layer 2 when the panel is to be shown")
+      .state("Stat", &StartPanel::Stat, "the fade-in is running");
 }
 
 void StartPanel::start() {

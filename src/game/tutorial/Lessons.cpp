@@ -8,25 +8,32 @@ namespace tf {
 
 namespace {
 
-constexpr float kFadeStep = 0.05f;      // alpha per rendered frame
-constexpr double kFirstMessage = 3;     // seconds of game time before message one
-constexpr double kBeforeFadeOut = 2;    // from the second target to message one fading out
-constexpr double kBeforeClosing = 5;    // from message two gone to the closing message
-constexpr double kClosingShown = 1;     // the closing message stays up this long
+constexpr float kFadeStep = 0.05f;    // alpha per rendered frame
+constexpr double kFirstMessage = 3;   // seconds of game time before message one
+constexpr double kBeforeFadeOut = 2;  // from the second target to message one fading out
+constexpr double kBeforeClosing = 5;  // from message two gone to the closing message
+constexpr double kClosingShown = 1;   // the closing message stays up this long
 
 }  // namespace
 
 void Lessons::reflect(TypeBuilder<Lessons>& b) {
-  b.field("LinePGO", &Lessons::LinePGO)
-      .field("TextPGO", &Lessons::TextPGO)
-      .field("TextTGO", &Lessons::TextTGO)
-      .field("TextGGO", &Lessons::TextGGO)
-      .state("Process", &Lessons::Process)
-      .state("Message", &Lessons::Message)
-      .state("MessageBox", &Lessons::MessageBox)
-      .field("TimeTapBox", &Lessons::TimeTapBox)
-      .field("TapBox", &Lessons::TapBox)
-      .field("SendCall", &Lessons::SendCall)
+  b.field("LinePGO", &Lessons::LinePGO,
+          "carries the line's Image: the messages' backing, whose colour every fade steps")
+      .field("TextPGO", &Lessons::TextPGO, "carries the Text of message one (throw at the glass)")
+      .field("TextTGO", &Lessons::TextTGO, "carries the Text of message two (press a tap box)")
+      .field("TextGGO", &Lessons::TextGGO, "carries the Text of the closing message")
+      .state("Process", &Lessons::Process,
+             "0 idle (a routine is waiting), 1 message one in / waiting for targets, 2 message one "
+             "out, 3 message two in, 4 waiting for a tap box, 6 message two out, 7 closing in, 8 "
+             "closing out.")
+      .state("Message", &Lessons::Message,
+             "tutorial targets broken so far (added by Crash); never reset")
+      .state("MessageBox", &Lessons::MessageBox,
+             "tap box presses so far (added by tap boxes); never reset")
+      .field("TimeTapBox", &Lessons::TimeTapBox,
+             "whole seconds from message one appearing to message two appearing")
+      .field("TapBox", &Lessons::TapBox, "false: the controller; true: a tap box")
+      .field("SendCall", &Lessons::SendCall, "tap box only: the controller that counts its presses")
       .op("OnTouchDown", &Lessons::OnTouchDown);
 }
 

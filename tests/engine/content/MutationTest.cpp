@@ -70,8 +70,12 @@ std::vector<Source> scene_sources() {
   Content& game = game_content();
   Content& fixtures = test_content();
   out.push_back({"scenes/Level1.json", read_text(game.full_path("scenes/Level1.json")), &game});
-  for (const std::string& f : json_files(game.root(), "templates"))
-    out.push_back({f, "{\"objects\": [" + read_text(game.full_path(f)) + "]}", &game});
+  for (const std::string& f : json_files(game.root(), "templates")) {
+    // A template's root may name its schema; as a scene's object it may not.
+    json t = json::parse(read_text(game.full_path(f)), nullptr, false);
+    if (t.is_object()) t.erase("$schema");
+    out.push_back({f, "{\"objects\": [" + t.dump() + "]}", &game});
+  }
   for (const std::string& f : json_files(fixtures.root(), "scenes"))
     out.push_back({f, read_text(fixtures.full_path(f)), &fixtures});
   return out;

@@ -18,6 +18,7 @@
 #include "engine/render/GlContext.h"
 #include "engine/ui/Ui.h"
 #include "engine/world/SceneBuilder.h"
+#include "game/GameTypes.h"
 
 namespace tf::test {
 
@@ -118,6 +119,11 @@ Renderer* gl_renderer(std::string& why) {
   if (g.context) g.context->make_current();
   why = g.why;
   return g.renderer.get();
+}
+
+Content& game_render_content() {
+  static Content c(TF_GAME_CONTENT_DIR, all_types());
+  return c;
 }
 
 Content& render_content() {

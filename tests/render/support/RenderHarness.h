@@ -28,6 +28,9 @@ Renderer* gl_renderer(std::string& why);
 // Registry of the engine's component types and the fixtures' content (tests/render/content).
 Content& render_content();
 
+// The game's own content (content/) with every game type.
+Content& game_render_content();
+
 struct RenderWorld {
   RenderWorld();
   World world;

@@ -6,8 +6,8 @@
 // fields in a static reflect() function:
 //
 //   void SystemKilling::reflect(TypeBuilder<SystemKilling>& b) {
-//     b.field("MaxDistance", &SystemKilling::MaxDistance)   // designer configuration
-//      .state("ReserveFloat", &SystemKilling::ReserveFloat) // run state: dumped, not loaded
+//     b.field("MaxDistance", &SystemKilling::MaxDistance, "100 percent, world units")
+//      .state("ReserveFloat", &SystemKilling::ReserveFloat, "reserve left, 0..100")
 //      .op("AddReserv", &SystemKilling::AddReserv);          // bindable to buttons
 //   }
 //   registry.add<SystemKilling>();  // under SystemKilling::kTypeName
@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -225,6 +226,10 @@ enum class FieldKind { Designer, State };
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Designer;
+  std::string description;  // one line for editors and the schema; empty: none given
+  // The values the field may take (ints or strings, as JSON text), when it is an enumeration,
+  // each with its meaning; empty: any value of its type.
+  std::vector<std::pair<std::string, std::string>> choices;
   const FieldCodec* codec = nullptr;
   std::function<void*(Component&)> address;
   std::function<void(Component&)> name_handle;  // tells refs and arrays their field name
@@ -259,18 +264,20 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  // Designer configuration: loaded from content, dumped.
+  // Designer configuration: loaded from content, dumped. `description`: one line saying what
+  // the field is for, with its unit where it has one.
   template <class M>
-  TypeBuilder& field(const char* name, M T::*member) {
-    add(name, member, FieldKind::Designer);
+  TypeBuilder& field(const char* name, M T::*member, const char* description = "") {
+    add(name, member, FieldKind::Designer, description);
     return *this;
   }
   // Designer configuration held in a block of the component (`part`): its member `member`.
   template <class P, class M>
-  TypeBuilder& field(const char* name, P T::*part, M P::*member) {
+  TypeBuilder& field(const char* name, P T::*part, M P::*member, const char* description = "") {
     FieldInfo f;
     f.name = name;
     f.kind = FieldKind::Designer;
+    f.description = description;
     f.codec = &CodecFor<M>::get();
     f.address = [part, member](Component& c) -> void* {
       return &((static_cast<T&>(c).*part).*member);
@@ -280,8 +287,14 @@ class TypeBuilder {
   }
   // Run state: dumped and settable by the runner, rejected in content files.
   template <class M>
-  TypeBuilder& state(const char* name, M T::*member) {
-    add(name, member, FieldKind::State);
+  TypeBuilder& state(const char* name, M T::*member, const char* description = "") {
+    add(name, member, FieldKind::State, description);
+    return *this;
+  }
+  // Makes the field declared last an enumeration: its allowed values (JSON text: 2 or
+  // "\"cube\"") with their meanings.
+  TypeBuilder& choices(std::vector<std::pair<std::string, std::string>> values) {
+    if (!info_.fields.empty()) info_.fields.back().choices = std::move(values);
     return *this;
   }
   // Operations that designers may bind to buttons and animation events.
@@ -296,10 +309,11 @@ class TypeBuilder {
 
  private:
   template <class M>
-  void add(const char* name, M T::*member, FieldKind kind) {
+  void add(const char* name, M T::*member, FieldKind kind, const char* description) {
     FieldInfo f;
     f.name = name;
     f.kind = kind;
+    f.description = description;
     f.codec = &CodecFor<M>::get();
     f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
     if constexpr (requires(M m, const char* s) { m.set_field_name(s); }) {

@@ -1,0 +1,208 @@
+#include "app/Balance.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/Autoplay.h"
+#include "app/OptionReader.h"
+#include "app/Options.h"
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
+#include "game/GameTypes.h"
+
+namespace tf::app {
+
+namespace {
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Run {
+  std::size_t level;
+  double player;
+  uint64_t seed;
+  AutoplayResult result;
+  float length = 0;
+  std::string error;
+};
+
+}  // namespace
+
+std::string player_name(double player) {
+  if (player == kPerfectPlayer) return "perfect";
+  if (player == kNoThrows) return "no throws";
+  char b[32];
+  std::snprintf(b, sizeof b, "skill %.2g", player);
+  return b;
+}
+
+std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& rows) {
+  rows.clear();
+  std::vector<std::string> levels = opts.levels;
+  if (levels.empty()) {
+    Content index(opts.content_dir, all_types());
+    if (!index.index_error().empty()) return index.index_error();
+    for (int i = 1; index.has_scene("Level" + std::to_string(i)); ++i)
+      levels.push_back("Level" + std::to_string(i));
+    if (levels.empty()) return "the content index names no level (Level1, Level2, ...)";
+  }
+  std::vector<Run> runs;
+  for (std::size_t l = 0; l < levels.size(); ++l)
+    for (double p : opts.players)
+      for (int s = 0; s < opts.seeds; ++s) runs.push_back({l, p, opts.first_seed + s, {}, 0, {}});
+
+  // Every job plays its share of the runs on a content and worlds of its own.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    Content content(opts.content_dir, all_types());
+    for (std::size_t i = next++; i < runs.size(); i = next++) {
+      Run& r = runs[i];
+      World world;
+      attach_content(world, content);
+      world.random().reseed(r.seed);
+      r.error = world.load_scene_now(levels[r.level]);
+      if (!r.error.empty()) continue;
+      if (Object* cam = world.find("Main Camera"))
+        if (Component* sk = cam->get("SystemKilling"))
+          if (const FieldInfo* f = sk->type_info()->field("MaxDistance"))
+            r.length = *static_cast<const float*>(f->address(*sk));
+      AutoplayOptions a;
+      a.level = levels[r.level];
+      a.seed = r.seed;
+      a.shoot = r.player != kNoThrows;
+      a.skill = r.player >= 0 ? r.player : -1;
+      r.result = autoplay_world(world, a, nullptr);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int j = 1; j < std::max(1, opts.jobs); ++j) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+
+  for (const Run& r : runs)
+    if (!r.error.empty()) return r.error;
+  for (std::size_t l = 0; l < levels.size(); ++l)
+    for (double p : opts.players) {
+      BalanceRow row;
+      row.level = levels[l];
+      row.player = p;
+      std::vector<double> stars, dist;
+      int finished = 0;
+      for (const Run& r : runs) {
+        if (r.level != l || r.player != p) continue;
+        ++row.runs;
+        finished += r.result.finished;
+        stars.push_back(r.result.finished ? r.result.stars : 0);
+        dist.push_back(r.result.distance);
+        row.length = r.length;
+      }
+      row.finish_rate = row.runs ? 100.0 * finished / row.runs : 0;
+      row.median_stars = median(stars);
+      row.lowest_stars =
+          stars.empty() ? 0 : static_cast<int>(*std::min_element(stars.begin(), stars.end()));
+      row.median_distance = median(dist);
+      rows.push_back(row);
+    }
+  return {};
+}
+
+std::string format_balance(const std::vector<BalanceRow>& rows) {
+  std::string out = "level    player      runs  finish  stars (lowest)  distance  of length\n";
+  char line[160];
+  for (const BalanceRow& r : rows) {
+    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f (%d)     %8.0f  %8.0f%%\n",
+                  r.level.c_str(), player_name(r.player).c_str(), r.runs, r.finish_rate,
+                  r.median_stars, r.lowest_stars, r.median_distance,
+                  r.length > 0 ? 100.0 * r.median_distance / r.length : 0.0);
+    out += line;
+  }
+  return out;
+}
+
+namespace {
+
+// The entries of a comma-separated list; empty entries are kept (and refused by the caller).
+std::vector<std::string> split_list(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t s = 0;;) {
+    std::size_t e = std::min(text.find(',', s), text.size());
+    out.push_back(text.substr(s, e - s));
+    if (e == text.size()) return out;
+    s = e + 1;
+  }
+}
+
+}  // namespace
+
+std::string parse_balance_options(const std::vector<std::string>& args, BalanceOptions& out) {
+  out = BalanceOptions{};
+  out.content_dir = default_content_dir();
+  OptionReader r;
+  std::string e = r.read(args, {{"--content", true},
+                                {"--seeds", true},
+                                {"--first-seed", true},
+                                {"--jobs", true},
+                                {"--levels", true},
+                                {"--players", true}});
+  if (!e.empty()) return e;
+  if (!r.positional().empty()) return "unexpected argument '" + r.positional().front() + "'";
+  if (const std::string* v = r.value("--content")) {
+    if (v->empty()) return "--content needs a directory";
+    out.content_dir = *v;
+  }
+  long long n = 0;
+  if (const std::string* v = r.value("--seeds")) {
+    if (e = parse_count("--seeds", *v, 100000, n); !e.empty()) return e;
+    if (n < 1) return "--seeds needs at least 1";
+    out.seeds = static_cast<int>(n);
+  }
+  if (const std::string* v = r.value("--jobs")) {
+    if (e = parse_count("--jobs", *v, 64, n); !e.empty()) return e;
+    if (n < 1) return "--jobs needs at least 1";
+    out.jobs = static_cast<int>(n);
+  }
+  if (const std::string* v = r.value("--first-seed"))
+    if (e = parse_u64("--first-seed", *v, out.first_seed); !e.empty()) return e;
+  if (const std::string* v = r.value("--levels")) {
+    out.levels = split_list(*v);
+    for (const std::string& l : out.levels)
+      if (l.empty()) return "--levels needs scene names separated by commas, got '" + *v + "'";
+  }
+  if (const std::string* v = r.value("--players")) {
+    out.players.clear();
+    for (const std::string& p : split_list(*v)) {
+      double skill = 0;
+      if (p == "perfect")
+        out.players.push_back(kPerfectPlayer);
+      else if (p == "none")
+        out.players.push_back(kNoThrows);
+      else if (parse_fraction("--players", p, skill).empty())
+        out.players.push_back(skill);
+      else
+        return "--players: '" + p + "' is not perfect, none or a skill from 0 to 1";
+    }
+  }
+  return {};
+}
+
+int run_balance_command(const BalanceOptions& opts, std::FILE* out, std::FILE* err) {
+  std::vector<BalanceRow> rows;
+  std::string e = run_balance(opts, rows);
+  if (!e.empty()) {
+    std::fprintf(err, "%s\n", e.c_str());
+    return kExitContent;
+  }
+  std::fputs(format_balance(rows).c_str(), out);
+  return kExitOk;
+}
+
+}  // namespace tf::app

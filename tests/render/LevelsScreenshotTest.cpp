@@ -1,0 +1,102 @@
+// Every level as a player sees it a few seconds in, and a result screen at the finish: the
+// pictures are written to the build directory (the README's pictures under docs/ are copies).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
+#include "engine/world/SceneBuilder.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+#include "game/GameTypes.h"
+#include "support/RenderHarness.h"
+
+namespace tf {
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+// Mean colour of a block of pixels.
+std::array<int, 3> mean(const Pixels& p, int x0, int y0, int x1, int y1) {
+  long s[3] = {0, 0, 0}, n = 0;
+  for (int y = y0; y < y1; y += 4)
+    for (int x = x0; x < x1; x += 4, ++n) {
+      auto c = p.at(x, y);
+      for (int i = 0; i < 3; ++i) s[i] += c[i];
+    }
+  return {int(s[0] / n), int(s[1] / n), int(s[2] / n)};
+}
+
+// Plays `frames` frames with the autoplayer at the controls and the renderer attached, then
+// draws the world.
+Pixels autoplay_and_draw(Renderer& r, World& world, int frames) {
+  r.attach(world);
+  app::AutoplayOptions opts;
+  app::AutoPlayer player(world, opts, nullptr);
+  for (int i = 0; i < frames; ++i) {
+    player.before_frame();
+    world.frame(1.0 / 60.0);
+    player.after_frame();
+    r.advance(world, 1.0 / 60.0);
+  }
+  r.draw(world, kW, kH);
+  Pixels p = r.read_pixels();
+  r.detach(world);
+  return p;
+}
+
+class LevelScreenshot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
+  TF_REQUIRE_RENDERER(r);
+  World world;
+  attach_content(world, test::game_render_content());
+  world.input().set_screen_size(kW, kH);
+  ASSERT_EQ(world.load_scene_now(GetParam()), "");
+  Pixels p = autoplay_and_draw(*r, world, 240);  // four seconds, the level playing itself
+  std::string path = test::output_path(std::string(GetParam()) + "_4s.png");
+  ASSERT_TRUE(p.write_png(path));
+  std::printf("%s after 4 s: %s\n", GetParam(), path.c_str());
+
+  // The HUD's reserve bar is filled green; the corridor is lit near and dark far away.
+  auto fill = test::ui_pixel(p, world, "BarFill", 0.1f);
+  EXPECT_GT(fill[1], fill[0] + 40) << "bar fill is green";
+  auto near = mean(p, 0, 0, kW, kH / 6),
+       far = mean(p, kW * 2 / 5, kH * 9 / 20, kW * 3 / 5, kH * 11 / 20);
+  EXPECT_GT(std::abs(near[0] - far[0]) + std::abs(near[1] - far[1]) + std::abs(near[2] - far[2]),
+            20);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
+                                           "Level6", "Level7", "Level8"));
+
+// The finish of a level played through by the autoplayer: the result table and the medal
+// show over the corridor.
+TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {
+  TF_REQUIRE_RENDERER(r);
+  World world;
+  attach_content(world, test::game_render_content());
+  world.input().set_screen_size(kW, kH);
+  ASSERT_EQ(world.load_scene_now("Level5"), "");
+  app::AutoplayOptions opts;
+  app::AutoplayResult res = app::autoplay_world(world, opts, nullptr);  // headless to the end
+  ASSERT_TRUE(res.finished);
+  Pixels p = test::play_and_draw(*r, world, 30, kW, kH);
+  std::string path = test::output_path("Level5_result.png");
+  ASSERT_TRUE(p.write_png(path));
+  std::printf("Level5 result screen: %s\n", path.c_str());
+  // The medal sits in the upper half of the table, brighter than the dimmed corridor beside it.
+  auto medal = world.find("Medal")->get<RectTransform>()->screen_rect(kW, kH);
+  auto m = mean(p, int(medal.x + medal.w / 4), int(medal.y + medal.h / 4),
+                int(medal.x + medal.w * 3 / 4), int(medal.y + medal.h * 3 / 4));
+  auto side = mean(p, 0, int(medal.y), 30, int(medal.y + medal.h));
+  EXPECT_GT(m[0] + m[1] + m[2], side[0] + side[1] + side[2] + 60);
+}
+
+}  // namespace
+}  // namespace tf
