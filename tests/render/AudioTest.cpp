@@ -341,5 +341,18 @@ TEST(AudioDevice, MissingDeviceFallsBackToSilence) {
   EXPECT_NE(dynamic_cast<NullAudio*>(a.get()), nullptr);
 }
 
+// Scenes name sounds ".wav"; the browser's content stores them as Ogg Vorbis only. Both names
+// reach the one stored file, and a name with neither form stored stays silent.
+TEST_F(OpenAl, ASoundNamedWavPlaysFromItsStoredOggForm) {
+  SoundSource& s = source("Beep", "sounds/tone.wav");
+  s.play();
+  SoundSource& missing = source("Nothing", "sounds/nothing.wav");
+  missing.play();
+  sync();
+  EXPECT_TRUE(al->voice(s).playing);
+  EXPECT_FALSE(al->voice(missing).playing);
+  EXPECT_EQ(al->cached_clips(), 1u);
+}
+
 }  // namespace
 }  // namespace tf

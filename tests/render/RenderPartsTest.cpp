@@ -292,8 +292,8 @@ TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {
 
 render::FontAtlas& atlas() {
   static render::FontAtlas a;
-  static std::string err = a.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  static std::string err = a.load(TF_GAME_CONTENT_DIR "/fonts/DejaVuSans.ttf",
+                                  TF_GAME_CONTENT_DIR "/fonts/DejaVuSans-Bold.ttf");
   EXPECT_EQ(err, "");
   return a;
 }
@@ -367,7 +367,7 @@ TEST(TextLayout, WrapsAlignsAndCentresInTheRectangle) {
 
 TEST(TextLayout, AtlasKeepsWorkingWhenFull) {
   render::FontAtlas a(256);
-  ASSERT_EQ(a.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/bold.ttf"), "");
+  ASSERT_EQ(a.load(TF_GAME_CONTENT_DIR "/fonts/DejaVuSans.ttf", "/nonexistent/bold.ttf"), "");
   // More distinct glyphs than the atlas holds: it starts over and later glyphs are valid.
   for (uint32_t cp = 0x100; cp < 0x100 + 120; ++cp) a.glyph(0, cp);
   render::FontAtlas::Glyph g = a.glyph(1, 'I');  // bold falls back to the regular face

@@ -88,7 +88,7 @@ TEST_P(Levels, RunWithoutThrowsEndsBeforeHalfTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, Levels, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         [](const auto& p) { return std::string(p.param.scene); });
 
 // The look of a level group: every level of a group plays the same music under the same scene
 // lighting, and the two groups differ in both.

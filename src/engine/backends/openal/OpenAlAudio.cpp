@@ -66,7 +66,7 @@ struct OpenAlAudio::Impl {
   ALuint buffer_for(World& w, const SoundRef& clip) {
     if (!clip) return 0;
     Content* content = content_of(w);
-    std::string path = content ? content->full_path(clip.path) : clip.path;
+    std::string path = content ? content->stored_path(clip.path) : clip.path;
     auto it = buffers.find(path);
     if (it != buffers.end()) return it->second;
     if (failed.count(path)) return 0;
