@@ -165,6 +165,9 @@ class Runner {
       case Step::Kind::TimeScale:
         world_.set_time_scale(s.number);
         return kExitOk;
+      case Step::Kind::Focus:
+        world_.set_suspended(!s.flag);
+        return kExitOk;
       case Step::Kind::Gravity:
         world_.set_gravity(s.vector);
         return kExitOk;
