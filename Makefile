@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 
 FUZZ_TIME ?= 30
 
-.PHONY: play test setup build debug asan bench check fuzz fuzz-smoke ci clean
+.PHONY: play test setup build debug asan bench check fuzz fuzz-smoke ci clean web web-test web-serve
 
 setup:
 	@scripts/setup
@@ -18,6 +18,18 @@ play: build
 
 test: build
 	@ctest --preset release -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test
+
+# The browser build (build/web/) and its tests in headless Chromium.
+web: setup
+	@JOBS=$(JOBS) scripts/build-web
+
+web-test: web
+	@cd web && node --test --test-reporter=spec test/*.test.mjs
+
+# Serves build/web on this machine (LAN=1: on every interface, for a phone on the same Wi-Fi).
+web-serve: web
+	@node web/serve.mjs $(if $(LAN),--lan) $(if $(PORT),--port $(PORT))
 
 asan: setup
 	@cmake --preset asan >/dev/null

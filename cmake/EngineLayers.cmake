@@ -10,7 +10,7 @@
 #                         quoted includes must resolve in the layer's own directories
 #                         (private headers)
 #   TF_LAYER_<L>_DENY     headers it may not include although a prefix allows them
-set(TF_LAYERS platform core physics ui audio anim content world gl openal glfw game app)
+set(TF_LAYERS platform core physics ui audio anim content world gl openal glfw web game app)
 
 set(TF_LAYER_platform_DIRS src/engine/platform src/engine/include/engine/platform)
 set(TF_LAYER_platform_ALLOW engine/platform/)
@@ -46,22 +46,28 @@ set(TF_LAYER_world_ALLOW ${TF_SYSTEMS_ALLOW} engine/content/ engine/Engine.h eng
 # the renderer and the audio device, so it may include theirs.
 set(TF_ENGINE_ALLOW ${TF_SYSTEMS_ALLOW} engine/content/ engine/Engine.h engine/world/)
 set(TF_LAYER_gl_DIRS src/engine/backends/gl)
-set(TF_LAYER_gl_ALLOW ${TF_ENGINE_ALLOW} engine/render/Renderer.h stb_)
+set(TF_LAYER_gl_ALLOW ${TF_ENGINE_ALLOW} engine/render/Renderer.h engine/render/FrameLoop.h
+    engine/render/FrameStats.h stb_)
 set(TF_LAYER_openal_DIRS src/engine/backends/openal)
 set(TF_LAYER_openal_ALLOW ${TF_ENGINE_ALLOW} engine/render/OpenAlAudio.h stb_)
 set(TF_LAYER_glfw_DIRS src/engine/backends/glfw)
 set(TF_LAYER_glfw_ALLOW ${TF_ENGINE_ALLOW} engine/render/)
+# The browser page (built only by emscripten) attaches the renderer and the audio device too.
+set(TF_LAYER_web_DIRS src/engine/backends/web)
+set(TF_LAYER_web_ALLOW ${TF_ENGINE_ALLOW} engine/render/FrameLoop.h engine/render/FrameStats.h
+    engine/render/Renderer.h engine/render/OpenAlAudio.h engine/web/ stb_)
 
 set(TF_LAYER_game_DIRS src/game)
 set(TF_LAYER_game_ALLOW ${TF_ENGINE_ALLOW} game/)
 
 set(TF_LAYER_app_DIRS src/app)
-set(TF_LAYER_app_ALLOW ${TF_ENGINE_ALLOW} engine/render/ game/ app/)
+set(TF_LAYER_app_ALLOW ${TF_ENGINE_ALLOW} engine/render/ engine/web/ game/ app/)
 
 # The directories where public engine headers live: an "engine/..." include must name a file
 # in one of them (never a private header reached through a wider include path).
 set(TF_PUBLIC_INCLUDE_DIRS src/engine/include src/engine/backends/gl/include
-    src/engine/backends/openal/include src/engine/backends/glfw/include)
+    src/engine/backends/openal/include src/engine/backends/glfw/include
+    src/engine/backends/web/include)
 
 # Fails (FATAL_ERROR) when the link dependencies among `targets` form a cycle. Each target's
 # dependencies are read from TF_DEPS_<target> (names of other targets in the list; anything

@@ -130,6 +130,7 @@ std::string parse_play_options(const std::vector<std::string>& args, PlayOptions
                                 {"--mute"},
                                 {"--screenshot", true},
                                 {"--frames", true},
+                                {"--frame-stats"},
                                 {"--autoplay"},
                                 {"--ad-load-delay", true},
                                 {"--ad-fail"}});
@@ -152,6 +153,7 @@ std::string parse_play_options(const std::vector<std::string>& args, PlayOptions
   out.fullscreen = r.has("--fullscreen");
   out.hidden = r.has("--hidden");
   out.mute = r.has("--mute");
+  out.frame_stats = r.has("--frame-stats");
   out.autoplay = r.has("--autoplay");
   return {};
 }
@@ -168,11 +170,12 @@ commands:
   play [SCENE]         play SCENE (default Menu, the main menu) in a window with the
                        mouse; options: --content DIR, --prefs FILE, --seed N, --size WxH,
                        --fullscreen, --vsync, --no-vsync, --hidden, --mute, --screenshot
-                       FILE, --frames N, --autoplay (the level plays itself in the window;
-                       from the menu: the highest open level), --ad-load-delay S, --ad-fail
-                       (as for sim); without a display it plays the level headless by
-                       itself (see autoplay), except that --screenshot and --frames are
-                       errors
+                       FILE, --frames N, --frame-stats (frames of 1/60 s; prints the
+                       average frame work and draw time at the end), --autoplay (the
+                       level plays itself in the window; from the menu: the highest open
+                       level), --ad-load-delay S, --ad-fail (as for sim); without a
+                       display it plays the level headless by itself (see autoplay),
+                       except that --screenshot and --frames are errors
   autoplay LEVEL       play LEVEL headless by itself: presses on the glass targets and
                        hazards ahead, prints progress lines and a final result line
                        (options: --content DIR, --prefs FILE, --seed N, --no-shoot,

@@ -57,6 +57,7 @@ struct PlayOptions {
   bool mute = false;
   std::string screenshot;  // PNG after `frames` frames
   int frames = 0;          // 0: until the window closes
+  bool frame_stats = false;  // frames of 1/60 s, average frame work and draw time at the end
   bool autoplay = false;   // the level plays itself in the window
   AdsOverrides ads;        // --ad-load-delay, --ad-fail
 };

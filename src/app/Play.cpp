@@ -75,6 +75,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   wopts.audio = !opts.mute;
   wopts.screenshot = opts.screenshot;
   wopts.frames = opts.frames;
+  wopts.frame_stats = opts.frame_stats;
 
   Content content(opts.content_dir, all_types());
   World world;

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kCommands[] = {"frames", "steps",      "press",   "press_on", "pointer",
                                  "set",    "set_active", "time_scale", "gravity", "quality",
-                                 "dump",   "load",       "call",       "screenshot"};
+                                 "dump",   "load",       "call",       "screenshot", "focus"};
 
 bool is_command(const std::string& k) {
   for (const char* c : kCommands)
@@ -170,6 +170,10 @@ std::string read_command(const json& step, const json& v, Step& s) {
     s.kind = Step::Kind::TimeScale;
     if (!finite_number(v) || v.get<double>() < 0) return "expected a non-negative number";
     s.number = v.get<double>();
+  } else if (c == "focus") {
+    s.kind = Step::Kind::Focus;
+    if (!v.is_boolean()) return "expected true or false";
+    s.flag = v.get<bool>();
   } else if (c == "gravity") {
     s.kind = Step::Kind::Gravity;
     if (!read_vector(v, s.vector)) return "expected a vector [x, y, z]";

@@ -35,6 +35,7 @@ struct Step {
     Load,       // scene name
     Call,       // object.component.op(arg)
     Screenshot, // name: PNG file of the scene as it is now
+    Focus,      // flag: the window has the focus (false: suspended, as a window out of focus)
   };
   Kind kind = Kind::Frames;
   std::size_t index = 0;   // position in the script, counted from 0

@@ -9,6 +9,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/Dump.h"
+#include "app/ScreenPoint.h"
 #include "app/Script.h"
 #include "engine/content/Content.h"
 #include "engine/content/Files.h"
@@ -164,6 +165,9 @@ class Runner {
       case Step::Kind::TimeScale:
         world_.set_time_scale(s.number);
         return kExitOk;
+      case Step::Kind::Focus:
+        world_.set_suspended(!s.flag);
+        return kExitOk;
       case Step::Kind::Gravity:
         world_.set_gravity(s.vector);
         return kExitOk;
@@ -224,23 +228,10 @@ class Runner {
   int press_on(const Step& s) {
     Object* o = object(s);
     if (!o) return kExitUsage;
-    const Input& in = world_.input();
-    float w = in.screen_width(), h = in.screen_height();
-    if (const RectTransform* r = o->get<RectTransform>()) {
-      RectTransform::Rect rect = r->screen_rect(w, h);
-      world_.input().queue_press({rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f});
-      return kExitOk;
-    }
-    const Camera* cam = nullptr;
-    for (Camera* c : world_.find_components<Camera>())
-      if (c->is_live()) {
-        cam = c;
-        break;
-      }
-    if (!cam) return fail(s, "no live camera to press '" + o->path() + "' through");
-    Vec3 p = cam->world_to_screen(o->position(), w, h);
-    if (p.z <= 0) return fail(s, "'" + o->path() + "' is behind the camera");
-    world_.input().queue_press({p.x, p.y});
+    Vec2 p;
+    std::string why;
+    if (!screen_point_of(world_, *o, p, why)) return fail(s, why);
+    world_.input().queue_press(p);
     return kExitOk;
   }
 

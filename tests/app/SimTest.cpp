@@ -210,6 +210,19 @@ TEST(AppSimSteps, PressesReachUiAndTheSceneCamera) {
   EXPECT_EQ(lines[3]["engine"]["input"]["pointer"], json::parse("[5, 6]"));
 }
 
+TEST(AppSimSteps, LosingTheFocusPausesALevel) {
+  AppRun r = run_app({"sim", "Level1", "--content", TF_CONTENT_DIR, "--script-json",
+                      R"([{"steps": 60}, {"focus": false}, {"steps": 30}, {"dump": ["PauseTable"]},
+                          {"focus": true}, {"steps": 12}, {"dump": ["PauseTable"]}])"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto lines = r.json_lines();
+  ASSERT_GE(lines.size(), 2u) << r.out;
+  // Away: nothing ran yet, the table is asked for; back: it has opened and the game is frozen.
+  EXPECT_EQ(lines[0]["engine"]["time_scale"], 1);
+  EXPECT_EQ(lines[1]["objects"]["HUD/PauseTable"]["active"], true);
+  EXPECT_EQ(lines[1]["engine"]["time_scale"], 0);
+}
+
 TEST(AppSimSteps, LoadAndCall) {
   AppRun r = sim(R"([{"load": "Other"}, {"dump": "all"},
                      {"call": {"object": "Lonely", "component": "Transform", "op": "X"}}])");

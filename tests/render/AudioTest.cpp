@@ -191,15 +191,17 @@ TEST_F(OpenAl, SourcesFollowVolumeMuteLoopAndPitch) {
 
 TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
   SoundSource& s = source("Sfx", "sounds/long.wav");
+  SoundSource& other = source("OtherSfx", "sounds/long.wav");
   s.play();
   SoundRef shot;
-  shot.path = "sounds/long.wav";
+  shot.path = "sounds/tone.ogg";
   s.play_once(shot);
-  s.play_once(shot);
+  other.play_once(shot);
+  s.play_once(shot);  // the same source again at once: dropped
   sync();
   EXPECT_EQ(al->one_shots().size(), 2u);
   EXPECT_TRUE(al->voice(s).playing);  // one-shots leave the source's own clip alone
-  EXPECT_EQ(al->cached_clips(), 1u);  // loaded once
+  EXPECT_EQ(al->cached_clips(), 2u);  // each loaded once
 
   struct Hold {
     const char* what;
@@ -237,8 +239,21 @@ TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
     EXPECT_TRUE(al->voice(s).playing);
     for (auto& o : al->one_shots()) EXPECT_TRUE(o.playing);
   }
-  // More one-shots than voices: the oldest make way, nothing breaks.
-  for (int i = 0; i < OpenAlAudio::kOneShotVoices + 5; ++i) s.play_once(shot);
+  // Many sources at once: at most four of one clip sound together.
+  for (int i = 0; i < 10; ++i) source("Crowd", "sounds/long.wav").play_once(shot);
+  sync();
+  std::size_t tones = 0;
+  for (auto& o : al->one_shots()) tones += o.clip == shot.path;
+  EXPECT_EQ(tones, 4u);
+  // More one-shots than voices, of clips counted apart (the gate knows clips by name): the
+  // oldest make way, nothing breaks.
+  for (int i = 0; i < OpenAlAudio::kOneShotVoices + 5; ++i) {
+    SoundRef name;
+    name.path = "sounds/";
+    for (int d = 0; d < i / 4; ++d) name.path += "./";
+    name.path += "long.wav";
+    source("Crowd", "sounds/long.wav").play_once(name);
+  }
   sync();
   EXPECT_EQ(al->one_shots().size(), static_cast<std::size_t>(OpenAlAudio::kOneShotVoices));
 }
@@ -324,6 +339,19 @@ TEST(AudioDevice, MissingDeviceFallsBackToSilence) {
   setenv("ALSOFT_DRIVERS", "null", 1);
   std::unique_ptr<AudioBackend> a = make_audio_backend("no such device");
   EXPECT_NE(dynamic_cast<NullAudio*>(a.get()), nullptr);
+}
+
+// Scenes name sounds ".wav"; the browser's content stores them as Ogg Vorbis only. Both names
+// reach the one stored file, and a name with neither form stored stays silent.
+TEST_F(OpenAl, ASoundNamedWavPlaysFromItsStoredOggForm) {
+  SoundSource& s = source("Beep", "sounds/tone.wav");
+  s.play();
+  SoundSource& missing = source("Nothing", "sounds/nothing.wav");
+  missing.play();
+  sync();
+  EXPECT_TRUE(al->voice(s).playing);
+  EXPECT_FALSE(al->voice(missing).playing);
+  EXPECT_EQ(al->cached_clips(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "UiBuilder.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/World.h"
+#include "engine/ui/Ui.h"
 #include "engine/render/Window.h"
 
 namespace tf {
@@ -206,6 +207,27 @@ TEST(Particles, FlyAlongTheEmitterAxisAndFall) {
   EXPECT_NEAR(oldest.position.y, -5 * t * t, 0.1f);
 }
 
+TEST(Particles, FollowTheTimeScaleAndStandStillAtZero) {
+  EmitterWorld e;
+  e.pe->start_lifetime = 5;
+  e.run(1.0);
+  const std::vector<render::Particle> before = e.particles();
+  ASSERT_FALSE(before.empty());
+  e.world.set_time_scale(0);
+  e.run(2.0);
+  ASSERT_EQ(e.particles().size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(e.particles()[i].age, before[i].age);
+    EXPECT_EQ(e.particles()[i].position, before[i].position);
+  }
+  // Half speed: two seconds of real time age every particle by one.
+  e.world.set_time_scale(0.5);
+  e.run(2.0);
+  float oldest = 0;
+  for (const render::Particle& p : e.particles()) oldest = std::max(oldest, p.age);
+  EXPECT_NEAR(oldest, 2.0f, 0.1f);  // the first was born a twentieth of a second in
+}
+
 TEST(Particles, StoppedEmittersFadeOutAndGoneOnesVanish) {
   EmitterWorld e;
   e.run(1.0);
@@ -270,8 +292,8 @@ TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {
 
 render::FontAtlas& atlas() {
   static render::FontAtlas a;
-  static std::string err = a.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  static std::string err = a.load(TF_GAME_CONTENT_DIR "/fonts/DejaVuSans.ttf",
+                                  TF_GAME_CONTENT_DIR "/fonts/DejaVuSans-Bold.ttf");
   EXPECT_EQ(err, "");
   return a;
 }
@@ -345,7 +367,7 @@ TEST(TextLayout, WrapsAlignsAndCentresInTheRectangle) {
 
 TEST(TextLayout, AtlasKeepsWorkingWhenFull) {
   render::FontAtlas a(256);
-  ASSERT_EQ(a.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/nonexistent/bold.ttf"), "");
+  ASSERT_EQ(a.load(TF_GAME_CONTENT_DIR "/fonts/DejaVuSans.ttf", "/nonexistent/bold.ttf"), "");
   // More distinct glyphs than the atlas holds: it starts over and later glyphs are valid.
   for (uint32_t cp = 0x100; cp < 0x100 + 120; ++cp) a.glyph(0, cp);
   render::FontAtlas::Glyph g = a.glyph(1, 'I');  // bold falls back to the regular face
@@ -395,6 +417,41 @@ TEST(UiFill, RadialFillSweepsClockwiseFromTheTop) {
     float eighths = amount * 8;
     if (std::fabs(eighths - std::round(eighths)) < 1e-6f) {
       EXPECT_NEAR(area, amount, 1e-5f);
+    }
+  }
+}
+
+// A text with an outline on a faded group: the outline comes first (under the letters), eight
+// copies around them, in its colour with the text's and the group's alpha.
+TEST(UiText, OutlineDrawsUnderTheLettersWithTheirAlpha) {
+  World w;
+  Object& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  canvas.add<RectTransform>();
+  canvas.add<CanvasGroup>().alpha = 0.5f;
+  Object& label = w.create_object("Label", &canvas);
+  label.add<RectTransform>().size = {600, 200};
+  Text& text = label.add<Text>();
+  text.text = "Hi";
+  text.color = {1, 1, 1, 0.8f};
+  w.input().set_screen_size(1080, 1920);
+
+  render::UiList plain, outlined;
+  render::build_ui(w, 1080, 1920, &atlas(), nullptr, plain);
+  text.outline = {0, 0, 0.2f, 1};
+  render::build_ui(w, 1080, 1920, &atlas(), nullptr, outlined);
+  ASSERT_FALSE(plain.vertices.empty());
+  ASSERT_EQ(outlined.vertices.size(), 9 * plain.vertices.size());
+  const std::size_t n = plain.vertices.size();
+  for (std::size_t i = 0; i < outlined.vertices.size(); ++i) {
+    const render::UiVertex& v = outlined.vertices[i];
+    if (i < 8 * n) {
+      EXPECT_EQ(v.b, 0.2f);
+      EXPECT_FLOAT_EQ(v.a, 0.4f);  // 1 x the text's 0.8 x the group's 0.5
+    } else {
+      EXPECT_EQ(v.b, 1.0f);
+      EXPECT_FLOAT_EQ(v.a, 0.4f);
+      EXPECT_EQ(v.x, plain.vertices[i - 8 * n].x);  // the letters where they were
     }
   }
 }

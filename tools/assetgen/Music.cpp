@@ -271,7 +271,8 @@ void render_piece(Sink& out, const Piece& pc) {
   mix = periodic(mix, [&](float v) { return dc.hp(v, 20); });
   normalize(mix, 1.0f);
   soft_clip(mix, 1.2f);
-  normalize(mix, 0.89f);
+  // A bed under the effects: peaks at -10 dBFS, about -21 dB RMS, so the breaks and hits lead.
+  normalize(mix, 0.316f);
   out.wav(pc.path, mix);
 }
 

@@ -1,6 +1,7 @@
 // Sound-effect recipes: 44.1 kHz, 16-bit mono, peak-normalised, starting and ending at zero.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Assets.h"
 
@@ -349,12 +350,21 @@ void make_sounds(Sink& out) {
     finish_clip(b, level, fade_out);
     out.wav(std::string("sounds/") + name, b);
   };
+  // The reward sounds are driven into a soft clip first: denser, so they stand above the
+  // music and the clacks at the same peak.
+  auto put_dense = [&](const char* name, Buf b, float level, double fade_out, float drive) {
+    normalize(b, 1.0f);
+    soft_clip(b, drive);
+    put(name, std::move(b), level, fade_out);
+  };
   put("throw.wav", throw_sound(), 0.85f);
   put("hit_wall.wav", hit_wall(), 0.8f);
-  put("glass_break_1.wav",
-      shatter({11, 1.3, 2500, 9500, 14, 8, 12, 0.9, 1.0, 0.002, 0, 0.15f, 0.5f, 0}), 0.9f, 0.1);
-  put("glass_break_2.wav",
-      shatter({23, 1.3, 2200, 8500, 16, 10, 16, 1.0, 1.1, 0.002, 0, 0.18f, 0.5f, 0}), 0.9f, 0.1);
+  put_dense("glass_break_1.wav",
+            shatter({11, 1.3, 2500, 9500, 14, 8, 12, 0.9, 1.0, 0.002, 0, 0.15f, 0.5f, 0}), 0.9f, 0.1,
+            4.0f);
+  put_dense("glass_break_2.wav",
+            shatter({23, 1.3, 2200, 8500, 16, 10, 16, 1.0, 1.1, 0.002, 0, 0.18f, 0.5f, 0}), 0.9f, 0.1,
+            2.5f);
   put("glass_break_soft_1.wav",
       shatter({37, 1.6, 1500, 5000, 12, 5, 10, 1.3, 1.6, 0.03, 2500, 0.45f, 0.8f, 0.35f}), 0.75f,
       0.15);

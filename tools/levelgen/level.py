@@ -25,6 +25,7 @@ and may define:
 """
 
 import os
+import re
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
@@ -439,11 +440,22 @@ def camera(r):
     }}})
 
 
+def title(r):
+    """The level's name as players read it: the recipe's TITLE, else its scene name spelt out
+    ("Level3" is "LEVEL 3")."""
+    t = getattr(r, "TITLE", None)
+    if t:
+        return t
+    m = re.fullmatch(r"([A-Za-z]+?)(\d+)", r.LEVEL)
+    return ("%s %s" % (m.group(1), m.group(2)) if m else r.LEVEL).upper()
+
+
 def hud(r):
     menu = getattr(r, "MENU_SCENE", None) or T.MENU_SCENE
     ov = {b: {"components": {"PauseGame": {
         "NameLevel": menu if b in T.HUD_MENU_BUTTONS else r.LEVEL}}} for b in T.HUD_SCENE_BUTTONS}
     ov["startcontrol"] = {"components": {"StartPanel": {"Cam": "cam"}}}
+    ov["starttitle"] = {"components": {"Text": {"text": title(r)}}}
     if r.LOOK.music != GROUP1.music:
         ov["music"] = {"components": {"SoundSource": {"clip": r.LOOK.music}}}
     return inst("templates/Hud.json", id="hud", overrides=ov)

@@ -53,6 +53,9 @@ def camera_rig():
 
 # ---- HUD ------------------------------------------------------------------------------------
 
+# Outline of the HUD's texts: they read over the brightest room.
+TEXT_OUTLINE = [0.02, 0.03, 0.1, 0.9]
+
 # The menu scene that every "Menu" button of a level loads.
 MENU_SCENE = "Menu"
 
@@ -97,16 +100,20 @@ def hud():
             ui_full(), comp("Image", color=[1, 1, 1, 0], sprite=SP + "red_flash.png", **no_ray)]),
         # Reserve bar (hidden at the finish).
         obj("ReserveBar", id="fon1", components=[
-            ui_rect((0.5, 1), pivot=(0.5, 1), pos=(40, -70), size=(640, 96))], children=[
+            # Stretched between the pause button (210 from the left edge) and the top-up ring
+            # (150 from the right), so every aspect ratio keeps the three apart.
+            comp("RectTransform", anchor_min=[0, 1], anchor_max=[1, 1], pivot=[0.5, 1],
+                 position=[30, -70], size=[-360, 96])], children=[
             obj("BarFrame", components=[
                 ui_full(), comp("Image", sprite=SP + "bar_frame.png", **no_ray)]),
             obj("BarFill", id="bar", components=[
                 comp("RectTransform", anchor_min=[0, 0], anchor_max=[1, 1], pivot=[0.5, 0.5],
                      position=[0, 0], size=[-38, -34]),
                 comp("Image", sprite=SP + "bar_fill.png", fill_method=1, fill_amount=1, **no_ray)]),
-            # Top-up indicator: its width jumps to 100 on a top-up and shrinks back to 74.5.
+            # Top-up indicator: its width jumps to 100 on a top-up and shrinks back to 74.5. At
+            # the bar's right end, away from the pause button at every aspect ratio.
             obj("TopUp", id="circle", components=[
-                ui_rect((0, 0.5), pos=(-62, 0), size=(75, 75)),
+                ui_rect((1, 0.5), pos=(62, 0), size=(75, 75)),
                 comp("Image", color=[0.45, 1, 0.6, 1], sprite=SP + "circle.png", **no_ray)]),
             obj("Warning", id="warning", active=False, components=[
                 ui_rect((0.5, 0), pivot=(0.5, 1), pos=(0, -16), size=(110, 110)),
@@ -117,7 +124,7 @@ def hud():
             ui_rect((1, 1), pivot=(1, 1), pos=(-36, -196), size=(300, 100))], children=[
             obj("Percent", id="percent", components=[
                 ui_full(), comp("Text", text="0%", font_size=72, alignment=2, bold=True,
-                                color=[1, 1, 1, 0.95])])]),
+                                color=[1, 1, 1, 0.95], outline=TEXT_OUTLINE)])]),
         _button("PauseButton", "pause", "button_pause.png",
                 ui_rect((0, 1), pivot=(0, 1), pos=(36, -56), size=(150, 150)),
                 _pause_game(Pause=True, Vol=0.7)),
@@ -151,7 +158,13 @@ def hud():
             comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", **no_ray)], children=[
             obj("Score", id="score", active=False, components=[
                 ui_full(), comp("Text", text="", font_size=150, bold=True,
-                                color=[1, 0.9, 0.5, 0])])]),
+                                color=[1, 0.9, 0.5, 0], outline=TEXT_OUTLINE)]),
+            # What the number counts: the distance flown, in metres (world units).
+            obj("ScoreUnit", components=[
+                ui_rect((0.5, 0), pivot=(0.5, 0), pos=(0, 14), size=(600, 60)),
+                comp("CanvasGroup", alpha_from="fonscor"),
+                comp("Text", text="METRES FLOWN", font_size=44, bold=True, color=[1, 1, 1, 1],
+                     outline=TEXT_OUTLINE)])]),
         # Tap-to-restart prompt (SystemKilling.TapResetGO / TextResetGO): a press reloads.
         obj("TapReset", id="tapreset", active=False, components=[
             ui_rect(pos=(0, -150), size=(900, 260)),
@@ -160,28 +173,23 @@ def hud():
             ads.decrease_on_press()], children=[
             obj("TapResetText", id="tapresettext", active=False, components=[
                 ui_full(), comp("Text", text="Tap to restart", font_size=84, bold=True,
-                                color=[1, 1, 1, 0])])]),
-        # Takes every press while the pause table is up.
-        obj("NoTap", id="notap", active=False, components=[
-            ui_full(), comp("Image", color=[0, 0, 0, 0.3], sprite=SP + "white.png")]),
-        obj("PauseTable", id="pausetable", active=False, components=[ui_full()], children=[
-            obj("PauseTableImage", id="pausetableimg", components=[
-                ui_rect(size=(800, 1000)),
-                comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
-                     fill_amount=0, **no_ray)]),
-            _button("Continue", "continue", "button_play.png", ui_rect(pos=(0, 240), size=(250, 250)),
-                    _pause_game(Continie=True)),
-            _button("Restart", "restart", "button_restart.png", ui_rect(pos=(0, -30), size=(210, 210)),
-                    _pause_game(DefaultGo=True), restart=True),
-            _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
-                    _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
-            sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
-        ]),
+                                color=[1, 1, 1, 0], outline=TEXT_OUTLINE)])]),
         # Start panel: shown only when the store holds "SaveFlight" = 1.
+        # Below the pause table and its no-tap cover, so that a pause opened before the panel
+        # shows stays on top and its buttons can close it; above the pause button, which the
+        # panel's backdrop covers: it takes every press outside the panel's buttons.
         obj("StartPanel", id="startpanel", active=False, components=[ui_full()], children=[
+            obj("StartBackdrop", components=[
+                ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.35], sprite=SP + "white.png")]),
             obj("StartPanelImage", id="startpanelimg", components=[
                 ui_rect(size=(800, 1000)),
                 comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_amount=1, **no_ray)]),
+            # The level's name (set per level), fading in with the panel.
+            obj("StartTitle", id="starttitle", components=[
+                ui_rect(pos=(0, 430), size=(760, 100)),
+                comp("CanvasGroup", alpha_from="startpanelimg"),
+                comp("Text", text="LEVEL", font_size=80, bold=True, color=[1, 0.9, 0.5, 1],
+                     outline=TEXT_OUTLINE)]),
             _button("StartContinue", "startcont", "button_play.png",
                     ui_rect(pos=(0, 240), size=(250, 250)),
                     _pause_game(Continie=True, TableRT="startpanelimg", TableAll="startpanel"),
@@ -195,6 +203,27 @@ def hud():
                     _pause_game(DefaultGo=True, NameLevel=MENU_SCENE, TableRT="startpanelimg",
                                 TableAll="startpanel"),
                     color=(1, 1, 1, 0), active=False),
+        ]),
+        # Takes every press while the pause table is up.
+        obj("NoTap", id="notap", active=False, components=[
+            ui_full(), comp("Image", color=[0, 0, 0, 0.3], sprite=SP + "white.png")]),
+        obj("PauseTable", id="pausetable", active=False, components=[ui_full()], children=[
+            obj("PauseTableImage", id="pausetableimg", components=[
+                ui_rect(size=(800, 1000)),
+                comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
+                     fill_amount=0, **no_ray)]),
+            # The buttons fade in and out with the table's image.
+            obj("PauseButtons", components=[
+                ui_full(), comp("CanvasGroup", alpha_from="pausetableimg")], children=[
+                _button("Continue", "continue", "button_play.png",
+                        ui_rect(pos=(0, 240), size=(250, 250)), _pause_game(Continie=True)),
+                _button("Restart", "restart", "button_restart.png",
+                        ui_rect(pos=(0, -30), size=(210, 210)), _pause_game(DefaultGo=True),
+                        restart=True),
+                _button("Menu", "menu", "button_menu.png", ui_rect(pos=(0, -280), size=(210, 210)),
+                        _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
+                sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
+            ]),
         ]),
         obj("StartPanelControl", id="startcontrol", components=[
             comp("StartPanel", Table="startpanel", TableRT="startpanelimg", Continie="startcont",
@@ -415,7 +444,7 @@ def glass_target():
         comp("BoxCollider", size=[1, 1, 1], restitution=0.2),
         comp("MeshRenderer", mesh="cube", color=[0.62, 0.86, 1, 0.45], emissive=[0.08, 0.2, 0.3],
              texture=SP + "glass.png", shadow=False),
-        comp("SoundSource", volume=0.9),
+        comp("SoundSource", volume=1),  # the reward: the loudest sound of a run
         comp("Crash", Add="add", Effect_to="glow", Effect_after="burst",
              PrefabShards="templates/GlassShards.json",
              AudioSound=[S + "glass_break_1.wav", S + "glass_break_2.wav"],
@@ -866,7 +895,8 @@ TUTORIAL_COLOR = [1, 0.88, 0.4]  # the line and the messages: warm yellow (alpha
 def _message(name, id, text):
     return obj(name, id=id, active=False, components=[
         ui_rect(pos=(0, 420), size=(980, 200)),
-        comp("Text", text=text, font_size=72, bold=True, color=TUTORIAL_COLOR + [0])])
+        comp("Text", text=text, font_size=72, bold=True, color=TUTORIAL_COLOR + [0],
+             outline=TEXT_OUTLINE)])
 
 
 def tutorial():

@@ -479,6 +479,16 @@ Result<std::string> Content::scene_file(const std::string& name) const {
   return it->second;
 }
 
+std::string Content::stored_path(const std::string& rel) const {
+  std::string full = full_path(rel);
+  if (rel.rfind("sounds/", 0) != 0) return full;
+  const char* other = has_ext(rel, {".wav"}) ? ".ogg" : has_ext(rel, {".ogg"}) ? ".wav" : nullptr;
+  struct stat st;
+  if (!other || ::stat(full.c_str(), &st) == 0) return full;
+  std::string alt = full.substr(0, full.size() - 4) + other;
+  return ::stat(alt.c_str(), &st) == 0 ? alt : full;
+}
+
 Result<void> Content::check_asset(const std::string& path, const char* kind) const {
   std::string k = kind;
   using R = Result<void>;
@@ -501,7 +511,7 @@ Result<void> Content::check_asset(const std::string& path, const char* kind) con
   if (k == "font") ext_ok = has_ext(path, {".ttf"});
   if (!ext_ok) return R::fail(k + " path '" + path + "' has the wrong file type");
   struct stat st;
-  if (::stat(full_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  if (::stat(stored_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return R::fail("unknown " + k + " '" + path + "' (no such file under the content directory)");
   return {};
 }

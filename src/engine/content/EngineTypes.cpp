@@ -125,7 +125,15 @@ void Text::reflect(TypeBuilder<Text>& b) {
       .choices({{"0", "left"}, {"1", "centre"}, {"2", "right"}})
       .field("bold", &Text::bold, "bold face")
       .field("raycast_target", &Text::raycast_target,
-             "takes presses (and stops them reaching the level)");
+             "takes presses (and stops them reaching the level)")
+      .field("outline", &Text::outline,
+             "colour drawn around the letters so they read on any background; alpha 0: none");
+}
+
+void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& b) {
+  b.field("alpha", &CanvasGroup::alpha, "alpha of everything drawn at or below the object, 0..1")
+      .field("alpha_from", &CanvasGroup::alpha_from,
+             "optional image whose alpha the group takes instead (buttons fading with a table)");
 }
 
 void Button::reflect(TypeBuilder<Button>& b) {
@@ -204,6 +212,7 @@ void register_ui_types(Registry& r) {
   r.add<Image>();
   r.add<Text>();
   r.add<Button>();
+  r.add<CanvasGroup>();
 }
 
 void register_audio_types(Registry& r) { r.add<SoundSource>(); }

@@ -499,6 +499,23 @@ void World::end_of_frame() {
   prefs_->commit();
 }
 
+void World::set_suspended(bool s) {
+  if (s == suspended_) return;
+  // Told while frames still run (on suspending) or already run again (on resuming), so what a
+  // component does here takes effect in the frames around the gap.
+  if (!s) suspended_ = false;
+  const bool outer = !in_callbacks_;
+  in_callbacks_ = true;
+  std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->live_ && c->started_)
+      guarded(c, "on_application_pause", [&] { c->on_application_pause(s); });
+  }
+  if (outer) in_callbacks_ = false;
+  suspended_ = s;
+}
+
 void World::frame(double real_dt) {
   if (suspended_) return;
   double dt = std::isfinite(real_dt) && real_dt > 0 ? std::min(real_dt, kMaxFrameTime) : 0.0;

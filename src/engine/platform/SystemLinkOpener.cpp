@@ -1,8 +1,5 @@
 #include "engine/platform/SystemLinkOpener.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,27 +8,12 @@
 #include <unistd.h>
 
 extern char** environ;
-#endif
 
 namespace tf {
 
 SystemLinkOpener::SystemLinkOpener(std::string program) : program_(std::move(program)) {}
 
 SystemLinkOpener::~SystemLinkOpener() { reap(); }
-
-#ifdef __EMSCRIPTEN__
-
-bool SystemLinkOpener::open(const std::string& url) {
-  // With "noopener" window.open returns null whether or not a tab opened: nothing to test.
-  // clang-format off
-  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
-  // clang-format on
-  return true;
-}
-
-void SystemLinkOpener::reap() {}
-
-#else
 
 bool SystemLinkOpener::open(const std::string& url) {
   reap();
@@ -73,7 +55,5 @@ void SystemLinkOpener::reap() {
   }
   children_.swap(running);
 }
-
-#endif
 
 }  // namespace tf

@@ -103,6 +103,18 @@ void Image::set_fill_amount(float f) {
   fill_amount_ = std::clamp(f, 0.0f, 1.0f);
 }
 
+float CanvasGroup::group_alpha() const {
+  const Image* from = alpha_from.get();
+  return std::clamp(from ? from->alpha() : alpha, 0.0f, 1.0f);
+}
+
+float ui_group_alpha(const Object& o) {
+  float a = 1;
+  for (const Object* p = &o; p; p = p->parent())
+    if (const CanvasGroup* g = p->get<CanvasGroup>(); g && g->enabled()) a *= g->group_alpha();
+  return a;
+}
+
 void Button::on_press() {
   if (!interactable) return;
   Object& t = *target;

@@ -95,7 +95,8 @@ std::vector<std::string> check_level_links(const Content& content) {
   std::map<std::string, std::vector<int64_t>> opens;  // scene file -> NewAssembleL values
   std::set<std::string> with_finish;                  // files that hold a Finish
   std::vector<FieldUse> names, medals, levels;
-  for (const auto& [file, j] : docs) {
+  for (const auto& [path, j] : docs) {
+    const std::string& file = path;  // a named reference: clang 14 cannot capture a binding
     each_field(file, j, "",
                [&](const std::string& type, const std::string& field, const FieldUse& u) {
                  if (type == "Stars" && field == "ReitStars" && u.value->is_string())

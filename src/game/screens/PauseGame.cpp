@@ -4,6 +4,7 @@
 #include "game/actions/Shooting.h"
 #include "game/common/Fade.h"
 #include "game/common/Lookup.h"
+#include "game/screens/StartPanel.h"
 
 namespace tf {
 
@@ -57,17 +58,7 @@ void PauseGame::play_click() {
 
 void PauseGame::on_press() {
   // Each test reads the phase as the one before left it: one role per press at most.
-  if (Pause) {
-    shot->canShot = false;
-    // A new pause only once the table has closed: its root is disabled in the same step that
-    // ends the closing, while the fill amount already drops below 0.1 a few steps earlier.
-    if (TableRT->fill_amount() < kPressFill && NoLoop == 0 && !TableAll->active_self()) {
-      NoLoop = 1;
-      TableAll->set_active(true);
-      play_click();
-      ColliderNoTap->set_active(true);
-    }
-  }
+  if (Pause) press_pause();
   // Continue only once the table is fully shown and the game frozen, so that the closing never
   // runs against an opening that is still going on.
   if (Continie && NoLoop == 0 && world().time_scale() == 0 && TableRT->alpha() >= 1) {
@@ -82,6 +73,31 @@ void PauseGame::on_press() {
     NoLoop = 2;
     play_click();
   }
+}
+
+bool PauseGame::table_can_open() const {
+  // A new pause only once the table has closed: its root is disabled in the same step that
+  // ends the closing, while the fill amount already drops below 0.1 a few steps earlier.
+  if (TableRT->fill_amount() >= kPressFill || NoLoop != 0 || TableAll->active_self()) return false;
+  // The start panel freezes the game by itself; a pause table opening over it would stop its
+  // fade-in half way, and neither table could then close.
+  const StartPanel* panel = world().find_component<StartPanel>();
+  return !(panel && panel->holds_screen());
+}
+
+void PauseGame::press_pause() {
+  shot->canShot = false;
+  if (!table_can_open()) return;
+  NoLoop = 1;
+  TableAll->set_active(true);
+  play_click();
+  ColliderNoTap->set_active(true);
+}
+
+void PauseGame::on_application_pause(bool paused) {
+  // The run stands still while the window is away; the player comes back to the pause table.
+  // Only an opening counts: a refused press would turn shooting off under a closing table.
+  if (paused && Pause && table_can_open()) press_pause();
 }
 
 void PauseGame::update() {

@@ -6,6 +6,10 @@
 // amount) per step; the music fade-in runs once per frame, 0.01 of volume per frame. Alpha is
 // written as computed (not clamped); red, green and blue are kept.
 //
+// The pause button opens nothing while the level's start panel holds the screen. When the
+// window loses focus during a run, the pause-button instance acts as if pressed, so the player
+// comes back to the pause table.
+//
 // The music is silenced during the pause by pitch 0; a scene change gives it back its start-up
 // pitch as the new scene is requested, since the music keeper carries it into the next scene.
 #pragma once
@@ -47,10 +51,13 @@ class PauseGame : public Component {
   void update() override;
   void fixed_update() override;
   void on_press() override;
+  void on_application_pause(bool paused) override;
   bool takes_presses() const override { return true; }
 
  private:
   void play_click();
+  bool table_can_open() const;  // a pause press now would open the table
+  void press_pause();           // the pause-button part of a press
 
   float PitchAudio = 1;      // music pitch at start-up, restored when the table has closed
   int32_t NoLoop = 0;        // 0 idle, 1 opening, -1 closing, 2 reload requested, -2 reloading

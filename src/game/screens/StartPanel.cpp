@@ -33,16 +33,22 @@ void StartPanel::reflect(TypeBuilder<StartPanel>& b) {
 void StartPanel::start() {
   start_routine("iStart", Routine()
                               .check([this] { return world().prefs().get_int(kSwitchKey) == 1; })
-                              .then([this] { Cam->set_layer(2); })
+                              .then([this] {
+                                asked_ = true;
+                                Cam->set_layer(2);
+                              })
                               .wait(kShowDelay)
                               .then([this] {
                                 Table->set_active(true);
                                 Continie->set_active(true);
                                 New->set_active(true);
                                 Menu->set_active(true);
+                                shown_ = true;
                                 Stat = true;
                               }));
 }
+
+bool StartPanel::holds_screen() const { return asked_ && (!shown_ || Table->active_self()); }
 
 void StartPanel::fixed_update() {
   if (!Stat) return;

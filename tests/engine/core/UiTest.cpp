@@ -302,5 +302,39 @@ TEST(UiButton, CallsTheBoundOperation) {
   EXPECT_EQ(t.errors[1], "Canvas/Add Button.on_press: target: missing object reference");
 }
 
+// A table image, a group of buttons that follows it, and a group nested in that one.
+TEST(UiCanvasGroup, ChildrenTakeTheGroupsAlphaClampedAndNested) {
+  World w;
+  Object& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  Object& table = w.create_object("Table", &canvas);
+  Image& table_img = table.add<Image>();
+  Object& buttons = w.create_object("Buttons", &canvas);
+  CanvasGroup& group = buttons.add<CanvasGroup>();
+  group.alpha = 0.25f;  // ignored while alpha_from is set
+  group.alpha_from = &table_img;
+  Object& play = w.create_object("Play", &buttons);
+  Object& inner = w.create_object("Inner", &buttons);
+  inner.add<CanvasGroup>().alpha = 0.5f;
+  Object& deep = w.create_object("Deep", &inner);
+
+  struct Case {
+    float table_alpha, play, deep;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{0.4f, 0.4f, 0.2f}, Case{1.1f, 1, 0.5f},
+                        Case{-0.1f, 0, 0}}) {
+    SCOPED_TRACE(c.table_alpha);
+    table_img.set_alpha(c.table_alpha);
+    EXPECT_FLOAT_EQ(ui_group_alpha(play), c.play);
+    EXPECT_FLOAT_EQ(ui_group_alpha(deep), c.deep);
+    EXPECT_FLOAT_EQ(ui_group_alpha(table), 1);  // outside the group
+  }
+  // Without a followed image the group's own alpha holds; a disabled group counts for nothing.
+  group.alpha_from = Ref<Image>();
+  EXPECT_FLOAT_EQ(ui_group_alpha(play), 0.25f);
+  group.set_enabled(false);
+  EXPECT_FLOAT_EQ(ui_group_alpha(deep), 0.5f);
+}
+
 }  // namespace
 }  // namespace tf::test

@@ -78,14 +78,17 @@ struct Level1 : TestWorld {
     return out;
   }
   // Presses the centre of the UI element `name`, which must be the element that takes it.
-  void press(const std::string& name) {
+  void press(const std::string& name) { ASSERT_EQ(press_over(name), &obj(name)) << name; }
+  // Presses the centre of the UI element `name` whatever lies over it; returns the object that
+  // takes the press.
+  Object* press_over(const std::string& name) {
     const Input& in = world.input();
     RectTransform::Rect r =
         component_of<RectTransform>(obj(name)).screen_rect(in.screen_width(), in.screen_height());
     const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-    ASSERT_EQ(ui_press_target(world, centre), &obj(name)) << name;
     world.input().move_pointer(centre);
     world.input().queue_press(centre);
+    return ui_press_target(world, centre);
   }
   app::AutoplayResult play(bool shoot) {
     app::AutoplayOptions opts;
@@ -246,6 +249,7 @@ TEST(Level1Screens, StartPanelShowsOnlyWhenAskedAndItsContinueStartsTheRun) {
   l.world.run_steps(50);  // half a second, then 20 fade steps and the freeze
   EXPECT_EQ(l.world.time_scale(), 0.0);
   EXPECT_TRUE(l.obj("StartContinue").active_in_hierarchy());
+  EXPECT_EQ(component_of<Text>(l.obj("StartTitle")).text, "LEVEL 1");
   const float z = l.cam().position().z;
 
   l.press("StartContinue");
@@ -254,6 +258,127 @@ TEST(Level1Screens, StartPanelShowsOnlyWhenAskedAndItsContinueStartsTheRun) {
   EXPECT_FALSE(l.obj("StartPanel").active_self());
   EXPECT_GT(l.cam().position().z, z);
   EXPECT_EQ(l.content_errors(), 0) << l.first_error();
+}
+
+// The player taps the pause button while the start panel is up (fading in or frozen), and then
+// the panel's buttons: the pause table never opens under the panel, and continue and new do
+// what they say.
+TEST(Level1Screens, PauseButtonTakesNoPressWhileTheStartPanelIsUp) {
+  struct Case {
+    const char* name;
+    int steps_before_pause;  // from the scene's opening; the panel shows after 25
+  };
+  for (const Case& c : {Case{"waiting to show", 10}, Case{"fading in", 35}, Case{"frozen", 60}}) {
+    SCOPED_TRACE(c.name);
+    Level1 l({{"SaveFlight", 1}});
+    l.world.run_steps(c.steps_before_pause);
+    l.press_over("PauseButton");
+    l.world.run_steps(40);
+    l.press_over("PauseButton");  // and again, once the panel has frozen the game
+    l.world.run_steps(5);
+    EXPECT_FALSE(l.obj("PauseTable").active_self());
+    EXPECT_FALSE(l.obj("NoTap").active_self());
+    EXPECT_EQ(l.world.time_scale(), 0.0);
+    EXPECT_GE(component_of<Image>(l.obj("StartPanelImage")).alpha(), 1.0f);
+
+    l.press("StartContinue");
+    l.world.run_steps(25);
+    EXPECT_EQ(l.world.time_scale(), 1.0);
+    EXPECT_FALSE(l.obj("StartPanel").active_self());
+    EXPECT_TRUE(component_of<Shooting>(l.obj("Shooting")).canShot);
+    // With the panel gone, the pause button works as ever.
+    l.press("PauseButton");
+    l.world.run_steps(12);
+    EXPECT_EQ(l.world.time_scale(), 0.0);
+    EXPECT_TRUE(l.obj("PauseTable").active_self());
+    EXPECT_EQ(l.content_errors(), 0) << l.first_error();
+  }
+}
+
+TEST(Level1Screens, StartPanelNewReloadsAfterAPressOnThePauseButton) {
+  Level1 l({{"SaveFlight", 1}});
+  l.world.run_steps(60);
+  l.press_over("PauseButton");
+  l.world.run_steps(3);
+  const ObjectHandle old_cam = l.cam().handle();
+  l.press("StartNew");
+  l.world.run_steps(30);  // the curtains cover, the level loads again
+  EXPECT_EQ(l.world.resolve(old_cam), nullptr);
+  EXPECT_EQ(l.world.time_scale(), 1.0);
+  EXPECT_FALSE(l.obj("PauseTable").active_self());
+  EXPECT_EQ(l.content_errors(), 0) << l.first_error();
+}
+
+// Losing the window's focus during a run counts as a press on the pause button; it opens
+// nothing while a table is already up or the start panel holds the screen.
+TEST(Level1Screens, LosingFocusPausesTheRun) {
+  {
+    Level1 l;
+    l.world.run_steps(60);
+    l.world.set_suspended(true);
+    l.world.run_steps(30);  // frames stand still while the window is away
+    EXPECT_EQ(l.world.time_scale(), 1.0);
+    l.world.set_suspended(false);
+    l.world.run_steps(12);
+    EXPECT_EQ(l.world.time_scale(), 0.0);
+    EXPECT_TRUE(l.obj("PauseTable").active_self());
+    EXPECT_FALSE(component_of<Shooting>(l.obj("Shooting")).canShot);
+    // Away again while paused: the table stays as it is, and continue still resumes.
+    l.world.set_suspended(true);
+    l.world.set_suspended(false);
+    l.press("Continue");
+    l.world.run_steps(15);
+    EXPECT_EQ(l.world.time_scale(), 1.0);
+    EXPECT_FALSE(l.obj("PauseTable").active_self());
+    EXPECT_TRUE(component_of<Shooting>(l.obj("Shooting")).canShot);
+    EXPECT_EQ(l.content_errors(), 0) << l.first_error();
+  }
+  {
+    Level1 l;
+    l.world.run_steps(60);
+    l.press("PauseButton");
+    l.world.run_steps(12);
+    l.press("Continue");
+    l.world.run_steps(3);  // the table is closing: focus lost now must not turn shooting off
+    l.world.set_suspended(true);
+    l.world.set_suspended(false);
+    l.world.run_steps(15);
+    EXPECT_EQ(l.world.time_scale(), 1.0);
+    EXPECT_FALSE(l.obj("PauseTable").active_self());
+    EXPECT_TRUE(component_of<Shooting>(l.obj("Shooting")).canShot);
+  }
+  {
+    Level1 l({{"SaveFlight", 1}});
+    l.world.run_steps(60);
+    l.world.set_suspended(true);
+    l.world.set_suspended(false);
+    l.world.run_steps(12);
+    EXPECT_FALSE(l.obj("PauseTable").active_self());
+    l.press("StartContinue");
+    l.world.run_steps(25);
+    EXPECT_EQ(l.world.time_scale(), 1.0);
+  }
+}
+
+// The HUD's top corners on phones and tablets, upright and sideways: the top-up ring (at its
+// widest, mid-pulse) keeps clear of the pause button and on the screen.
+TEST(Level1Screens, TopUpRingStaysClearOfThePauseButtonAtEveryAspect) {
+  Level1 l;
+  RectTransform& ring = component_of<RectTransform>(l.obj("TopUp"));
+  const RectTransform& pause = component_of<RectTransform>(l.obj("PauseButton"));
+  for (Vec2 size : {Vec2{1080, 1920}, Vec2{1080, 2400}, Vec2{720, 1600}, Vec2{1536, 2048},
+                    Vec2{1920, 1080}, Vec2{480, 640}}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    l.world.input().set_screen_size(size.x, size.y);
+    ring.set_width(100);
+    const RectTransform::Rect r = ring.screen_rect(size.x, size.y);
+    const RectTransform::Rect p = pause.screen_rect(size.x, size.y);
+    const bool apart = r.x >= p.x + p.w || p.x >= r.x + r.w || r.y >= p.y + p.h || p.y >= r.y + r.h;
+    EXPECT_TRUE(apart) << "ring at x " << r.x << ".." << r.x + r.w << ", pause " << p.x << ".."
+                       << p.x + p.w;
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.w, size.x);
+  }
 }
 
 TEST(Level1Content, CheckReportsNothing) {

@@ -11,6 +11,10 @@
 
 namespace tf::render {
 
+// The faces texts are drawn with, paths relative to the content directory.
+inline constexpr const char* kFontRegular = "fonts/DejaVuSans.ttf";
+inline constexpr const char* kFontBold = "fonts/DejaVuSans-Bold.ttf";
+
 class FontAtlas {
  public:
   static constexpr int kDefaultSize = 2048;  // atlas pixels per side

@@ -41,7 +41,7 @@ std::size_t ParticleSystem::particle_count() const {
 }
 
 void ParticleSystem::advance(World& world, double dt_d, float fraction) {
-  float dt = static_cast<float>(std::max(0.0, dt_d));
+  float dt = static_cast<float>(std::max(0.0, dt_d * world.time_scale()));
   fraction = std::clamp(fraction, 0.0f, 1.0f);
   for (auto& [k, e] : emitters_) e.seen = false;
   const Vec3 g = world.gravity();

@@ -1,4 +1,5 @@
-// Particles of the scene's emitters, simulated on the drawing side from real time. Each emitter
+// Particles of the scene's emitters, simulated on the drawing side from the frame's real time
+// scaled by the world's time scale: they stand still while the game is paused. Each emitter
 // draws from its own random sequence, seeded by its object's creation order, so the same
 // emitter given the same time steps makes the same particles.
 #pragma once
@@ -28,7 +29,8 @@ struct Particle {
 
 class ParticleSystem {
  public:
-  // Advances every live emitter by `dt` seconds; `fraction` (0..1] scales emission rate and
+  // Advances every live emitter by `dt` seconds of real time times the world's time scale;
+  // `fraction` (0..1] scales emission rate and
   // the particle cap (lower graphics quality). Emitters gone or no longer live lose their
   // particles.
   void advance(World& world, double dt, float fraction);

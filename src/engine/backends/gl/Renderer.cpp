@@ -23,10 +23,6 @@
 #include "engine/world/SceneBuilder.h"
 #include "stb_image_write.h"
 
-#ifndef TF_FONT_DIR
-#define TF_FONT_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
-
 namespace tf {
 
 using namespace render;
@@ -247,6 +243,7 @@ struct Renderer::Impl {
   TextureCache textures;
   FontAtlas font;
   bool font_ok = false;
+  bool font_tried = false;  // the faces are read from the world's content on the first draw
   GLuint font_tex = 0;
 
   // 3D picture: multisampled (or not) colour + depth; resolved into a texture.
@@ -414,9 +411,6 @@ void Renderer::Impl::init() {
   glGenVertexArrays(1, &empty_vao);
   glBindVertexArray(0);
 
-  std::string err = font.load(TF_FONT_DIR "/DejaVuSans.ttf", TF_FONT_DIR "/DejaVuSans-Bold.ttf");
-  font_ok = err.empty();
-  if (!font_ok) warn_once("texts are not drawn: " + err);
   glGenTextures(1, &font_tex);
   glBindTexture(GL_TEXTURE_2D, font_tex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.size(), font.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -575,6 +569,13 @@ void Renderer::Impl::prepare(World& world, int w, int h) {
   stats.scene_width = f.sw;
   stats.scene_height = f.sh;
   prepare_scene(world);
+  if (!font_tried && content_of(world)) {
+    font_tried = true;
+    const Content& c = *content_of(world);
+    std::string err = font.load(c.full_path(kFontRegular), c.full_path(kFontBold));
+    font_ok = err.empty();
+    if (!font_ok) warn_once("texts are not drawn: " + err);
+  }
   build_ui(world, static_cast<float>(f.w), static_cast<float>(f.h), font_ok ? &font : nullptr,
            [&](const SpriteRef& s) -> uint32_t { return texture_for(world, s); }, f.ui);
   stats.ui_elements = f.ui.elements;

@@ -11,6 +11,11 @@ namespace tf::render {
 
 namespace {
 
+constexpr float kOutlineWidth = 0.06f;  // of the letter height, screen pixels at least 1
+// Directions of the outline's copies of the letters.
+constexpr float kOutlineDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+
 const Canvas* canvas_of(const Object& o) {
   for (const Object* p = &o; p; p = p->parent())
     if (const Canvas* c = p->get<Canvas>()) return c;
@@ -74,10 +79,12 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
     const Text* txt = o.get<Text>();
     if (!(img && img->enabled()) && !(txt && txt->enabled())) continue;
     RectTransform::Rect r = rt->screen_rect(w, h);
+    const float group = ui_group_alpha(o);
     if (img && img->enabled()) {
       uint32_t tex = img->sprite && sprite ? sprite(img->sprite) : 0;
       em.begin(tex, true);
-      const Color& c = img->color;
+      Color c = img->color;
+      c.a *= group;
       float f = img->fill_amount();
       switch (static_cast<FillMethod>(img->fill_method)) {
         case FillMethod::Horizontal:
@@ -93,18 +100,33 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
               em.vertex(r.x + p.x * r.w, r.y + p.y * r.h, p.x, p.y, c, 0);
           break;
         }
-        default: em.quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c, 0); break;
+        default:
+          em.quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1, c, 0);
+          break;
       }
       ++out.elements;
     }
     if (txt && txt->enabled() && font && !txt->text.empty()) {
       const Canvas* cv = canvas_of(o);
       float s = cv ? cv->scale_factor(w, h) : 1;
-      std::vector<TextQuad> qs = layout_text(*font, txt->text, txt->bold ? 1 : 0,
-                                             txt->font_size * s, txt->alignment, r.x, r.y, r.w, r.h);
+      std::vector<TextQuad> qs =
+          layout_text(*font, txt->text, txt->bold ? 1 : 0, txt->font_size * s, txt->alignment, r.x,
+                      r.y, r.w, r.h);
       em.begin(0, false);
-      for (const TextQuad& q : qs)
-        em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, txt->color, 1);
+      Color c = txt->color;
+      c.a *= group;
+      if (txt->outline.a > 0) {
+        // Eight copies around the letters, under them.
+        Color oc = txt->outline;
+        oc.a *= c.a;
+        const float d = std::max(1.0f, kOutlineWidth * txt->font_size * s);
+        for (int k = 0; k < 8; ++k) {
+          const float ox = d * kOutlineDirs[k][0], oy = d * kOutlineDirs[k][1];
+          for (const TextQuad& q : qs)
+            em.quad(q.x0 + ox, q.y0 + oy, q.x1 + ox, q.y1 + oy, q.u0, q.v0, q.u1, q.v1, oc, 1);
+        }
+      }
+      for (const TextQuad& q : qs) em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c, 1);
       ++out.elements;
     }
   }

@@ -11,16 +11,11 @@
 #include "GlfwLibrary.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/World.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/OpenAlAudio.h"
 #include "engine/render/Renderer.h"
 
 namespace tf {
-
-Vec2 window_to_screen(double x, double y, int win_w, int win_h, int fb_w, int fb_h) {
-  double sx = win_w > 0 ? static_cast<double>(fb_w) / win_w : 1;
-  double sy = win_h > 0 ? static_cast<double>(fb_h) / win_h : 1;
-  return {static_cast<float>(x * sx), static_cast<float>((win_h - y) * sy)};
-}
 
 namespace {
 
@@ -32,22 +27,11 @@ class MousePointer : public PointerBackend {
     if (button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
     double x, y;
     glfwGetCursorPos(window_, &x, &y);
-    events_.push_back({true, to_screen(x, y)});
+    queue(true, to_screen(x, y));
   }
-  void moved(double x, double y) { events_.push_back({false, to_screen(x, y)}); }
-  void deliver(World& world) override {
-    for (const Event& e : events_) {
-      world.input().move_pointer(e.p);
-      if (e.press) world.input().queue_press(e.p);
-    }
-    events_.clear();
-  }
+  void moved(double x, double y) { queue(false, to_screen(x, y)); }
 
  private:
-  struct Event {
-    bool press;
-    Vec2 p;
-  };
   Vec2 to_screen(double x, double y) const {
     int ww, wh, fw, fh;
     glfwGetWindowSize(window_, &ww, &wh);
@@ -55,7 +39,6 @@ class MousePointer : public PointerBackend {
     return window_to_screen(x, y, ww, wh, fw, fh);
   }
   GLFWwindow* window_;
-  std::vector<Event> events_;
 };
 
 struct WindowState {
@@ -118,12 +101,13 @@ int run_window(World& world, const WindowOptions& o) {
       state(w).changed = true;
     });
 
-    // With a screenshot, frames advance by exactly 1/60 s so the picture depends only on the
-    // frame count.
-    const bool fixed_dt = !o.screenshot.empty();
+    // With a screenshot or frame stats, frames advance by exactly 1/60 s so the picture and the
+    // work per frame depend only on the frame count.
+    const bool fixed_dt = !o.screenshot.empty() || o.frame_stats;
     const int shot_frame = o.frames > 0 ? o.frames : 1;
     double last = glfwGetTime();
     int frame = 0;
+    FrameStats stats;
     while (!glfwWindowShouldClose(win)) {
       glfwPollEvents();
       if (st.changed) {
@@ -146,12 +130,7 @@ int run_window(World& world, const WindowOptions& o) {
       double now = glfwGetTime();
       double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, World::kMaxFrameTime);
       last = now;
-      if (!world.suspended()) {
-        if (o.before_frame) o.before_frame(world);
-        world.frame(dt);
-        if (!world.on_hold()) renderer.advance(world, dt);  // effects stand still under an ad
-      }
-      renderer.draw(world, fw, fh);
+      play_frame(world, renderer, stats, dt, o.before_frame, fw, fh);
       ++frame;
       if (!o.screenshot.empty() && frame == shot_frame) {
         Pixels p = renderer.read_pixels();
@@ -167,6 +146,9 @@ int run_window(World& world, const WindowOptions& o) {
       if (o.frames > 0 && frame >= o.frames) break;
       if (world.suspended()) glfwWaitEventsTimeout(0.25);
     }
+    if (o.frame_stats)
+      std::printf("frame stats: work %.3f ms, draw %.3f ms, %d frames\n", stats.work_ms(),
+                  stats.draw_ms(), stats.frames());
     glfwSetWindowUserPointer(win, nullptr);
     renderer.detach(world);
     if (o.audio) world.set_audio(nullptr);

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <unordered_set>
 
 #include "AudioClip.h"
+#include "OneShotGate.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/world/SceneBuilder.h"
@@ -41,6 +43,8 @@ struct OpenAlAudio::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   std::map<std::string, ALuint> buffers;
+  std::map<ALuint, double> lengths;  // seconds per buffer
+  audio::OneShotGate gate;
   std::set<std::string> failed;
   std::unordered_map<const SoundSource*, Voice> voices;
   std::vector<Voice> pool;
@@ -62,7 +66,7 @@ struct OpenAlAudio::Impl {
   ALuint buffer_for(World& w, const SoundRef& clip) {
     if (!clip) return 0;
     Content* content = content_of(w);
-    std::string path = content ? content->full_path(clip.path) : clip.path;
+    std::string path = content ? content->stored_path(clip.path) : clip.path;
     auto it = buffers.find(path);
     if (it != buffers.end()) return it->second;
     if (failed.count(path)) return 0;
@@ -85,6 +89,7 @@ struct OpenAlAudio::Impl {
       return 0;
     }
     buffers[path] = b;
+    lengths[b] = static_cast<double>(pcm.frames()) / pcm.sample_rate;
     return b;
   }
 
@@ -159,7 +164,10 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open(const char* device, std::string& 
     error = std::string("cannot open the sound device") + (device ? std::string(" '") + device + "'" : "");
     return nullptr;
   }
-  ALCcontext* c = alcCreateContext(d, nullptr);
+  // OpenAL Soft's output limiter keeps a burst of sounds from clipping.
+  const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  const bool has_limiter = alcIsExtensionPresent(d, "ALC_SOFT_output_limiter") == ALC_TRUE;
+  ALCcontext* c = alcCreateContext(d, has_limiter ? limited : nullptr);
   if (!c || !alcMakeContextCurrent(c)) {
     if (c) alcDestroyContext(c);
     alcCloseDevice(d);
@@ -198,6 +206,11 @@ void OpenAlAudio::on_play(SoundSource& s, const SoundRef& clip, bool one_shot) {
   m.seen.insert(&s);
   ALuint buffer = m.buffer_for(s.world(), clip);
   ObjectHandle h = s.object().handle();
+  // Repeats and crowds of one clip are dropped (game time: nothing new sounds while paused).
+  if (buffer && (one_shot || !s.loop)) {
+    const uint64_t id = (static_cast<uint64_t>(h.index) << 32) | h.generation;
+    if (!m.gate.admit(id, clip.path, m.lengths[buffer], s.world().game_time())) return;
+  }
   if (!one_shot) {
     Voice& v = m.voices[&s];
     if (!v.source) v.source = m.new_source();

@@ -54,6 +54,10 @@ class Content {
   // paths and any ".." component; the error explains a refusal.
   Result<void> check_asset(const std::string& path, const char* kind) const;
   std::string full_path(const std::string& rel) const { return root_ + "/" + rel; }
+  // The file that holds the asset at `rel`: full_path(rel), except that a sound named with
+  // ".wav" or ".ogg" that is missing is read from the other of the two when that one exists
+  // (the browser build stores every sound as Ogg Vorbis; scenes keep the names they have).
+  std::string stored_path(const std::string& rel) const;
 
   // The .json files `check` (check_all) reads, relative to root: each file once, symlinks
   // followed as loading follows them.

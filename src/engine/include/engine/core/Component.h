@@ -10,6 +10,8 @@
 //   enabled or not.
 //   on_enable() / on_disable(): engine hook, the component became live / stopped being live
 //   (live = enabled, object active in hierarchy, not destroyed).
+//   on_application_pause(true / false): every live component, when the game's window loses
+//   focus (or is iconified) and when it comes back; frames stand still in between.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,7 @@ class Component {
   // step); systems that copied them (the physics world) take them up again.
   virtual void on_fields_written() {}
   virtual void on_disable() {}
+  virtual void on_application_pause(bool /*paused*/) {}
   // Whether presses on this component's UI element are taken (stop the ray into the scene).
   virtual bool takes_presses() const { return false; }
 

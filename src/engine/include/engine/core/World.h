@@ -94,9 +94,11 @@ class World {
   void set_quality_level(int level) { quality_level_ = level; }
   bool audio_paused() const { return audio_paused_; }
   void set_audio_paused(bool p) { audio_paused_ = p; }
-  // Set while the window has lost focus: frames do nothing.
+  // Set while the window has lost focus: frames do nothing. A change tells every live
+  // component through on_application_pause(): on suspending before frames stop, on resuming
+  // before the next frame runs.
   bool suspended() const { return suspended_; }
-  void set_suspended(bool s) { suspended_ = s; }
+  void set_suspended(bool s);
   // True while the advertising client holds the world (a full-screen ad is up): frames only
   // advance the client and hand presses to its screen; no frame of the game advances and the
   // audio is paused.

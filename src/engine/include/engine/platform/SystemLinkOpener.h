@@ -2,7 +2,7 @@
 // Linux), started directly with an argument vector (no shell), in a session of its own, with
 // standard input and output on /dev/null (its errors still reach ours), and never waited for: the
 // frame goes on at once. Children that have ended are reaped on later opens and when the opener is
-// destroyed, without blocking. In the browser build the address opens in a new tab with "noopener".
+// destroyed, without blocking. The browser build's opener is WebLinkOpener.
 //
 // Screening the address is World::open_link's job; this class trusts what it is given.
 #pragma once

@@ -93,7 +93,28 @@ class Text : public Component {
   int32_t alignment = 1;    // 0 left, 1 centre, 2 right
   bool bold = false;
   bool raycast_target = false;
+  // Drawn around the letters (0.06 of the letter height out) so the text reads on any
+  // background; none while its alpha is 0. Its alpha is multiplied by the text's.
+  Color outline{0, 0, 0, 0};
 };
+
+// Fades a UI subtree as one: every image and text at or below this object is drawn with its
+// alpha times the group's. The group's alpha is `alpha` or, when `alpha_from` is set, that
+// image's alpha (so buttons fade with the table they sit on), clamped to 0..1. Groups nest by
+// multiplying. Drawing only: colours and presses are untouched.
+class CanvasGroup : public Component {
+ public:
+  static constexpr const char* kTypeName = "CanvasGroup";
+  static void reflect(TypeBuilder<CanvasGroup>& b);
+
+  float alpha = 1;
+  Ref<Image> alpha_from;  // optional
+
+  float group_alpha() const;
+};
+
+// The product of the alphas of the canvas groups on `o` and its ancestors (1 without any).
+float ui_group_alpha(const Object& o);
 
 // Calls a bindable operation of a component when pressed:
 // target object, component type, operation name and, for operations taking one, an integer.

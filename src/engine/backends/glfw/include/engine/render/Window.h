@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/FrameLoop.h"
 
 namespace tf {
 
@@ -21,6 +22,9 @@ struct WindowOptions {
   int frames = 0;          // 0 = run until the window is closed
   bool hidden = false;     // no visible window (screenshots on a display server)
   bool audio = true;       // attach the OpenAL device (the null backend when there is none)
+  // Frames of exactly 1/60 s, and the average frame work and draw time (ms) printed at the end,
+  // so the work per frame compares between runs and with the browser build.
+  bool frame_stats = false;
   // Called before every frame that advances the world (e.g. a player that presses by itself).
   std::function<void(World&)> before_frame;
 };
@@ -28,18 +32,5 @@ struct WindowOptions {
 // Opens the window and runs the world until the window closes (or `frames` frames have run);
 // returns 0, or 1 when no window could be opened (the reason goes to stderr).
 int run_window(World& world, const WindowOptions& options);
-
-// Screen point (pixels of the framebuffer, origin bottom left) of a window position (screen
-// coordinates, origin top left) for a win_w x win_h window with a fb_w x fb_h framebuffer.
-Vec2 window_to_screen(double x, double y, int win_w, int win_h, int fb_w, int fb_h);
-
-// Where pointer input comes from: the mouse today, touch later. A backend turns its device's
-// events into presses and pointer moves on world.input().
-class PointerBackend {
- public:
-  virtual ~PointerBackend() = default;
-  // Hands the events gathered since the last call to the world's input.
-  virtual void deliver(World& world) = 0;
-};
 
 }  // namespace tf

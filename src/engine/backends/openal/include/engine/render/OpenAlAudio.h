@@ -1,5 +1,8 @@
 // Sound through OpenAL Soft: clips (WAV, Ogg Vorbis) loaded once per path, one voice per sound
 // source for its clip, a small pool of voices for overlapping one-shots, the global pause.
+// Plays that are not loops pass the one-shot gate (audio/OneShotGate.h: a source repeating a
+// clip within 0.12 s, or a fifth play of a clip still sounding four times, is dropped), and
+// the device's output limiter is on where OpenAL Soft offers it.
 #pragma once
 
 #include <memory>
