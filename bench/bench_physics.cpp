@@ -24,6 +24,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "BenchStats.h"
+#include "RawBullet.h"
 
 namespace {
 
@@ -126,12 +127,7 @@ struct LayerRoom {
 
 // ---- Bullet alone, same bodies, same settings --------------------------------------------------
 
-struct RawRoom {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct RawRoom : tf::bench::RawBullet {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btRigidBody>> bodies;

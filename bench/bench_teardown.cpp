@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "BenchStats.h"
+#include "RawBullet.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ std::unique_ptr<World> layer_world(int n) {
   return world;
 }
 
-struct RawWorld {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct RawWorld : tf::bench::RawBullet {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
 
