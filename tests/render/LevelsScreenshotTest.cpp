@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
                                            "Level6", "Level7", "Level8"));
 
-// The finish of a level played through by the autoplayer: the result table and the medal
-// show over the corridor.
+// The finish of a level played through by the autoplayer: the result table, the medal, the
+// run's distance and the next-level button show over the corridor.
 TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {
   TF_REQUIRE_RENDERER(r);
   World world;
@@ -96,6 +96,19 @@ TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {
                 int(medal.x + medal.w * 3 / 4), int(medal.y + medal.h * 3 / 4));
   auto side = mean(p, 0, int(medal.y), 30, int(medal.y + medal.h));
   EXPECT_GT(m[0] + m[1] + m[2], side[0] + side[1] + side[2] + 60);
+
+  // Below the medal the run's distance is written in white on the dark table: its line holds
+  // near-white pixels. The next-level button between restart and menu is green.
+  auto dist = world.find("ResultDistance")->get<RectTransform>()->screen_rect(kW, kH);
+  int white = 0;
+  for (int x = int(dist.x); x < int(dist.x + dist.w); x += 2) {
+    auto c = p.at(x, int(dist.y + dist.h / 2));
+    if (c[0] > 220 && c[1] > 220 && c[2] > 220) ++white;
+  }
+  EXPECT_GT(white, 5) << "the distance is drawn";
+  auto next = test::ui_pixel(p, world, "ResultNext", 0.25f);
+  EXPECT_GT(next[1], next[0] + 60) << "next-level button is green";
+  EXPECT_GT(next[1], next[2] + 60);
 }
 
 }  // namespace

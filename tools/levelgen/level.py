@@ -31,6 +31,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import menu  # noqa: E402
 import templates as T  # noqa: E402
 from kit import comp, inst, mute_effects, obj  # noqa: E402
 
@@ -450,12 +451,24 @@ def title(r):
     return ("%s %s" % (m.group(1), m.group(2)) if m else r.LEVEL).upper()
 
 
+def next_level(r):
+    """The scene after the level in the menu's order (its pages in turn), or None for the last."""
+    order = [s for g in menu.GROUPS for s in g["levels"]]
+    k = order.index(r.LEVEL)
+    return order[k + 1] if k + 1 < len(order) else None
+
+
 def hud(r):
     menu = getattr(r, "MENU_SCENE", None) or T.MENU_SCENE
     ov = {b: {"components": {"PauseGame": {
         "NameLevel": menu if b in T.HUD_MENU_BUTTONS else r.LEVEL}}} for b in T.HUD_SCENE_BUTTONS}
     ov["startcontrol"] = {"components": {"StartPanel": {"Cam": "cam"}}}
     ov["starttitle"] = {"components": {"Text": {"text": title(r)}}}
+    ov["resultcontrol"] = {"components": {"ResultScreen": {"Run": "finish", "Rating": "cam"}}}
+    nxt = next_level(r)
+    if nxt:
+        ov["resultcontrol"]["components"]["ResultScreen"]["Next"] = "hud/resultnext"
+        ov["resultnext"] = {"components": {"PauseGame": {"NameLevel": nxt}}}
     if r.LOOK.music != GROUP1.music:
         ov["music"] = {"components": {"SoundSource": {"clip": r.LOOK.music}}}
     return inst("templates/Hud.json", id="hud", overrides=ov)

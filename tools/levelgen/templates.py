@@ -78,6 +78,13 @@ def _button(name, id, sprite, rect, pause_game, color=(1, 1, 1, 1), active=None,
         comp("SoundSource", volume=0.9), pause_game] + extra)
 
 
+def _result_text(name, id, y, size, color, text="", active=None):
+    """A line of the result table, centred at height y above the screen's centre."""
+    return obj(name, id=id, active=active, components=[
+        ui_rect(pos=(0, y), size=(760, size * 1.4)),
+        comp("Text", text=text, font_size=size, bold=True, color=color, outline=TEXT_OUTLINE)])
+
+
 def hud():
     """The level's screen layer (1080 x 1920 reference): reserve bar, percent, top-up
     indicator, low-reserve warning, hit flash, pause button and table, game-over screen, end
@@ -144,12 +151,26 @@ def hud():
                     ui_rect(pos=(0, 250), size=(460, 460)),
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "medal_0.png", fill_method=3,
                          fill_amount=0, **no_ray)]),
-                # Above the banner strip at the bottom of the screen.
+                # The run's result (ResultScreen): written while the table fades in and drawn
+                # with it, so a game over shows none of it.
+                obj("ResultInfo", id="resultinfo", components=[
+                    ui_full(), comp("CanvasGroup", alpha_from="table")], children=[
+                    _result_text("ResultNewBest", "resultnewbest", 580, 76, [1, 0.85, 0.2, 1],
+                                 "NEW BEST", active=False),
+                    _result_text("ResultStars", "resultstars", -10, 56, [1, 0.9, 0.5, 1]),
+                    _result_text("ResultDistance", "resultdist", -130, 120, [1, 1, 1, 1]),
+                    _result_text("ResultBest", "resultbest", -250, 56, [0.75, 0.85, 1, 1]),
+                ]),
+                # Above the banner strip at the bottom of the screen. The next-level button is
+                # enabled by the result screen, on levels that have a next one.
                 _button("ResultRestart", "resultrestart", "button_restart.png",
-                        ui_rect((0.5, 0), pos=(-170, RESULT_BUTTON_Y), size=(210, 210)),
+                        ui_rect((0.5, 0), pos=(-290, RESULT_BUTTON_Y), size=(210, 210)),
                         _pause_game(DefaultGo=True), restart=True),
+                _button("ResultNext", "resultnext", "button_play.png",
+                        ui_rect((0.5, 0), pos=(0, RESULT_BUTTON_Y), size=(250, 250)),
+                        _pause_game(DefaultGo=True), active=False),
                 _button("ResultMenu", "resultmenu", "button_menu.png",
-                        ui_rect((0.5, 0), pos=(170, RESULT_BUTTON_Y), size=(210, 210)),
+                        ui_rect((0.5, 0), pos=(290, RESULT_BUTTON_Y), size=(210, 210)),
                         _pause_game(DefaultGo=True, NameLevel=MENU_SCENE)),
             ]),
         # Score (SystemKilling.FonScorGO / TextScorGO).
@@ -225,6 +246,10 @@ def hud():
                 sound_switch(ui_rect(pos=(300, -400), size=(120, 120))),
             ]),
         ]),
+        # Outside the end screen, so it reads the stored best when the level opens.
+        obj("ResultControl", id="resultcontrol", components=[
+            comp("ResultScreen", Table="table", DistanceText="resultdist", BestText="resultbest",
+                 NewBest="resultnewbest", StarsText="resultstars")]),
         obj("StartPanelControl", id="startcontrol", components=[
             comp("StartPanel", Table="startpanel", TableRT="startpanelimg", Continie="startcont",
                  ContinieRT="startcont", New="startnew", NewRT="startnew", Menu="startmenu",

@@ -1,5 +1,6 @@
 #include "engine/content/Registry.h"
 #include "game/screens/PauseGame.h"
+#include "game/screens/ResultScreen.h"
 #include "game/screens/StartPanel.h"
 #include "game/screens/TimePause.h"
 
@@ -10,6 +11,7 @@ void register_screens_types(Registry& r) {
   r.add<StartPanel>();
   r.add<TimePause>();
   r.add<PauseGame>();
+  r.add<ResultScreen>();
 }
 
 }  // namespace tf

@@ -88,7 +88,9 @@ TEST(MenuFlow, EveryMenuButtonOfALevelLoadsTheMenuAndReloadButtonsTheLevel) {
     bool is_menu = false;
     for (const char* n : kMenuButtons) is_menu = is_menu || p->object().name() == n;
     SCOPED_TRACE(p->object().path());
-    EXPECT_EQ(p->NameLevel, is_menu ? "Menu" : "Level1");
+    // The result table's next-level button leads on to the second level.
+    const bool is_next = p->object().name() == "ResultNext";
+    EXPECT_EQ(p->NameLevel, is_menu ? "Menu" : is_next ? "Level2" : "Level1");
     menu_buttons += is_menu;
   }
   EXPECT_EQ(menu_buttons, 3);
