@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
+#include "BenchStats.h"
 
 namespace {
 
@@ -106,19 +108,28 @@ BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
 void BM_LoadOverParse(benchmark::State& st) {
   using clock = std::chrono::steady_clock;
   double load_ns = 0, parse_ns = 0;
+  std::vector<double> ratios;  // per iteration
   for (auto _ : st) {
     auto w = std::make_unique<tf::World>();
     tf::attach_content(*w, content());
     auto t0 = clock::now();
     load_once(*w);
     auto t1 = clock::now();
-    json j = json::parse(scene_text());
-    benchmark::DoNotOptimize(j);
+    {
+      // The tree is freed inside the timer, as the load frees its own.
+      json j = json::parse(scene_text());
+      benchmark::DoNotOptimize(j);
+    }
     auto t2 = clock::now();
-    load_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    parse_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    double load = std::chrono::duration<double, std::nano>(t1 - t0).count();
+    double parse = std::chrono::duration<double, std::nano>(t2 - t1).count();
+    load_ns += load;
+    parse_ns += parse;
+    ratios.push_back(parse > 0 ? load / parse : 0);
   }
   st.counters["ratio"] = parse_ns > 0 ? load_ns / parse_ns : 0;
+  st.counters["ratio_min"] = tf::bench::minimum(ratios);
+  st.counters["ratio_median"] = tf::bench::median(ratios);
   st.counters["load_ms"] = load_ns / 1e6 / static_cast<double>(st.iterations());
   st.counters["parse_ms"] = parse_ns / 1e6 / static_cast<double>(st.iterations());
 }

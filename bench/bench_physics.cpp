@@ -2,13 +2,18 @@
 // walls and floor, stepped through the engine's physics layer (objects, components, the World
 // frame) and, in the same run, the same bodies with the same settings stepped by Bullet alone.
 // Each iteration simulates one episode of kSteps fixed steps from the same start; the
-// reported time is per fixed step. The last lines print our layer's time over raw Bullet's.
+// reported time is per fixed step. Every episode of a benchmark must end with the same pose of
+// every body, bit for bit, as its first (else the benchmark fails): each iteration times the
+// same simulation. The last lines print our layer's time over raw Bullet's, min and median
+// over the repetitions (--benchmark_repetitions=N).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +23,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "BenchStats.h"
+#include "RawBullet.h"
 
 namespace {
 
@@ -40,6 +47,12 @@ const Wall kWalls[] = {
     {{0, 4, -6.25f}, {12, 8, 0.5f}},
     {{0, 4, 6.25f}, {12, 8, 0.5f}},
 };
+
+// Every body's position and rotation as bits, in creation order.
+using Poses = std::vector<uint32_t>;
+void add_pose(Poses& out, std::initializer_list<float> values) {
+  for (float v : values) out.push_back(std::bit_cast<uint32_t>(v));
+}
 
 struct Start {
   bool ball;
@@ -101,21 +114,20 @@ struct LayerRoom {
     world.run_frames(1, 0);  // start-up, no step
   }
 
-  double mean_height() const {
-    double sum = 0;
-    for (Object* o : bodies) sum += o->position().y;
-    return sum / static_cast<double>(bodies.size());
+  Poses poses() const {
+    Poses out;
+    for (Object* o : bodies) {
+      Vec3 p = o->position();
+      Quat q = o->rotation();
+      add_pose(out, {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
   }
 };
 
 // ---- Bullet alone, same bodies, same settings --------------------------------------------------
 
-struct RawRoom {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct RawRoom : tf::bench::RawBullet {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -172,28 +184,43 @@ struct RawRoom {
     for (int i = 0; i < kSubsteps; ++i) world.stepSimulation(kStep / kSubsteps, 0);
   }
 
-  double mean_height() const {
-    double sum = 0;
-    for (auto& b : bodies) sum += b->getWorldTransform().getOrigin().y();
-    return sum / static_cast<double>(bodies.size());
+  Poses poses() const {
+    Poses out;
+    for (auto& b : bodies) {
+      const btVector3& p = b->getWorldTransform().getOrigin();
+      btQuaternion q = b->getWorldTransform().getRotation();
+      add_pose(out, {p.x(), p.y(), p.z(), q.w(), q.x(), q.y(), q.z()});
+    }
+    return out;
   }
 };
 
+// Fails the benchmark when an episode ends elsewhere than the first one did.
+bool same_as_first(benchmark::State& state, Poses& first, Poses now, const char* side) {
+  if (first.empty()) {
+    first = std::move(now);
+    return true;
+  }
+  if (now == first) return true;
+  state.SkipWithError((std::string(side) + ": an episode ended with other poses than the first").c_str());
+  return false;
+}
+
 template <class Room, class Step>
 void run_episodes(benchmark::State& state, Step step) {
-  double height = 0;
+  Poses first;
   for (auto _ : state) {
     state.PauseTiming();
     auto room = std::make_unique<Room>();
     state.ResumeTiming();
     for (int i = 0; i < kSteps; ++i) step(*room);
     state.PauseTiming();
-    height = room->mean_height();
+    bool same = same_as_first(state, first, room->poses(), "episode");
     room.reset();
     state.ResumeTiming();
+    if (!same) break;
   }
   state.SetItemsProcessed(state.iterations() * kSteps);
-  state.counters["mean_y"] = height;  // where the pile ends: the same simulation both ways
 }
 
 // One raw episode and one layer episode per iteration, alternating, each timed on its own:
@@ -201,25 +228,34 @@ void run_episodes(benchmark::State& state, Step step) {
 void BM_Interleaved(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double raw = 0, layer = 0;
+  std::vector<double> ratios;  // per iteration
+  Poses raw_first, layer_first;
   for (auto _ : state) {
     auto r = std::make_unique<RawRoom>();
     auto t0 = Clock::now();
     for (int i = 0; i < kSteps; ++i) r->step();
     auto t1 = Clock::now();
+    bool same = same_as_first(state, raw_first, r->poses(), "raw Bullet");
     r.reset();
     auto l = std::make_unique<LayerRoom>();
     auto t2 = Clock::now();
     for (int i = 0; i < kSteps; ++i) l->world.run_steps(1);
     auto t3 = Clock::now();
+    same = same && same_as_first(state, layer_first, l->poses(), "layer");
     l.reset();
-    raw += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    layer += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    double raw_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    double layer_ms = std::chrono::duration<double, std::milli>(t3 - t2).count();
+    raw += raw_ms;
+    layer += layer_ms;
+    ratios.push_back(layer_ms / raw_ms);
     state.SetIterationTime(std::chrono::duration<double>(t3 - t2 + t1 - t0).count());
+    if (!same) break;
   }
   double n = static_cast<double>(state.iterations()) * kSteps;
   state.counters["raw_ms_per_step"] = raw / n;
   state.counters["layer_ms_per_step"] = layer / n;
-  state.counters["ratio"] = layer / raw;
+  state.counters["ratio_min"] = tf::bench::minimum(ratios);
+  state.counters["ratio_median"] = tf::bench::median(ratios);
 }
 
 void BM_LayerFrames(benchmark::State& state) {
@@ -247,29 +283,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        per_step_[r.benchmark_name()] = r.GetAdjustedRealTime() / kSteps;
+        per_step_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / kSteps);
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double raw = 0;
-    int n = 0;
+    std::vector<double> raw;  // both raw Bullet benchmarks, every repetition
     for (auto& [name, t] : per_step_)
-      if (name.rfind("BM_RawBullet", 0) == 0) {
-        raw += t;
-        ++n;
+      if (name.rfind("BM_RawBullet", 0) == 0) raw.insert(raw.end(), t.begin(), t.end());
+    if (raw.empty()) return;
+    const double raw_min = tf::bench::minimum(raw), raw_median = tf::bench::median(raw);
+    std::printf("separate runs, ms per step, min / median over repetitions:\n");
+    std::printf("raw Bullet: %.3f / %.3f (%zu runs)\n", raw_min, raw_median, raw.size());
+    for (auto& [name, t] : per_step_)
+      if (name.rfind("BM_Layer", 0) == 0) {
+        const double mn = tf::bench::minimum(t), md = tf::bench::median(t);
+        std::printf("%s: %.3f / %.3f, %.3f / %.3f x raw Bullet (%zu runs)\n", name.c_str(), mn, md,
+                    mn / raw_min, md / raw_median, t.size());
       }
-    if (n == 0) return;
-    raw /= n;
-    std::printf("separate runs:\n");
-    std::printf("raw Bullet: %.3f ms per step (mean of %d runs)\n", raw, n);
-    for (auto& [name, t] : per_step_)
-      if (name.rfind("BM_Layer", 0) == 0)
-        std::printf("%s: %.3f ms per step, %.3f x raw Bullet\n", name.c_str(), t, t / raw);
   }
 
  private:
-  std::map<std::string, double> per_step_;
+  std::map<std::string, std::vector<double>> per_step_;  // by benchmark, one entry a repetition
 };
 
 }  // namespace

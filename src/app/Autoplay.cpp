@@ -161,11 +161,29 @@ float AutoPlayer::gauss() {
   return std::sqrt(-2 * std::log(a)) * std::cos(6.2831853f * b);
 }
 
+const AutoPlayer::Found& AutoPlayer::found() {
+  Found& f = found_;
+  if (f.version == world_.structure_version() && (!f.camera || f.camera->name() == "Main Camera"))
+    return f;
+  f = Found{};
+  f.version = world_.structure_version();
+  f.camera = world_.find("Main Camera");
+  if (f.camera) {
+    f.system_killing = f.camera->get("SystemKilling");
+    f.stars = f.camera->get("Stars");
+  }
+  for (Object* o : world_.objects()) {
+    if (Component* s = o->get("Shooting")) f.shooting = s;
+    if (Component* c = o->get("Finish")) f.finish = c;
+    if (Component* c = o->get("Lessons")) f.lessons.emplace_back(o, c);
+  }
+  return f;
+}
+
 bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
   const Vec3 cp = cam.object().position();
-  for (Object* o : world_.objects()) {
-    Component* lessons = o->get("Lessons");
-    if (!lessons || !field_or(lessons, "TapBox", false) || !o->active_in_hierarchy()) continue;
+  for (auto [o, lessons] : found().lessons) {
+    if (!field_or(lessons, "TapBox", false) || !o->active_in_hierarchy()) continue;
     if (tapped_.count(o->creation_order())) continue;
     const float dz = o->position().z - cp.z;
     if (dz < 3 || dz > 24) continue;
@@ -198,11 +216,9 @@ void AutoPlayer::before_frame() {
     return;
   }
   if (!opts_.shoot) return;
-  Object* cam_obj = world.find("Main Camera");
+  Object* cam_obj = found().camera;
   Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
-  Component* shooting = nullptr;
-  for (Object* o : world.objects())
-    if (Component* s = o->get("Shooting")) shooting = s;
+  Component* shooting = found().shooting;
   if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
 
   const double now = world.game_time();
@@ -297,13 +313,11 @@ void AutoPlayer::before_frame() {
 
 bool AutoPlayer::after_frame() {
   World& world = world_;
-  Object* cam_obj = world.find("Main Camera");
-  if (!cam_obj) return true;
-  Component* sk = cam_obj->get("SystemKilling");
-  Component* stars = cam_obj->get("Stars");
-  Component* finish = nullptr;
-  for (Object* o : world.objects())
-    if (Component* f = o->get("Finish")) finish = f;
+  const Found& f = found();
+  if (!f.camera) return true;
+  Component* sk = f.system_killing;
+  Component* stars = f.stars;
+  Component* finish = f.finish;
   if (world.game_time() >= next_report_ && sk) {
     next_report_ += opts_.report_every;
     char line[200];

@@ -27,6 +27,8 @@
 
 namespace tf {
 class Camera;
+class Component;
+class Object;
 class World;
 }  // namespace tf
 
@@ -89,6 +91,19 @@ class AutoPlayer {
   float gauss();
   // Presses a tap box in reach that has not been pressed yet; whether it did.
   bool press_tap_box(const Camera& cam, float w, float h);
+
+  // What the autoplayer looks at every frame, found again only when the world's
+  // structure_version() has moved (or the camera object was renamed).
+  struct Found {
+    uint64_t version = ~uint64_t{0};
+    Object* camera = nullptr;       // "Main Camera"
+    Component* system_killing = nullptr;  // on the camera
+    Component* stars = nullptr;           // on the camera
+    Component* shooting = nullptr;  // the last object's with one
+    Component* finish = nullptr;    // the last object's with one
+    std::vector<std::pair<Object*, Component*>> lessons;  // objects with Lessons, creation order
+  };
+  const Found& found();
   World& world_;
   AutoplayOptions opts_;
   PlayerModel model_;
@@ -112,6 +127,7 @@ class AutoPlayer {
   double next_press_ = 0;
   double next_report_;
   AutoplayResult res_;
+  Found found_;
 };
 
 // In the menu scene loaded in `world`: pages to `level`'s button (the highest open level when

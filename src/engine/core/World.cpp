@@ -119,6 +119,7 @@ Object& World::create_object(std::string name, Object* parent) {
   Object& ref = *obj;
   slots_[index].object = &ref;
   objects_.push_back(std::move(obj));
+  ++structure_version_;
   if (parent) ref.set_parent(parent, false);
   return ref;
 }
@@ -175,6 +176,7 @@ void World::register_component(Component& c, std::type_index type) {
     }
   }
   components_.push_back(&c);
+  ++structure_version_;
 }
 
 void World::wake(Component& c) {
@@ -253,6 +255,7 @@ void World::mark_destroying(Object& o) {
   for (Object* x : subtree) {
     x->destroying_ = true;
     any_destroying_ = true;
+    ++structure_version_;
     stop_object_routines(*x);
     for (std::size_t i = 0; i < x->components_.size(); ++i) set_live(*x->components_[i], false);
   }

@@ -85,6 +85,7 @@ struct RecBase {
   RecKind kind;
   uint32_t id = 0;
   uint32_t owner_id = 0;  // pairs with the same owner never meet
+  std::size_t slot = 0;   // index in the world's list of its kind
 };
 
 enum class ShapeKind : uint8_t { Box, Sphere, Mesh };
@@ -318,9 +319,9 @@ struct PhysicsWorld::Impl {
   }
   ~Impl() {
     for (auto& c : colliders)
-      if (c->co) dw.removeCollisionObject(c->co.get());
+      if (c && c->co) dw.removeCollisionObject(c->co.get());
     for (auto& b : bodies)
-      if (b->in_world) dw.removeRigidBody(b->body.get());
+      if (b && b->in_world) dw.removeRigidBody(b->body.get());
   }
 
   World& world;
@@ -337,8 +338,14 @@ struct PhysicsWorld::Impl {
   uint32_t next_id = 1;
   bool ownership_dirty = false;
 
-  std::vector<std::unique_ptr<BodyRec>> bodies;          // enable order
-  std::vector<std::unique_ptr<ColliderRec>> colliders;   // enable order
+  // Enable order. A removed record leaves an empty slot, closed up by the next sync(), so that
+  // removing n records costs O(n) and the order of the others stays as it was.
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
+  bool empty_slots = false;
+  // Regions to wake, left by removals between syncs (world boxes, as the removed objects had
+  // them); sync() wakes the dynamic bodies overlapping them before anything else.
+  std::vector<btVector3> pending_wakes;  // lo, hi pairs
   std::unordered_map<const Object*, BodyRec*> body_of;  // lookup only, never iterated
   std::unordered_map<const Component*, ColliderRec*> collider_of;  // lookup only, never iterated
 
@@ -375,6 +382,7 @@ struct PhysicsWorld::Impl {
     else
       return;
     r->id = r->owner_id = next_id++;
+    r->slot = colliders.size();
     collider_of[&c] = r.get();
     colliders.push_back(std::move(r));
   }
@@ -383,11 +391,10 @@ struct PhysicsWorld::Impl {
     ColliderRec* r = rec(c);
     if (!r) return;
     collider_of.erase(&c);
-    drop_own_object(*r);
+    drop_own_object(*r, true);
     if (r->body) detach(*r);
-    auto it = std::find_if(colliders.begin(), colliders.end(),
-                           [r](const std::unique_ptr<ColliderRec>& x) { return x.get() == r; });
-    colliders.erase(it);
+    colliders[r->slot].reset();
+    empty_slots = true;
   }
 
   void add_body(RigidBody& rb) {
@@ -413,6 +420,7 @@ struct PhysicsWorld::Impl {
     r->angular_velocity = rb.angular_velocity_;
     rb.body_handle_ = r.get();
     body_of[o] = r.get();
+    r->slot = bodies.size();
     bodies.push_back(std::move(r));
     ownership_dirty = true;
   }
@@ -422,21 +430,20 @@ struct PhysicsWorld::Impl {
     if (!r) return;
     rb.body_handle_ = nullptr;
     if (r->in_world) {
-      wake_around(r->body.get());
+      wake_around(r->body.get(), true);
       dw.removeRigidBody(r->body.get());
       r->in_world = false;
     }
     for (ColliderRec* c : r->colliders) {
-      drop_own_object(*c);
+      drop_own_object(*c, true);
       c->child_index = -1;
       c->body = nullptr;
       c->owner_id = c->id;
       c->chain_known = false;
     }
     body_of.erase(r->obj);
-    auto it = std::find_if(bodies.begin(), bodies.end(),
-                           [r](const std::unique_ptr<BodyRec>& x) { return x.get() == r; });
-    bodies.erase(it);
+    bodies[r->slot].reset();
+    empty_slots = true;
     ownership_dirty = true;
   }
 
@@ -463,17 +470,61 @@ struct PhysicsWorld::Impl {
     b.children.clear();
   }
 
-  void drop_own_object(ColliderRec& c) {
+  // later: leave the wake to the next sync() (removals outside a sync).
+  void drop_own_object(ColliderRec& c, bool later = false) {
     if (!c.co) return;
-    wake_around(c.co.get());
+    wake_around(c.co.get(), later);
     dw.removeCollisionObject(c.co.get());
     c.co.reset();
   }
 
-  void wake_around(btCollisionObject* co) {
+  void wake_around(btCollisionObject* co, bool later = false) {
     btVector3 lo, hi;
     co->getCollisionShape()->getAabb(co->getWorldTransform(), lo, hi);
-    wake_region(lo, hi);
+    if (later) {
+      pending_wakes.push_back(lo);
+      pending_wakes.push_back(hi);
+    } else {
+      wake_region(lo, hi);
+    }
+  }
+
+  // Wakes what the removals since the last sync would have woken at once. Nothing in between
+  // moves a box in the broadphase or puts a body to sleep, so waking now is the same; the
+  // regions are tested against the few dynamic bodies when that is cheaper than a broadphase
+  // query each (and not at all when there are none).
+  void wake_pending() {
+    if (pending_wakes.empty()) return;
+    std::vector<btRigidBody*> awake_able;
+    for (auto& b : bodies)
+      if (b && b->in_world && !b->body->isStaticOrKinematicObject() &&
+          b->body->getBroadphaseHandle())
+        awake_able.push_back(b->body.get());
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    constexpr std::size_t kDirectAtMost = 32;  // bodies tested one by one up to this many
+    for (std::size_t i = 0; !awake_able.empty() && i + 1 < pending_wakes.size(); i += 2) {
+      const btVector3 lo = pending_wakes[i] - margin, hi = pending_wakes[i + 1] + margin;
+      if (awake_able.size() > kDirectAtMost) {
+        wake_region(pending_wakes[i], pending_wakes[i + 1]);
+        continue;
+      }
+      const btDbvtVolume region = btDbvtVolume::FromMM(lo, hi);
+      for (btRigidBody* body : awake_able) {
+        auto* proxy = static_cast<btDbvtProxy*>(body->getBroadphaseHandle());
+        if (proxy->leaf && Intersect(proxy->leaf->volume, region)) body->activate(true);
+      }
+    }
+    pending_wakes.clear();
+  }
+
+  // Closes the slots removed records left.
+  void close_slots() {
+    if (!empty_slots) return;
+    empty_slots = false;
+    std::erase(colliders, nullptr);
+    std::erase(bodies, nullptr);
+    for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+    for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
   }
 
   void wake_region(const btVector3& lo, const btVector3& hi) {
@@ -861,6 +912,8 @@ struct PhysicsWorld::Impl {
   }
 
   void sync(bool stepping) {
+    wake_pending();
+    close_slots();
     if (world.gravity() != gravity) {
       gravity = world.gravity();
       dw.setGravity(to_bt(gravity));

@@ -3,6 +3,8 @@
 // names the object or the field.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Recorder.h"
 #include "engine/core/ComponentOf.h"
 #include "engine/physics/Physics.h"
@@ -76,6 +78,45 @@ TEST(FieldOf, ReadsAndWritesDeclaredFieldsOfTheirOwnType) {
   EXPECT_EQ(find_field<int32_t>(&plain, "amount"), nullptr);
   EXPECT_EQ(find_field<float>(&r, "amount"), nullptr);
   EXPECT_EQ(find_field<int32_t>(&r, "amount"), &r.amount);
+}
+
+TEST(StructureVersion, MovesWithEveryChangeToWhatExistsAndOnlyThen) {
+  // Cached lookups trust it: a change it misses leaves them pointing at the wrong, or a freed,
+  // object. Each change below runs on a world that has frames behind it.
+  struct Change {
+    const char* what;
+    std::function<void(World&, Object&)> run;
+  };
+  const Change changes[] = {
+      {"object created", [](World& w, Object&) { w.create_object("New"); }},
+      {"child created", [](World& w, Object& o) { w.create_object("Kid", &o); }},
+      {"component added", [](World&, Object& o) { o.add<Recorder>(); }},
+      {"object destroyed", [](World& w, Object& o) { w.destroy(o); }},
+      {"scene cleared", [](World& w, Object&) { w.replace_scene("Next", [] {}); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    RecWorld t;
+    Object& o = t.world.create_object("Thing");
+    o.add<Recorder>();
+    t.world.run_frames(3, 0.02);
+    const uint64_t before = t.world.structure_version();
+    t.world.run_frames(3, 0.02);  // frames that change nothing leave it
+    EXPECT_EQ(t.world.structure_version(), before);
+    c.run(t.world, o);
+    EXPECT_NE(t.world.structure_version(), before);
+  }
+
+  // A delayed destroy moves it when the object goes, not when it is asked for.
+  RecWorld t;
+  Object& o = t.world.create_object("Thing");
+  t.world.run_frames(1, 0.02);
+  t.world.destroy(o, 0.5);
+  const uint64_t asked = t.world.structure_version();
+  t.world.run_frames(10, 0.02);
+  EXPECT_EQ(t.world.structure_version(), asked);
+  t.world.run_frames(20, 0.02);
+  EXPECT_NE(t.world.structure_version(), asked);
 }
 
 }  // namespace

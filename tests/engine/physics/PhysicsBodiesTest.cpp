@@ -177,6 +177,36 @@ TEST(Colliders, TransformsWrittenByGameCodeMoveTheirBodies) {
   EXPECT_LT(rb.velocity().y, vy);
 }
 
+TEST(Colliders, RemovingSupportsWakesOnlyWhatRestedOnThem) {
+  // Balls asleep on tiles of their own; every other tile goes. The balls on removed tiles fall,
+  // the rest stay put and still collide. Few and many bodies (the wake takes another path when
+  // there are many dynamic bodies).
+  for (int n : {4, 40}) {
+    SCOPED_TRACE(n);
+    World w;
+    std::vector<Object*> tiles, balls;
+    for (int i = 0; i < n; ++i) {
+      float x = 2.0f * static_cast<float>(i);
+      Object& tile = make_box(w, "Tile", {x, -0.5f, 0}, {1, 1, 1});
+      tile.get<BoxCollider>()->settings.restitution = 0;
+      tiles.push_back(&tile);
+      balls.push_back(&make_ball(w, "Ball", {x, 0.3f, 0}, 0.3f));
+      make_body(*balls.back());
+    }
+    w.run_steps(300);  // long enough for the balls to fall asleep
+    for (int i = 1; i < n; i += 2) w.destroy(*tiles[static_cast<std::size_t>(i)]);
+    w.run_steps(50);
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i);
+      float y = balls[static_cast<std::size_t>(i)]->position().y;
+      if (i % 2)
+        EXPECT_LT(y, -1);
+      else
+        EXPECT_NEAR(y, 0.3f, 0.01f);
+    }
+  }
+}
+
 TEST(Colliders, ReparentingKeepsBodiesInPlace) {
   World w;
   Log log;

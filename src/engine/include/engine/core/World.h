@@ -128,6 +128,11 @@ class World {
     return out;
   }
   Object* resolve(ObjectHandle h) const;
+  // Moves on whenever an object is created or starts being destroyed and whenever a component
+  // is added: while it stays the same, the objects and components a lookup finds stay the same
+  // (names and tags aside, which game code may set at any time). Lookups run every frame cache
+  // their results under it.
+  uint64_t structure_version() const { return structure_version_; }
   // Objects in creation order (roots and children alike).
   std::vector<Object*> objects() const;
   std::vector<Object*> roots() const;
@@ -304,6 +309,7 @@ class World {
   std::vector<uint32_t> free_slots_;
   std::vector<Component*> components_;  // creation order
   uint64_t next_order_ = 1;
+  uint64_t structure_version_ = 0;
   bool any_destroying_ = false;
   bool starts_pending_ = false;  // a live component may not have had start() yet
   bool in_callbacks_ = false;  // phases 1-5 of a frame are running
