@@ -67,7 +67,7 @@ double differing(const Pixels& a, const Pixels& b) {
 
 TEST(QualityLevels, ThreeLevelsGiveThreeDifferentPictures) {
   TF_REQUIRE_RENDERER(r);
-  for (const char* scene : {"Level1"}) {
+  for (const char* scene : {"Level1", "Menu"}) {
     if (!test::game_render_content().scene_file(scene)) {
       ADD_FAILURE() << scene << " is not in the content index";
       continue;
@@ -81,7 +81,7 @@ TEST(QualityLevels, ThreeLevelsGiveThreeDifferentPictures) {
     }
     double d12 = differing(q[1].px, q[2].px), d23 = differing(q[2].px, q[3].px),
            d13 = differing(q[1].px, q[3].px);
-    std::printf("%s: pixels differing, quality 1/2 %.1f%%, 2/3 %.1f%%, 1/3 %.1f%%\n", scene,
+    std::printf("%s: pixels differing, quality 1/2 %.2f%%, 2/3 %.2f%%, 1/3 %.2f%%\n", scene,
                 100 * d12, 100 * d23, 100 * d13);
     EXPECT_GT(d12, 0.005);
     EXPECT_GT(d23, 0.005);

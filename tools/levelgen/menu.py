@@ -32,6 +32,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ads  # noqa: E402
+import level  # noqa: E402
 import options_ui  # noqa: E402
 import templates as T  # noqa: E402
 from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # noqa: E402
@@ -60,6 +61,7 @@ TILES_PER_ROW = 3
 ARROW_ROW_Y = -520
 MARKER_Y = -690
 MARKER_SPACING = 90
+BACKDROP_TURN = 90.0          # seconds: one turn of the backdrop camera
 
 SP = "sprites/"
 S = "sounds/"
@@ -120,6 +122,10 @@ def _slide(x0, x1):
 
 
 CLIPS = {
+    # The backdrop camera's pivot, a steady full turn (tangents of 360 / BACKDROP_TURN deg/s).
+    "clips/menu/backdrop_turn.json": T.clip(BACKDROP_TURN, True, [
+        ("", "rotation.y", [[0, 0, 360 / BACKDROP_TURN, 360 / BACKDROP_TURN],
+                            [BACKDROP_TURN, 360, 360 / BACKDROP_TURN, 360 / BACKDROP_TURN]])]),
     CLIP_NAMES["aRight1"]: _slide(PAGE_OFF_X, 0),
     CLIP_NAMES["aRight2"]: _slide(0, -PAGE_OFF_X),
     CLIP_NAMES["aLeft1"]: _slide(0, PAGE_OFF_X),
@@ -189,10 +195,13 @@ def carousel_fields(m):
                 PontWay=m.marker, WayObject=m.marker)
 
 
+BACKGROUND_ALPHA = 0.35 # the curtain over the 3D backdrop: enough to keep the menu readable
+
+
 def background(m):
     return [
         obj("Background", components=[
-            ui_full(), comp("Image", color=[0.75, 0.85, 1, 1], sprite=SP + "curtain.png",
+            ui_full(), comp("Image", color=[0.75, 0.85, 1, BACKGROUND_ALPHA], sprite=SP + "curtain.png",
                             raycast_target=False)]),
         obj("Glow", components=[
             ui_rect(pos=(0, 420), size=(1500, 1100)),
@@ -340,8 +349,34 @@ def options(m):
 SECTIONS = [background, title, carousel, link_button, options, loading_cover, opening]
 
 
+# The 3D backdrop behind the canvas: a lit hall of the levels' room kit with a few
+# shadow-casting blocks, seen by the menu camera turning slowly on a pivot (a full turn in
+# BACKDROP_TURN seconds). It is scenery only: meshes and static room colliders, nothing that
+# takes presses, so every press still goes to the canvas.
+BACKDROP_CENTRE = (0, 0, 30)  # the pivot, in the middle of the hall (a room is 60 long)
+BACKDROP_BLOCKS = [  # (position, scale, colour, emissive), around the pivot
+    ((-1.6, 0.5, 2.2), (1.0, 1.0, 1.0), [0.3, 0.36, 0.48, 1], [0.02, 0.06, 0.12]),
+    ((1.7, 0.8, -1.5), (0.8, 1.6, 0.8), [0.46, 0.38, 0.28, 1], [0.1, 0.06, 0.01]),
+    ((0.5, 0.35, 4.5), (0.7, 0.7, 0.7), [0.26, 0.42, 0.42, 1], [0.01, 0.1, 0.08]),
+    ((-0.8, 0.3, -4.0), (1.6, 0.6, 0.6), [0.36, 0.3, 0.46, 1], [0.06, 0.02, 0.1]),
+    ((1.2, 0.45, 8.0), (0.9, 0.9, 0.9), [0.42, 0.38, 0.3, 1], [0.08, 0.06, 0.02]),
+    ((-1.4, 0.45, -8.5), (0.9, 0.9, 0.9), [0.3, 0.42, 0.3, 1], [0.03, 0.1, 0.03]),
+]
+
+
 def camera(m):
-    return [obj("Main Camera", tag="Camera", pos=(0, 0, -10), components=[comp("Camera")])]
+    blocks = [obj("Block%d" % k, pos=p, scale=sc, components=[
+        comp("MeshRenderer", mesh="cube", color=c, emissive=e, shadow=True)])
+        for k, (p, sc, c, e) in enumerate(BACKDROP_BLOCKS)]
+    return [obj("Backdrop", children=[
+        inst(level.GROUP1.corridor, name="Hall"),
+        obj("Props", pos=BACKDROP_CENTRE, children=blocks),
+        obj("Pivot", pos=BACKDROP_CENTRE,
+            components=[comp("Animation", clip="clips/menu/backdrop_turn.json")], children=[
+                obj("Main Camera", tag="Camera", pos=(0, 3.6, -7), rot=(24, 0, 0),
+                    components=[comp("Camera", field_of_view=60, near_plane=0.3,
+                                     far_plane=120)])]),
+    ])]
 
 
 def menu_music(m):
@@ -369,7 +404,7 @@ def scene(available):
         roots += build(m)
     central = dict(carousel_fields(m), AssembleInt=START_PAGE)
     return {
-        "settings": {"clear_color": [0.02, 0.03, 0.08, 1]},
+        "settings": dict(level.GROUP1.settings, clear_color=[0.02, 0.03, 0.08, 1]),
         "objects": mute_effects(roots + [
             obj("Canvas Menu", id=m.canvas, components=[
                 comp("Canvas", reference_resolution=[1080, 1920], match=0.5), ui_full(),

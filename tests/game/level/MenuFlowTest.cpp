@@ -130,6 +130,28 @@ TEST(MenuFlow, FinishingTheFirstLevelEnteredFromTheMenuOpensTheSecond) {
   EXPECT_EQ(t.world.scene_name(), second_scene);
 }
 
+// The 3D hall behind the menu is scenery: its camera turns on its own, and a press where only
+// the hall shows (the left margin, beside the level page) neither loads a scene, nor plays a
+// sound, nor stops the turn.
+TEST(MenuFlow, TheBackdropTurnsAndIgnoresPresses) {
+  TestWorld t(game_content());
+  t.load("Menu");
+  t.world.run_steps(120);
+  Object& cam = t.obj("Main Camera");
+  const Vec3 forward0 = cam.rotation().forward();
+  const int sounds = t.world.events().count("sound"), scenes = t.world.events().count("scene");
+  Input& in = t.world.input();
+  in.queue_press({in.screen_width() * 0.03f, in.screen_height() * 0.52f});
+  t.world.frame(0);
+  t.world.run_steps(120);
+  EXPECT_EQ(t.world.scene_name(), "Menu");
+  EXPECT_EQ(t.world.events().count("scene"), scenes);
+  EXPECT_EQ(t.world.events().count("sound"), sounds);
+  const Vec3 forward1 = cam.rotation().forward();
+  EXPECT_LT(dot(forward0, forward1), 0.9999f) << "the backdrop camera stands still";
+  EXPECT_TRUE(t.errors.empty()) << t.errors.front();
+}
+
 TEST(MenuFlow, ALockedLevelCannotBeEnteredFromTheMenu) {
   TestWorld t(game_content());
   t.load("Menu");
