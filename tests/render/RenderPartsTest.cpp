@@ -248,7 +248,7 @@ TEST(Particles, StoppedEmittersFadeOutAndGoneOnesVanish) {
 // ---- meshes -------------------------------------------------------------------------------
 
 TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {
-  for (const char* name : {"cube", "sphere", "plane", "quad", "cylinder"})
+  for (const char* name : {"cube", "sphere", "plane", "quad", "cylinder", "shard"})
   for (int detail = 0; detail < render::kMeshDetailLevels; ++detail) {
     SCOPED_TRACE(std::string(name) + " detail " + std::to_string(detail));
     render::MeshKind k;
@@ -286,6 +286,13 @@ TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {
   // The quad faces a camera looking along +z.
   render::MeshData quad = render::make_mesh(render::MeshKind::Quad);
   EXPECT_EQ(quad.vertices[0].nz, -1);
+  // The shard's two facets are shaded apart (that is what makes it glint as it turns).
+  render::MeshData shard = render::make_mesh(render::MeshKind::Shard);
+  ASSERT_EQ(shard.vertices.size(), 6u);
+  const auto &f0 = shard.vertices[0], &f1 = shard.vertices[3];
+  EXPECT_LT(f0.nx * f1.nx + f0.ny * f1.ny + f0.nz * f1.nz, 0.95f);
+  EXPECT_LT(f0.nz, 0);
+  EXPECT_LT(f1.nz, 0);
 }
 
 // ---- text ---------------------------------------------------------------------------------

@@ -30,6 +30,12 @@ HAZARD_CLIPS = [S + "push.wav", S + "whoosh.wav", S + "explosion.wav"]
 
 # ---- camera rig -----------------------------------------------------------------------------
 
+# The hazard hit's shake: relative roll turns in degrees, one every 0.05 s, summing to zero (a
+# jolt of about 4 degrees each way that dies down over 0.75 s).
+SHAKE_TURNS = [3.6, -3.6, 4.2, -4.2, 3.6, -3.6, 3.0, -3.0, -2.4, 2.4, 1.8, -1.8, -1.2, 1.2,
+               0.6, -0.6]
+assert abs(sum(SHAKE_TURNS)) < 1e-9
+
 def camera_rig():
     """The flying camera. Per-level values (MaxDistance, Convertation, keys, flight speed)
     and every reference to the HUD are set by the level through overrides."""
@@ -40,7 +46,7 @@ def camera_rig():
         comp("CamAnim", speed=0.2, DoubleSpeed=0.2, Go=False, AnimSpeed=[]),
         comp("Stars", Stars0=SP + "medal_0.png", Stars1=SP + "medal_1.png",
              Stars2=SP + "medal_2.png", Stars3=SP + "medal_3.png", Hits=5),
-        comp("Badly", SoundBadly=S + "hazard_hit.wav"),
+        comp("Badly", SoundBadly=S + "hazard_hit.wav", ShakeTurns=SHAKE_TURNS),
         comp("SoundSource", volume=1),
         comp("RigidBody", is_kinematic=True, use_gravity=False),
         comp("SphereCollider", is_trigger=True, radius=0.45),
@@ -489,6 +495,44 @@ def glass_target():
                 comp("LensFlare", brightness=1.4, color=[0.4, 1, 0.55, 1], size=3),
                 comp("FireFlareControl")])]),
     ])
+
+
+# Glass: pale, mostly clear, lit by the scene (the renderer adds a rim and a glint to
+# transparent surfaces).
+GLASS_SHARD = [0.8, 0.95, 1.0, 0.42]
+GLASS_SHARD_GLOW = [0.14, 0.26, 0.34]
+
+
+def glass_shards():
+    """What a broken pane leaves (copied at the break, at the pane's centre, and attached to
+    it): a dozen small splinters of clear glass that fly out from the pane, mostly away from
+    the camera, spinning, and shrink away within about 1.5 s, and a one-off sparkle. The
+    splinters have no bodies: they never meet a ball, a trigger or the camera. Their layout
+    is fixed (no random draws), spread over the pane by the golden angle."""
+    kids = []
+    n = 12
+    for i in range(n):
+        a = math.radians(137.508 * i)
+        r = 0.15 + 0.45 * math.sqrt((i + 0.5) / n)
+        x, y = r * math.cos(a), r * math.sin(a)
+        size = 0.12 + 0.12 * ((i * 7) % 5) / 4
+        out = 1.7 + 1.2 * ((i * 3) % 4) / 3
+        vz = 3.4 - 0.75 * ((i * 5) % 6)  # on with the ball; a few drift back toward the camera
+        kids.append(obj("Shard%d" % i, pos=(x, y, 0.02 * (i % 3)),
+                        rot=((i * 53) % 180, (i * 97) % 180, (i * 71) % 360),
+                        scale=(size, size * (1.1 + 0.3 * (i % 3)), 1), components=[
+            comp("MeshRenderer", mesh="shard", color=GLASS_SHARD, emissive=GLASS_SHARD_GLOW,
+                 shadow=False),
+            comp("ShardFlight", velocity=[x / r * out, y / r * out + 1.2, vz],
+                 spin=[240 + 40 * (i % 5), 380 - 50 * (i % 4), 150 + 90 * (i % 3)],
+                 gravity=0.7, drag=0.9, lifetime=1.6),
+            comp("ShrinkAway", delay=0.7 + 0.06 * (i % 5), duration=0.6)]))
+    kids.append(obj("Sparkle", components=[
+        comp("ParticleEmitter", start_speed=3.2, start_size=0.06, start_lifetime=0.55, rate=400,
+             max_particles=40, start_color=[1, 1, 1, 1], end_color=[0.55, 0.85, 1, 0],
+             spread=180, gravity=0.4, additive=True),
+        comp("SparkleBurst", duration=0.09)]))
+    return obj("GlassShards", children=kids)
 
 
 def box():
@@ -986,6 +1030,7 @@ TEMPLATES = {
     "templates/rooms/Hall.json": hall,
     "templates/rooms/EndWall.json": end_wall,
     "templates/GlassTarget.json": glass_target,
+    "templates/GlassShards.json": glass_shards,
     "templates/Box.json": box,
     "templates/hazards/Pane.json": hazard_pane,
     "templates/hazards/Spinner.json": hazard_spinner,

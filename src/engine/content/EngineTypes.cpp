@@ -36,12 +36,15 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
                 {"\"plane\"", "1 x 1 in x and z, facing +y"},
                 {"\"quad\"", "1 x 1 in x and y, facing -z"},
                 {"\"cylinder\"", "diameter 1 about y, height 1"},
-                {"\"sphere\"", "diameter 1"}})
+                {"\"sphere\"", "diameter 1"},
+                {"\"shard\"", "a flat splinter, 1 x 1 in x and y, facing -z"}})
       .field("color", &MeshRenderer::color, "alpha below 1 draws as transparent")
       .field("emissive", &MeshRenderer::emissive,
              "light the surface gives off, added to its lit colour")
       .field("texture", &MeshRenderer::texture, "picture on the surface, or none")
-      .field("shadow", &MeshRenderer::shadow, "casts a shadow");
+      .field("shadow", &MeshRenderer::shadow, "casts a shadow")
+      .state("draw_scale", &MeshRenderer::draw_scale,
+             "drawn size multiplier about the object's origin; colliders keep their size");
 }
 
 void RigidBody::reflect(TypeBuilder<RigidBody>& b) {

@@ -11,7 +11,10 @@
 #include "game/actions/Projectile.h"
 #include "game/actions/RopeSett.h"
 #include "game/actions/ScaleBox.h"
+#include "game/actions/ShardFlight.h"
 #include "game/actions/Shooting.h"
+#include "game/actions/ShrinkAway.h"
+#include "game/actions/SparkleBurst.h"
 
 namespace tf {
 
@@ -30,6 +33,9 @@ void register_actions_types(Registry& r) {
   r.add<ForceExplosion>();
   r.add<AnimSettings>();
   r.add<FireFlareControl>();
+  r.add<ShrinkAway>();
+  r.add<ShardFlight>();
+  r.add<SparkleBurst>();
 }
 
 }  // namespace tf

@@ -14,6 +14,8 @@ void Badly::reflect(TypeBuilder<Badly>& b) {
           "the red overlay (a UI image); enabled by a penalty, disabled when faded")
       .field("SoundBadly", &Badly::SoundBadly,
              "played once per penalty on the camera's sound source")
+      .field("ShakeTurns", &Badly::ShakeTurns,
+             "relative roll turns of the shake, degrees, one every 0.05 s; they sum to zero")
       .state("BadlyNaw", &Badly::BadlyNaw,
              "0 ready, 1 flash running, 2 run over (written at game over)");
 }
@@ -26,10 +28,11 @@ void Badly::on_trigger_enter(Object& other) {
   Image& overlay = component_of<Image>(*RedFonGO);
   overlay.set_alpha(1);
   Routine shake;
-  for (std::size_t i = 0; i < 16; ++i) {
-    const float deg = kShake[i];
+  const std::size_t n = ShakeTurns.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const float deg = ShakeTurns.at(i);
     shake.then([this, deg] { object().rotate_about({0, 0, 1}, deg); });
-    if (i + 1 < 16) shake.wait(kShakeWait);
+    if (i + 1 < n) shake.wait(kShakeWait);
   }
   start_routine("Shaking", shake);
   RedFonGO->set_active(true);

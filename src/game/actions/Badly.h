@@ -7,6 +7,7 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 
 namespace tf {
@@ -20,11 +21,14 @@ class Badly : public Component {
   SoundRef SoundBadly;   // played once per penalty on the camera's sound source
   int32_t BadlyNaw = 0;  // 0 ready, 1 flash running, 2 run over (written at game over)
 
+  // Relative roll turns of the shake in degrees, about the camera's own z axis, one every
+  // kShakeWait; they must sum to zero so the shake leaves the roll as it found it (`check`
+  // reports a table that does not).
+  Array<float> ShakeTurns{1.2f,  -1.2f, 1.4f, -1.4f, 1.2f, -1.2f, 1.0f,  -1.0f,
+                          -0.8f, 0.8f,  0.6f, -0.6f, -0.4f, 0.4f, 0.2f,  -0.2f};
+
   // Overlay alpha lost per physics step while the flash runs.
   static constexpr float kFadeStep = 0.02f;
-  // Roll turns of the shake in degrees, about the camera's own z axis; they sum to zero.
-  static constexpr float kShake[16] = {1.2f,  -1.2f, 1.4f, -1.4f, 1.2f, -1.2f, 1.0f,  -1.0f,
-                                       -0.8f, 0.8f,  0.6f, -0.6f, -0.4f, 0.4f, 0.2f,  -0.2f};
   // Game-time seconds between two turns.
   static constexpr double kShakeWait = 0.05;
 

@@ -226,22 +226,37 @@ TEST(Badly, GameOverDuringAFlashFreezesTheOverlay) {
   EXPECT_TRUE(t.obj("RedFon").active_self());
 }
 
-// Sixteen relative roll turns 0.05 s apart, the first at once; they sum to zero. Frames of
-// exactly 0.05 s end one wait each.
+// Relative roll turns 0.05 s apart, the first at once, returning to the roll it found: the
+// default sixteen, and a designer's own table (ShakeTurns). Frames of exactly 0.05 s end one
+// wait each.
 TEST(Badly, ShakeTurnsAndReturns) {
-  CameraWorld t;
-  t.obj("Main Camera").set_local_rotation(Quat::euler({0, 0, 10}));
-  t.enter("Hazard1");
-  std::vector<float> rolls{t.roll()};
-  for (int i = 0; i < 15; ++i) {
-    t.world.frame(0.05);
-    rolls.push_back(t.roll());
+  struct Case {
+    const char* what;
+    std::vector<float> turns;  // empty: the default
+    std::vector<float> rolls;  // after each turn, from a roll of 10
+  };
+  const Case cases[] = {
+      {"default",
+       {},
+       {11.2f, 10, 11.4f, 10, 11.2f, 10, 11, 10, 9.2f, 10, 10.6f, 10, 9.6f, 10, 10.2f, 10}},
+      {"designer's", {3.5f, -6, 4, -1.5f}, {13.5f, 7.5f, 11.5f, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CameraWorld t;
+    if (!c.turns.empty()) t.badly().ShakeTurns = Array<float>(c.turns);
+    t.obj("Main Camera").set_local_rotation(Quat::euler({0, 0, 10}));
+    t.enter("Hazard1");
+    std::vector<float> rolls{t.roll()};
+    while (rolls.size() < c.rolls.size()) {
+      t.world.frame(0.05);
+      rolls.push_back(t.roll());
+    }
+    EXPECT_FALSE(t.world.has_routine(t.badly(), "Shaking"));
+    for (std::size_t i = 0; i < c.rolls.size(); ++i) EXPECT_NEAR(rolls[i], c.rolls[i], 1e-3f) << i;
+    t.world.run_frames(10, 0.05);
+    EXPECT_NEAR(t.roll(), 10, 1e-3f);
   }
-  EXPECT_FALSE(t.world.has_routine(t.badly(), "Shaking"));
-  const float cum[16] = {11.2f, 10, 11.4f, 10, 11.2f, 10, 11, 10, 9.2f, 10, 10.6f, 10, 9.6f, 10, 10.2f, 10};
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(rolls[static_cast<std::size_t>(i)], cum[i], 1e-3f) << i;
-  t.world.run_frames(10, 0.05);
-  EXPECT_NEAR(t.roll(), 10, 1e-3f);
 }
 
 TEST(Badly, ShakeStandsStillWhilePaused) {

@@ -1,5 +1,6 @@
 #include "Meshes.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/Math.h"
@@ -7,7 +8,8 @@
 namespace tf::render {
 
 bool mesh_kind_from_name(const std::string& name, MeshKind& out) {
-  static const char* const kNames[] = {"cube", "sphere", "plane", "quad", "cylinder"};
+  static const char* const kNames[] = {"cube", "sphere", "plane", "quad", "cylinder",
+                                       "shard"};
   for (int i = 0; i < static_cast<int>(MeshKind::Count); ++i)
     if (name == kNames[i]) {
       out = static_cast<MeshKind>(i);
@@ -103,6 +105,24 @@ MeshData cylinder(int seg) {
   return m;
 }
 
+// A splinter of glass: a flat four-cornered sliver (two-sided, facing -z, 1 x 1 in x and y)
+// whose two triangles are shaded as facets tilted apart, so that a turning shard catches the
+// light on one, then the other.
+MeshData shard() {
+  MeshData m;
+  const Vec3 a{-0.5f, -0.5f, 0}, b{0.5f, -0.2f, 0}, c{0.12f, 0.5f, 0}, d{-0.15f, 0.05f, 0};
+  const Vec3 tilt[2] = {normalize(Vec3{-0.3f, 0.12f, -1}), normalize(Vec3{0.25f, -0.18f, -1})};
+  const std::array<Vec3, 3> facets[2] = {{a, b, d}, {b, c, d}};
+  for (int f = 0; f < 2; ++f) {
+    auto base = static_cast<uint16_t>(m.vertices.size());
+    for (const Vec3& v : facets[f]) add_vertex(m, v, tilt[f], v.x + 0.5f, v.y + 0.5f);
+    for (uint16_t i : {0, 1, 2}) m.indices.push_back(static_cast<uint16_t>(base + i));
+  }
+  m.two_sided = true;
+  m.bounding_radius = std::sqrt(0.5f);
+  return m;
+}
+
 // Makes every triangle wind counter-clockwise around its vertices' mean normal.
 void orient(MeshData& m) {
   for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
@@ -137,6 +157,7 @@ MeshData make_mesh(MeshKind kind, int detail) {
       m.bounding_radius = std::sqrt(0.5f);
       break;
     case MeshKind::Cylinder: m = cylinder(kSegments[d]); break;
+    case MeshKind::Shard: m = shard(); break;
     case MeshKind::Count: break;
   }
   orient(m);

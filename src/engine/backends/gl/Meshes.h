@@ -1,6 +1,7 @@
 // Unit-sized primitive meshes: cube (side 1), sphere (diameter 1), plane (1 x 1 in x/z facing
 // +y), quad (1 x 1 in x/y facing -z, toward a camera looking along +z), cylinder (diameter 1,
-// height 1 along y). Triangles wind counter-clockwise seen from outside.
+// height 1 along y), shard (a flat splinter, 1 x 1 in x/y facing -z). Triangles wind
+// counter-clockwise seen from outside.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace tf::render {
 
-enum class MeshKind : int { Cube = 0, Sphere, Plane, Quad, Cylinder, Count };
+enum class MeshKind : int { Cube = 0, Sphere, Plane, Quad, Cylinder, Shard, Count };
 
 struct MeshVertex {
   float px, py, pz;
@@ -24,7 +25,7 @@ struct MeshData {
   float bounding_radius = 0.5f;  // around the origin, unit scale
 };
 
-// "cube", "sphere", "plane", "quad", "cylinder"; false for anything else.
+// "cube", "sphere", "plane", "quad", "cylinder", "shard"; false for anything else.
 bool mesh_kind_from_name(const std::string& name, MeshKind& out);
 
 // Levels of detail: 0 is the finest; round meshes have fewer segments at higher levels (flat

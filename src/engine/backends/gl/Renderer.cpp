@@ -721,7 +721,8 @@ void Renderer::Impl::collect_mesh(World& world, Object& o, const MeshRenderer& m
     warn_once(o.path() + ": unknown mesh '" + mr.mesh + "'");
     return;
   }
-  const Pose& p = pose.get();
+  Pose p = pose.get();
+  p.scale = p.scale * mr.draw_scale;
   int slot = static_cast<int>(kind) * kMeshDetailLevels;
   float smax = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
   float radius = meshes[slot].radius * smax;

@@ -36,7 +36,8 @@ class Camera : public Component {
   Vec3 world_to_screen(const Vec3& q, float w, float h) const;
 };
 
-// A drawn primitive mesh: "cube", "sphere", "plane", "quad" or "cylinder" (unit sized).
+// A drawn primitive mesh: "cube", "sphere", "plane", "quad", "cylinder" or "shard" (unit
+// sized).
 class MeshRenderer : public Component {
  public:
   static constexpr const char* kTypeName = "MeshRenderer";
@@ -47,6 +48,9 @@ class MeshRenderer : public Component {
   Color emissive{0, 0, 0, 1};
   SpriteRef texture;
   bool shadow = true;
+  // Multiplies the drawn size about the object's origin (run state, default 1; 0 draws
+  // nothing). Only the picture changes: colliders and children keep the object's scale.
+  float draw_scale = 1;
 };
 
 
