@@ -7,6 +7,7 @@
 #include "engine/content/Content.h"
 #include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
+#include "game/actions/ShakeTurnsCheck.h"
 #include "game/menu/LevelLinksCheck.h"
 
 namespace tf::app {
@@ -31,6 +32,7 @@ int run_check(const CheckOptions& opts, std::FILE* out, std::FILE* err) {
   Content content(opts.content_dir, all_types());
   std::vector<std::string> errors = check_all(content);
   for (std::string& e : check_level_links(content)) errors.push_back(std::move(e));
+  for (std::string& e : check_shake_turns(content)) errors.push_back(std::move(e));
   for (const std::string& e : errors) std::fprintf(err, "%s\n", e.c_str());
   if (!errors.empty()) return kExitContent;
   fs::path root(content.root());

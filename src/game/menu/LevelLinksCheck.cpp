@@ -1,8 +1,5 @@
 #include "game/menu/LevelLinksCheck.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,108 +7,36 @@
 #include "engine/content/Content.h"
 #include "engine/content/Files.h"
 #include "engine/content/Registry.h"
+#include "game/common/ContentFields.h"
 
 namespace tf {
 
 namespace {
 
 using nlohmann::json;
-namespace fs = std::filesystem;
-
-// One field value as a file writes it.
-struct FieldUse {
-  std::string file, pointer;  // pointer of the field
-  const json* value;
-  const json* component;  // the object holding the field (component or override entry)
-};
-
-// Calls `fn(type, field, use)` for every field of every component in `j`: component objects
-// ({"type": T, F: v}) and template-instance overrides ({"components": {T: {F: v}}}).
-void each_field(
-    const std::string& file, const json& j, const std::string& ptr,
-    const std::function<void(const std::string&, const std::string&, const FieldUse&)>& fn) {
-  if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i)
-      each_field(file, j[i], ptr + "/" + std::to_string(i), fn);
-    return;
-  }
-  if (!j.is_object()) return;
-  auto type = j.find("type");
-  if (type != j.end() && type->is_string())
-    for (auto it = j.begin(); it != j.end(); ++it)
-      fn(type->get<std::string>(), it.key(),
-         {file, ptr + "/" + json_pointer_token(it.key()), &it.value(), &j});
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string at = ptr + "/" + json_pointer_token(it.key());
-    if (it.key() == "components" && it.value().is_object()) {
-      for (auto c = it.value().begin(); c != it.value().end(); ++c) {
-        if (!c.value().is_object()) continue;
-        std::string cat = at + "/" + json_pointer_token(c.key());
-        for (auto f = c.value().begin(); f != c.value().end(); ++f)
-          fn(c.key(), f.key(),
-             {file, cat + "/" + json_pointer_token(f.key()), &f.value(), &c.value()});
-      }
-      continue;
-    }
-    each_field(file, it.value(), at, fn);
-  }
-}
-
-bool read_json(const std::string& path, json& out) {
-  Result<std::string> text = read_file(path, kMaxJsonBytes);
-  if (!text) return false;
-  out = json::parse(text.value(), nullptr, false);
-  return !out.is_discarded();
-}
 
 std::string quoted(const std::string& s) { return "'" + printable_text(s) + "'"; }
 
 }  // namespace
 
 std::vector<std::string> check_level_links(const Content& content) {
-  // Files to read: every indexed scene, then every template (relative paths, sorted).
-  std::vector<std::string> files;
-  std::set<std::string> seen;
-  for (const auto& [name, file] : content.scenes())
-    if (seen.insert(file).second) files.push_back(file);
-  std::vector<std::string> templates;
-  std::error_code ec;
-  fs::path root(content.root());
-  for (auto it = fs::recursive_directory_iterator(root / "templates", ec); !ec && it != fs::end(it);
-       it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().extension() == ".json")
-      templates.push_back(fs::relative(it->path(), root).generic_string());
-  std::sort(templates.begin(), templates.end());
-  for (const std::string& t : templates)
-    if (seen.insert(t).second) files.push_back(t);
-
-  std::map<std::string, json> docs;
-  for (const std::string& f : files) {
-    json j;
-    if (read_json(content.full_path(f), j)) docs[f] = std::move(j);  // bad files: check_all's job
-  }
-
   std::set<std::string> star_keys;
   std::map<std::string, std::vector<int64_t>> opens;  // scene file -> NewAssembleL values
   std::set<std::string> with_finish;                  // files that hold a Finish
   std::vector<FieldUse> names, medals, levels;
-  for (const auto& [path, j] : docs) {
-    const std::string& file = path;  // a named reference: clang 14 cannot capture a binding
-    each_field(file, j, "",
-               [&](const std::string& type, const std::string& field, const FieldUse& u) {
-                 if (type == "Stars" && field == "ReitStars" && u.value->is_string())
-                   star_keys.insert(u.value->get<std::string>());
-                 if (type == "Finish") with_finish.insert(file);
-                 if (type == "Finish" && field == "NewAssembleL" && u.value->is_number_integer())
-                   opens[file].push_back(u.value->get<int64_t>());
-                 if (type == "BaseOpen" && field == "LevelsListName" && u.value->is_array())
-                   names.push_back(u);
-                 if (type == "BaseOpen" && field == "LevelsList" && u.value->is_number_integer())
-                   levels.push_back(u);
-                 if (type == "Base" && field == "StarsRe" && u.value->is_array())
-                   medals.push_back(u);
-               });
-  }
+  ContentDocs docs(content);
+  docs.each_field([&](const std::string& type, const std::string& field, const FieldUse& u) {
+    const std::string& file = u.file;
+    if (type == "Stars" && field == "ReitStars" && u.value->is_string())
+      star_keys.insert(u.value->get<std::string>());
+    if (type == "Finish") with_finish.insert(file);
+    if (type == "Finish" && field == "NewAssembleL" && u.value->is_number_integer())
+      opens[file].push_back(u.value->get<int64_t>());
+    if (type == "BaseOpen" && field == "LevelsListName" && u.value->is_array()) names.push_back(u);
+    if (type == "BaseOpen" && field == "LevelsList" && u.value->is_number_integer())
+      levels.push_back(u);
+    if (type == "Base" && field == "StarsRe" && u.value->is_array()) medals.push_back(u);
+  });
 
   std::vector<std::string> errors;
   std::set<std::string> listed;
