@@ -525,7 +525,8 @@ def glass_shards():
                  shadow=False),
             comp("ShardFlight", velocity=[x / r * out, y / r * out + 1.2, vz],
                  spin=[240 + 40 * (i % 5), 380 - 50 * (i % 4), 150 + 90 * (i % 3)],
-                 gravity=0.7, drag=0.9, lifetime=1.6),
+                 # The pane they hang on falls too: their own share of gravity comes on top.
+                 gravity=0.35, drag=0.9, lifetime=1.6),
             comp("ShrinkAway", delay=0.7 + 0.06 * (i % 5), duration=0.6)]))
     kids.append(obj("Sparkle", components=[
         comp("ParticleEmitter", start_speed=3.2, start_size=0.06, start_lifetime=0.55, rate=400,
