@@ -33,7 +33,7 @@ TEST(LightPicker, TakesTheNearestUpToTheCapFadingTheLastBeforeTheCut) {
   const Case cases[] = {
       {0, {}, {}},
       {2, {1, 2}, {1, 1}},                     // the next one (10) is 8 farther: no fade
-      {3, {1, 2, 10}, {1, 1, 0.25f}},          // 10 is 1 short of the cut at 11: faded
+      {3, {1, 2, 10}, {1, 1, 0.4f}},           // 10 is 1 short of the cut at 11: faded
       {4, {1, 2, 10, 11}, {1, 1, 1, 1}},       // 20 is far beyond: nothing fades
       {10, {1, 2, 10, 11, 20, 30}, {1, 1, 1, 1, 1, 1}},  // fewer than the cap: all, unfaded
   };

@@ -358,11 +358,13 @@ TEST(RenderScene, PointLightsLightWhatIsNearThem) {
     SCOPED_TRACE("under " + std::to_string(under) + " beside " + std::to_string(beside) +
                  " away " + std::to_string(away) + " sphere " + std::to_string(toward) + "/" +
                  std::to_string(back));
-    EXPECT_LE(away, 3) << "beyond every light's range the floor stays dark";
-    EXPECT_EQ(under > 30, c.floor_lit);
-    EXPECT_EQ(beside > 30, c.line_lit);
+    // Per pixel, the floor beyond every light's range stays dark; per vertex the lights add a
+    // little to the ambient, evenly.
+    if (c.quality > 1) EXPECT_LE(away, 3);
+    EXPECT_EQ(under > away + 25, c.floor_lit);
+    EXPECT_EQ(beside > away + 25, c.line_lit);
     EXPECT_EQ(toward > back + 20, c.sphere_lit);
-    EXPECT_EQ(r->stats().lights, c.intensity > 0 ? (c.quality == 1 ? 1 : 2) : 0);
+    EXPECT_EQ(r->stats().lights, c.intensity > 0 ? (c.quality == 1 ? 1 : 2) : 0);  // drawn
   }
 }
 

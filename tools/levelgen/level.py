@@ -421,7 +421,7 @@ BLEND_STEPS = 8
 def floor_blend(before, after):
     """Floor bands that carry the floor colour of room `before` over into room `after` (both
     ROOMS entries) across their join, or nothing when either has no flat floor or the colours
-    match. Laid just above the floor, below its centre line."""
+    match. Flat bands laid just above the floor, below its centre line."""
     floors = [room[2][1] for room in (before, after) if room[1] in ("corridor", "finish")]
     if len(floors) < 2 or floors[0] == floors[1]:
         return []
@@ -430,8 +430,8 @@ def floor_blend(before, after):
     for i in range(BLEND_STEPS):
         t = (i + 0.5) / BLEND_STEPS
         z = -BLEND_LEN / 2 + (i + 0.5) * step
-        out.append(deco("Blend%d" % i, (0, 0.004, z), (2 * T.HALF_W, 0.008, step + 0.002),
-                        kit_mix(floors[0], floors[1], t)))
+        out.append(deco("Blend%d" % i, (0, 0.004, z), (2 * T.HALF_W, 1, step + 0.002),
+                        kit_mix(floors[0], floors[1], t), mesh="plane"))
     return out
 
 

@@ -19,8 +19,8 @@ from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui
 
 # Reach of the room lights, world units: a ceiling lamp pools light on the floor below it, a
 # strip along a wall's foot lights the floor and the lower wall beside it.
-LAMP_RANGE = 7.5
-STRIP_RANGE = 3.0
+LAMP_RANGE = 8.0
+STRIP_RANGE = 3.2
 
 
 def light(color, intensity=1.0, range=LAMP_RANGE, length=None):
@@ -324,7 +324,7 @@ def _shell(wall, floor_c):
 # middle of the picture does not run into the HUD's bar.
 TOP_STRIP = 0.3
 # The strips' light relative to their glow.
-STRIP_LIGHT = 1.2
+STRIP_LIGHT = 2.0
 
 
 def _strips(strip, y, height, top, base):
@@ -351,7 +351,7 @@ def _strips(strip, y, height, top, base):
 # hung LAMP_DROP below the fixture so the ceiling around it is not burnt out.
 LAMP_FLARE = dict(brightness=0.45, size=1.7)
 LAMP_GLOW = 0.6        # fixture glow relative to the lamp colour
-LAMP_LIGHT = 1.0       # light intensity
+LAMP_LIGHT = 1.3       # light intensity
 LAMP_DROP = 0.7
 
 

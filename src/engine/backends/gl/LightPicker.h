@@ -1,6 +1,7 @@
-// Chooses the point lights that light a frame: at most a fixed number, the nearest to the eye
-// among those whose reach overlaps the view, each with a weight that fades it in and out as it
-// nears the cut (so a light never pops when another takes its place).
+// Chooses the point lights that light a frame: at most a fixed number, the nearest to a given
+// point (just ahead of the eye) among those whose reach overlaps the view, each with a weight
+// that fades it in and out as it nears the cut (so a light never pops when another takes its
+// place).
 #pragma once
 
 #include <cstddef>
@@ -29,37 +30,37 @@ struct PickedLight {
 class LightPicker {
  public:
   // Distance over which a light fades out as it nears the cut, world units.
-  static constexpr float kFade = 4.0f;
+  static constexpr float kFade = 2.5f;
 
   void clear() { sources_.clear(); }
   // Adds a candidate; lights without reach or colour are dropped.
   void add(const LightSource& s);
   std::size_t candidates() const { return sources_.size(); }
 
-  // The at most `max` lights nearest to `eye` (distance to their line) among those for which
+  // The at most `max` lights nearest to `from` (distance to their line) among those for which
   // `accept(source, reach)` holds (reach: how far from its centre
   // it lights), nearest first. Weights: 1, falling to 0 over kFade as a
   // light's distance approaches that of the nearest light left out.
   template <class Accept>
-  std::vector<PickedLight> pick(const Vec3& eye, std::size_t max, Accept accept) const;
+  std::vector<PickedLight> pick(const Vec3& from, std::size_t max, Accept accept) const;
 
   // Distance from `p` to the line (or point) of `s`.
   static float distance(const LightSource& s, const Vec3& p);
 
  private:
-  std::vector<PickedLight> choose(const Vec3& eye, std::size_t max,
+  std::vector<PickedLight> choose(const Vec3& from, std::size_t max,
                                   const std::vector<const LightSource*>& seen) const;
   std::vector<LightSource> sources_;
 };
 
 template <class Accept>
-std::vector<PickedLight> LightPicker::pick(const Vec3& eye, std::size_t max, Accept accept) const {
+std::vector<PickedLight> LightPicker::pick(const Vec3& from, std::size_t max, Accept accept) const {
   std::vector<const LightSource*> seen;
   if (max == 0) return {};
   seen.reserve(sources_.size());
   for (const LightSource& s : sources_)
     if (accept(s, s.range + s.half_length)) seen.push_back(&s);
-  return choose(eye, max, seen);
+  return choose(from, max, seen);
 }
 
 }  // namespace tf::render

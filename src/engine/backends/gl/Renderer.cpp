@@ -210,11 +210,16 @@ struct Frame {
   LightPicker light_candidates;
   std::vector<float> lights;  // the chosen point lights, 12 floats each (see the mesh shader)
   int n_lights = 0;
+  Color light_ambient{0, 0, 0, 1};  // what the point lights add to the ambient (see pick_lights)
   UiList ui;
 };
 
 // Most point lights the mesh program takes (its kMaxLights).
 constexpr int kMaxPointLights = 8;
+// Lights are ranked by their distance from the point this far ahead of the eye, world units.
+constexpr float kLightFocus = 7;
+// Without per-pixel lights, this share of each chosen light's colour is added to the ambient.
+constexpr float kLightAmbientShare = 0.06f;
 
 struct Renderer::Impl {
   bool offscreen = false;
@@ -855,25 +860,34 @@ void Renderer::Impl::collect_light(const PointLight& light, LazyPose& pose) {
 void Renderer::Impl::pick_lights(const Plane (&planes)[6]) {
   Frame& f = frame;
   const auto max = static_cast<std::size_t>(std::clamp(f.q.point_lights, 0, kMaxPointLights));
-  // Lit per vertex, a line of light would tint a long surface evenly between its far-apart
-  // corners: only point lights are taken then.
-  const bool lines = f.q.per_pixel_lights;
+  // Ranked from a point ahead of the eye: what the picture shows most of lies ahead (a light
+  // beside or behind the camera lights little that is in view).
+  const Vec3 focus = f.eye + f.forward * kLightFocus;
   std::vector<PickedLight> picked =
-      f.light_candidates.pick(f.eye, max, [&](const LightSource& s, float r) {
-    if (!lines && s.half_length > 0) return false;
+      f.light_candidates.pick(focus, max, [&](const LightSource& s, float r) {
     const Vec3& c = s.center;
     for (const Plane& pl : planes)
       if (pl.a * c.x + pl.b * c.y + pl.c * c.z + pl.d < -r) return false;
     return true;
   });
+  f.light_ambient = {0, 0, 0, 1};
   for (const PickedLight& l : picked) {
     const LightSource& s = l.source;
     const float w = l.weight;
+    if (!f.q.per_pixel_lights) {
+      // Lit per vertex, surfaces get a share of every chosen light evenly, and only points
+      // per vertex: a line of light would tint a long surface evenly between its far-apart
+      // corners.
+      f.light_ambient.r += s.color.r * w * kLightAmbientShare;
+      f.light_ambient.g += s.color.g * w * kLightAmbientShare;
+      f.light_ambient.b += s.color.b * w * kLightAmbientShare;
+      if (s.half_length > 0) continue;
+    }
     f.lights.insert(f.lights.end(), {s.center.x, s.center.y, s.center.z, s.range,
                                      s.color.r * w, s.color.g * w, s.color.b * w, s.half_length,
                                      s.axis.x, s.axis.y, s.axis.z, 0});
   }
-  f.n_lights = static_cast<int>(picked.size());
+  f.n_lights = static_cast<int>(f.lights.size() / 12);
   stats.lights = f.n_lights;
 }
 
@@ -1064,7 +1078,8 @@ void Renderer::Impl::submit_scene() {
   glUniform3f(mu.cam_pos, eye.x, eye.y, eye.z);
   glUniform3f(mu.to_light, f.to_light.x, f.to_light.y, f.to_light.z);
   glUniform3f(mu.light_color, ss.light_color.r, ss.light_color.g, ss.light_color.b);
-  glUniform3f(mu.ambient, ss.ambient.r, ss.ambient.g, ss.ambient.b);
+  glUniform3f(mu.ambient, ss.ambient.r + f.light_ambient.r, ss.ambient.g + f.light_ambient.g,
+              ss.ambient.b + f.light_ambient.b);
   glUniform3f(mu.sky, sky.r, sky.g, sky.b);
   glUniform3f(mu.fog_color, ss.fog_color.r, ss.fog_color.g, ss.fog_color.b);
   glUniform2f(mu.fog, ss.fog_start, ss.fog_end);

@@ -1,7 +1,7 @@
 // A light that brightens the surfaces around its object: a point, or (with `length`) a line
 // of light along the object's +z axis centred on the object, as a glowing strip gives off.
-// The renderer picks the lights nearest the camera each frame (more of them, and with
-// highlights, at higher graphics quality); the scene's directional light is separate.
+// The renderer picks the lights nearest the middle of the view each frame (more of them, and
+// with highlights, at higher graphics quality); the scene's directional light is separate.
 #pragma once
 
 #include "engine/core/Component.h"
