@@ -75,6 +75,65 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
                                            "Level6", "Level7", "Level8"));
 
+// Share of pixels in rows y0..y1 that are white or all but (every channel 250 or more).
+double white_share(const Pixels& p, int y0, int y1) {
+  std::size_t n = 0, white = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < p.width; ++x, ++n) {
+      auto c = p.at(x, y);
+      if (c[0] >= 250 && c[1] >= 250 && c[2] >= 250) ++white;
+    }
+  return n ? static_cast<double>(white) / static_cast<double>(n) : 0;
+}
+
+// Level1's finish at quality 3, played by the autoplayer: the gold gate, its glow and the
+// checkered line as the camera reaches them, and the gate's glow right overhead. The corridor
+// is bright there but never washes out to white.
+TEST(FinishScreenshot, TheFinishRoomIsBrightWithoutWashingOut) {
+  TF_REQUIRE_RENDERER(r);
+  World world;
+  attach_content(world, test::game_render_content());
+  world.input().set_screen_size(kW, kH);
+  ASSERT_EQ(world.load_scene_now("Level1"), "");
+  world.set_quality_level(3);
+  r->attach(world);
+  app::AutoplayOptions opts;
+  app::AutoPlayer player(world, opts, nullptr);
+  struct Moment {
+    const char* what;
+    float before_gate;  // camera this far before the finish line, world units
+  };
+  const Moment moments[] = {{"approaching the gate", 9}, {"under the gate", 0.5f}};
+  int frame = 0;
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    for (; frame < 60 * 150; ++frame) {
+      Object* cam = world.find("Main Camera");
+      Object* gate = world.find("Finish");
+      ASSERT_TRUE(cam && gate);
+      if (cam->position().z >= gate->position().z - m.before_gate) break;
+      player.before_frame();
+      world.frame(1.0 / 60.0);
+      player.after_frame();
+      r->advance(world, 1.0 / 60.0);
+    }
+    r->draw(world, kW, kH);
+    Pixels p = r->read_pixels();
+    std::string path = test::output_path(std::string("Level1_finish_") +
+                                         (m.before_gate > 1 ? "gate" : "under_gate") + ".png");
+    ASSERT_TRUE(p.write_png(path));
+    // The 3D picture between the advertising banner at the bottom and the HUD's bar and
+    // percent at the top (the result table is not up yet).
+    double white = white_share(p, kH / 8, kH * 3 / 4);
+    auto lit = mean(p, 0, kH / 8, kW, kH * 3 / 4);
+    std::printf("Level1 finish, %s: %s, %.3f%% white, mean (%d, %d, %d)\n", m.what,
+                path.c_str(), 100 * white, lit[0], lit[1], lit[2]);
+    EXPECT_LT(white, 0.001);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], 90) << "still a bright room";
+  }
+  r->detach(world);
+}
+
 // The finish of a level played through by the autoplayer: the result table, the medal, the
 // run's distance and the next-level button show over the corridor.
 TEST(ResultScreenshot, ShowsTheTableAndTheMedalAtTheFinish) {

@@ -863,8 +863,12 @@ void Renderer::Impl::pick_lights(const Plane (&planes)[6]) {
   // Ranked from a point ahead of the eye: what the picture shows most of lies ahead (a light
   // beside or behind the camera lights little that is in view).
   const Vec3 focus = f.eye + f.forward * kLightFocus;
+  // Lit per vertex, a line of light would tint a long surface evenly between its far-apart
+  // corners: only points are taken then.
+  const bool lines = f.q.per_pixel_lights;
   std::vector<PickedLight> picked =
       f.light_candidates.pick(focus, max, [&](const LightSource& s, float r) {
+    if (!lines && s.half_length > 0) return false;
     const Vec3& c = s.center;
     for (const Plane& pl : planes)
       if (pl.a * c.x + pl.b * c.y + pl.c * c.z + pl.d < -r) return false;
@@ -875,19 +879,17 @@ void Renderer::Impl::pick_lights(const Plane (&planes)[6]) {
     const LightSource& s = l.source;
     const float w = l.weight;
     if (!f.q.per_pixel_lights) {
-      // Lit per vertex, surfaces get a share of every chosen light evenly, and only points
-      // per vertex: a line of light would tint a long surface evenly between its far-apart
-      // corners.
+      // Per vertex, large surfaces see little of a light between their far-apart corners:
+      // every surface gets a share of it evenly as well.
       f.light_ambient.r += s.color.r * w * kLightAmbientShare;
       f.light_ambient.g += s.color.g * w * kLightAmbientShare;
       f.light_ambient.b += s.color.b * w * kLightAmbientShare;
-      if (s.half_length > 0) continue;
     }
     f.lights.insert(f.lights.end(), {s.center.x, s.center.y, s.center.z, s.range,
                                      s.color.r * w, s.color.g * w, s.color.b * w, s.half_length,
                                      s.axis.x, s.axis.y, s.axis.z, 0});
   }
-  f.n_lights = static_cast<int>(f.lights.size() / 12);
+  f.n_lights = static_cast<int>(picked.size());
   stats.lights = f.n_lights;
 }
 
