@@ -8,6 +8,7 @@
 
 #include "app/Autoplay.h"
 #include "engine/content/Content.h"
+#include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/world/SceneBuilder.h"
 #include "engine/render/Renderer.h"
@@ -86,17 +87,40 @@ double white_share(const Pixels& p, int y0, int y1) {
   return n ? static_cast<double>(white) / static_cast<double>(n) : 0;
 }
 
+// Plays frames of 1/60 s with `player` at the controls and `r` attached until the camera is
+// `before` world units short of the object named `target`; false when that takes more than
+// 150 s of play or there is no such camera or target.
+bool fly_to(Renderer& r, World& world, app::AutoPlayer& player, const char* target, float before) {
+  for (int frame = 0; frame < 60 * 150; ++frame) {
+    Object* cam = world.find("Main Camera");
+    Object* goal = world.find(target);
+    if (!cam || !goal) return false;
+    if (cam->position().z >= goal->position().z - before) return true;
+    player.before_frame();
+    world.frame(1.0 / 60.0);
+    player.after_frame();
+    r.advance(world, 1.0 / 60.0);
+  }
+  return false;
+}
+
+// Loads `scene` of the game's content into `world` on a kW x kH screen, at graphics quality 3,
+// with `r` attached.
+void open_at_quality3(Renderer& r, World& world, const char* scene) {
+  attach_content(world, test::game_render_content());
+  world.input().set_screen_size(kW, kH);
+  ASSERT_EQ(world.load_scene_now(scene), "");
+  world.set_quality_level(3);
+  r.attach(world);
+}
+
 // Level1's finish at quality 3, played by the autoplayer: the gold gate, its glow and the
 // checkered line as the camera reaches them, and the gate's glow right overhead. The corridor
 // is bright there but never washes out to white.
 TEST(FinishScreenshot, TheFinishRoomIsBrightWithoutWashingOut) {
   TF_REQUIRE_RENDERER(r);
   World world;
-  attach_content(world, test::game_render_content());
-  world.input().set_screen_size(kW, kH);
-  ASSERT_EQ(world.load_scene_now("Level1"), "");
-  world.set_quality_level(3);
-  r->attach(world);
+  ASSERT_NO_FATAL_FAILURE(open_at_quality3(*r, world, "Level1"));
   app::AutoplayOptions opts;
   app::AutoPlayer player(world, opts, nullptr);
   struct Moment {
@@ -104,19 +128,9 @@ TEST(FinishScreenshot, TheFinishRoomIsBrightWithoutWashingOut) {
     float before_gate;  // camera this far before the finish line, world units
   };
   const Moment moments[] = {{"approaching the gate", 9}, {"under the gate", 0.5f}};
-  int frame = 0;
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);
-    for (; frame < 60 * 150; ++frame) {
-      Object* cam = world.find("Main Camera");
-      Object* gate = world.find("Finish");
-      ASSERT_TRUE(cam && gate);
-      if (cam->position().z >= gate->position().z - m.before_gate) break;
-      player.before_frame();
-      world.frame(1.0 / 60.0);
-      player.after_frame();
-      r->advance(world, 1.0 / 60.0);
-    }
+    ASSERT_TRUE(fly_to(*r, world, player, "Finish", m.before_gate));
     r->draw(world, kW, kH);
     Pixels p = r->read_pixels();
     std::string path = test::output_path(std::string("Level1_finish_") +
@@ -132,6 +146,38 @@ TEST(FinishScreenshot, TheFinishRoomIsBrightWithoutWashingOut) {
     EXPECT_GT(lit[0] + lit[1] + lit[2], 90) << "still a bright room";
   }
   r->detach(world);
+}
+
+// Level1's first spinner seen from just in front, in a run without throws: its hub is a lit
+// dome, lighter toward the lamps above it than below, not a flat disc of one colour.
+TEST(HazardScreenshot, TheSpinnersHubIsShaded) {
+  TF_REQUIRE_RENDERER(r);
+  World world;
+  ASSERT_NO_FATAL_FAILURE(open_at_quality3(*r, world, "Level1"));
+  app::AutoplayOptions opts;
+  opts.shoot = false;
+  app::AutoPlayer player(world, opts, nullptr);
+  ASSERT_TRUE(fly_to(*r, world, player, "Spinner1", 5));
+  r->draw(world, kW, kH);
+  Pixels p = r->read_pixels();
+  r->detach(world);
+  std::string path = test::output_path("Level1_spinner.png");
+  ASSERT_TRUE(p.write_png(path));
+  std::printf("Level1 spinner: %s\n", path.c_str());
+  Object* hub = nullptr;
+  for (Object* o : world.find("Spinner1")->children())
+    if (o->name() == "Hub") hub = o;
+  ASSERT_TRUE(hub);
+  Camera& cam = *world.find("Main Camera")->get<Camera>();
+  Vec3 c = cam.world_to_screen(hub->position(), kW, kH);
+  Vec3 edge = cam.world_to_screen(hub->position() + Vec3{0, 0.3f, 0}, kW, kH);
+  const float d = edge.y - c.y;  // 0.3 of the hub's 0.5 radius, in pixels
+  auto luma = [&](float x, float y) {
+    auto px = p.at(static_cast<int>(x), static_cast<int>(y));
+    return (px[0] * 299 + px[1] * 587 + px[2] * 114) / 1000;
+  };
+  int top = luma(c.x, c.y + d), bottom = luma(c.x, c.y - d);
+  EXPECT_GT(top, bottom + 15) << "top " << top << ", bottom " << bottom;
 }
 
 // The finish of a level played through by the autoplayer: the result table, the medal, the
