@@ -32,9 +32,9 @@ TEST(LightPicker, TakesTheNearestUpToTheCapFadingTheLastBeforeTheCut) {
   };
   const Case cases[] = {
       {0, {}, {}},
-      {2, {1, 2}, {1, 1}},                     // the next one (10) is 8 farther: no fade
-      {3, {1, 2, 10}, {1, 1, 0.4f}},           // 10 is 1 short of the cut at 11: faded
-      {4, {1, 2, 10, 11}, {1, 1, 1, 1}},       // 20 is far beyond: nothing fades
+      {2, {1, 2}, {1, 1}},                               // the next one (10) is 8 farther: no fade
+      {3, {1, 2, 10}, {1, 1, 0.4f}},                     // 10 is 1 short of the cut at 11: faded
+      {4, {1, 2, 10, 11}, {1, 1, 1, 1}},                 // 20 is far beyond: nothing fades
       {10, {1, 2, 10, 11, 20, 30}, {1, 1, 1, 1, 1, 1}},  // fewer than the cap: all, unfaded
   };
   for (const Case& c : cases) {
@@ -64,10 +64,9 @@ TEST(LightPicker, LinesCountFromTheirNearestPointAndTheCallerFiltersWhatIsSeen) 
   picker.add(strip);
   picker.add(point({0, 0, 4}));
   picker.add(point({0, 0, 6}, 1));  // nearer than the one at 4, but out of the "view"
-  std::vector<PickedLight> got =
-      picker.pick({0, 0, 10}, 2, [](const LightSource& s, float reach) {
-        return s.center.z + reach > 8;  // a "view" that sees nothing before z = 8
-      });
+  std::vector<PickedLight> got = picker.pick({0, 0, 10}, 2, [](const LightSource& s, float reach) {
+    return s.center.z + reach > 8;  // a "view" that sees nothing before z = 8
+  });
   ASSERT_EQ(got.size(), 2u);
   EXPECT_FLOAT_EQ(got[0].source.half_length, 30);  // 3 from its line, nearer than 6
   EXPECT_FLOAT_EQ(got[0].source.axis.z, 1);

@@ -13,11 +13,11 @@ namespace tf::render {
 
 // A light as the scene holds it, in world space.
 struct LightSource {
-  Vec3 center;      // middle of the light (of its line)
-  Vec3 axis;        // unit direction of the line (any unit vector for a point)
+  Vec3 center;            // middle of the light (of its line)
+  Vec3 axis;              // unit direction of the line (any unit vector for a point)
   float half_length = 0;  // world units each way along `axis`; 0 is a point
-  Color color;      // already multiplied by the intensity
-  float range = 0;  // world units from the line where it fades to nothing
+  Color color;            // already multiplied by the intensity
+  float range = 0;        // world units from the line where it fades to nothing
 };
 
 // A chosen light: the source and its weight (0..1, multiplies its colour).

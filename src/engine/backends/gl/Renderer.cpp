@@ -227,13 +227,15 @@ struct Renderer::Impl {
   int gl_errors = 0;
   RenderStats stats;
 
-  GLuint mesh_prog = 0, sky_prog = 0, bb_prog = 0, line_prog = 0, ui_prog = 0, present_prog = 0;
+  // The mesh program's two variants: [0] point lights per vertex only, [1] also per pixel.
+  GLuint mesh_progs[2] = {0, 0};
+  GLuint sky_prog = 0, bb_prog = 0, line_prog = 0, ui_prog = 0, present_prog = 0;
   GLuint shadow_prog = 0;
-  struct {
+  struct MeshUniforms {
     GLint view_proj, tex, cam_pos, to_light, light_color, ambient, sky, fog_color, fog, specular,
         transparent, shadow_map, light_vp, shadow_taps, shadow_texel, shadow_offset, lights,
         light_count, light_mode, env_up, env_mid, env_down;
-  } mu{};
+  } mesh_uniforms[2]{};
   GLint shadow_light_clip = -1;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   int shadow_size = 0;
@@ -332,7 +334,10 @@ struct Renderer::Impl {
 };
 
 void Renderer::Impl::init() {
-  mesh_prog = build_program("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  for (int variant = 0; variant < 2; ++variant)
+    mesh_progs[variant] =
+        build_program(variant ? "mesh" : "mesh (lights per vertex)", shaders::kMeshVertex,
+                      shaders::mesh_fragment(variant == 1).c_str());
   sky_prog = build_program("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   bb_prog = build_program("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
   line_prog = build_program("line", shaders::kLineVertex, shaders::kLineFragment);
@@ -341,14 +346,18 @@ void Renderer::Impl::init() {
   shadow_prog = build_program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu = {u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),          u(mesh_prog, "u_cam_pos"),
-        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),  u(mesh_prog, "u_ambient"),
-        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),    u(mesh_prog, "u_fog"),
-        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),  u(mesh_prog, "u_shadow_map"),
-        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),  u(mesh_prog, "u_shadow_texel"),
-        u(mesh_prog, "u_shadow_offset"), u(mesh_prog, "u_lights"),   u(mesh_prog, "u_light_count"),
-        u(mesh_prog, "u_light_mode"),    u(mesh_prog, "u_env_up"),   u(mesh_prog, "u_env_mid"),
+  for (int variant = 0; variant < 2; ++variant) {
+    const GLuint mesh_prog = mesh_progs[variant];
+    mesh_uniforms[variant] = {
+        u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),           u(mesh_prog, "u_cam_pos"),
+        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),   u(mesh_prog, "u_ambient"),
+        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),     u(mesh_prog, "u_fog"),
+        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),   u(mesh_prog, "u_shadow_map"),
+        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),   u(mesh_prog, "u_shadow_texel"),
+        u(mesh_prog, "u_shadow_offset"), u(mesh_prog, "u_lights"),       u(mesh_prog, "u_light_count"),
+        u(mesh_prog, "u_light_mode"),   u(mesh_prog, "u_env_up"),        u(mesh_prog, "u_env_mid"),
         u(mesh_prog, "u_env_down")};
+  }
   shadow_light_clip = u(shadow_prog, "u_light_clip");
   su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),   u(sky_prog, "u_up"),
         u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"),  u(sky_prog, "u_horizon"),
@@ -476,7 +485,8 @@ void Renderer::Impl::ensure_shadow_map(int size) {
 }
 
 void Renderer::Impl::release() {
-  for (GLuint p : {mesh_prog, sky_prog, bb_prog, line_prog, ui_prog, present_prog, shadow_prog})
+  for (GLuint p : {mesh_progs[0], mesh_progs[1], sky_prog, bb_prog, line_prog, ui_prog,
+                   present_prog, shadow_prog})
     if (p) glDeleteProgram(p);
   glDeleteTextures(1, &shadow_tex);
   glDeleteFramebuffers(1, &shadow_fbo);
@@ -1074,6 +1084,9 @@ void Renderer::Impl::submit_scene() {
 
   // ---- meshes ----------------------------------------------------------------------------
   Color sky = mix(ss.fog_color, ss.clear_color, 0.6f);
+  const int variant = f.q.per_pixel_lights ? 1 : 0;
+  const GLuint mesh_prog = mesh_progs[variant];
+  const MeshUniforms& mu = mesh_uniforms[variant];
   glUseProgram(mesh_prog);
   glUniformMatrix4fv(mu.view_proj, 1, GL_FALSE, f.view_proj.data());
   glUniform1i(mu.tex, 0);

@@ -44,12 +44,13 @@ layout(location = 5) in vec4 i_row2;
 layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec4 i_emissive;
 uniform mat4 u_view_proj;
-out vec3 v_world;
-out vec3 v_normal;
+// The point lights' diffuse light when they are lit per vertex rides in the spare fourth
+// components (r, g, b in v_world.w, v_normal.w, v_emissive.w): no extra varying to set up.
+out vec4 v_world;
+out vec4 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-out vec3 v_emissive;
-out vec3 v_point;  // point lights' diffuse light, when they are lit per vertex
+out vec4 v_emissive;
 void main() {
   vec4 p = vec4(a_pos, 1.0);
   vec3 w = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
@@ -57,17 +58,19 @@ void main() {
   // by its squared length.
   mat3 m = transpose(mat3(i_row0.xyz, i_row1.xyz, i_row2.xyz));
   vec3 s = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
-  v_normal = m * (a_normal / s);
-  v_world = w;
+  vec3 n = m * (a_normal / s);
+  vec3 point = u_light_mode == 1 ? point_diffuse(w, normalize(n)) : vec3(0.0);
+  v_normal = vec4(n, point.g);
+  v_world = vec4(w, point.r);
   v_uv = a_uv;
   v_color = i_color;
-  v_emissive = i_emissive.rgb;
-  v_point = u_light_mode == 1 ? point_diffuse(w, normalize(v_normal)) : vec3(0.0);
+  v_emissive = vec4(i_emissive.rgb, point.b);
   gl_Position = u_view_proj * vec4(w, 1.0);
 }
 )";
 
-const char* const kMeshFragment = "#version 300 es\nprecision highp float;\n" TF_POINT_LIGHTS R"(
+// The fragment stage after its #version and variant lines (see mesh_fragment).
+const char* const kMeshFragmentBody = "precision highp float;\n" TF_POINT_LIGHTS R"(
 uniform sampler2D u_tex;
 uniform vec3 u_cam_pos;
 uniform vec3 u_to_light;     // unit vector toward the light
@@ -86,12 +89,11 @@ uniform mat4 u_light_vp;     // world -> shadow map (x, y, depth in 0..1)
 uniform int u_shadow_taps;   // 0: no shadows, 1 or 4 filtered taps
 uniform float u_shadow_texel;   // shadow map texel, 0..1 units
 uniform float u_shadow_offset;  // receiver offset along its normal, world units
-in vec3 v_world;
-in vec3 v_normal;
+in vec4 v_world;     // xyz: position; w: per-vertex point light, red
+in vec4 v_normal;    // xyz: normal; w: green
 in vec2 v_uv;
 in vec4 v_color;
-in vec3 v_emissive;
-in vec3 v_point;
+in vec4 v_emissive;  // rgb: emissive; a: blue
 out vec4 o_color;
 // Share of the light reaching `p` (1 = fully lit).
 float light_share(vec3 p, vec3 n, float ndl) {
@@ -143,20 +145,23 @@ vec3 tone(vec3 c) {
   return c * ((0.8 + 0.17 * (1.0 - exp(-(m - 0.8) / 0.17))) / m);
 }
 void main() {
-  vec3 n = normalize(v_normal);
+  vec3 p = v_world.xyz;
+  vec3 n = normalize(v_normal.xyz);
   if (!gl_FrontFacing) n = -n;
-  vec3 to_eye = u_cam_pos - v_world;
+  vec3 to_eye = u_cam_pos - p;
   float dist = length(to_eye);
   vec3 v = to_eye / max(dist, 1e-6);
   vec4 base = v_color * texture(u_tex, v_uv);
   float ndl = dot(n, u_to_light);
   // Half-wrapped diffuse keeps faces turned from the light readable; hemispheric ambient.
-  float lit = light_share(v_world, n, ndl);
+  float lit = light_share(p, n, ndl);
   float diff = max(ndl, 0.0) * 0.78 * lit + max(ndl * 0.5 + 0.5, 0.0) * 0.12;
   vec3 amb = u_ambient * mix(0.55, 1.05, n.y * 0.5 + 0.5);
-  vec3 points = v_point;
+  vec3 points = vec3(v_world.w, v_normal.w, v_emissive.a);
   vec3 point_spec = vec3(0.0);
-  if (u_light_mode == 2) point_spec = point_lights(v_world, n, v, u_specular * 0.45, points);
+#if TF_PER_PIXEL_LIGHTS
+  if (u_light_mode == 2) point_spec = point_lights(p, n, v, u_specular * 0.45, points);
+#endif
   vec3 col = base.rgb * (amb + u_light_color * diff + points) + point_spec;
   float alpha = clamp(base.a, 0.0, 1.0);
   vec3 h = normalize(u_to_light + v);
@@ -173,16 +178,24 @@ void main() {
     col = mix(col, env + u_sky * 0.3, clamp(fr * 0.8 + 0.12, 0.0, 1.0)) + point_spec +
           u_light_color * glint * (0.4 + 0.6 * u_specular) + env * rim * 0.5;
     alpha = clamp(alpha + fr * 0.5 + rim * 0.3 + glint * 0.5, 0.0, 1.0);
-  } else if (u_specular > 0.5) {
+  }
+#if TF_PER_PIXEL_LIGHTS
+  else if (u_specular > 0.5) {
     // A faint sheen at grazing angles gives solid shapes their outline against the room.
     col += environment(reflect(-v, n)) * pow(1.0 - nv, 5.0) * 0.35;
   }
-  col = tone(col + v_emissive);
+#endif
+  col = tone(col + v_emissive.rgb);
   float f = u_fog.y > u_fog.x ? smoothstep(u_fog.x, u_fog.y, dist) : 0.0;
   col = mix(col, u_fog_color, f);
   o_color = vec4(col, alpha);
 }
 )";
+
+std::string mesh_fragment(bool per_pixel_lights) {
+  return std::string("#version 300 es\n#define TF_PER_PIXEL_LIGHTS ") +
+         (per_pixel_lights ? "1" : "0") + "\n" + kMeshFragmentBody;
+}
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
