@@ -135,9 +135,10 @@ TEST(QualityLevels, EachLevelUpIsARicherPicture) {
                 rich[level].detail, q[level].last.lights);
   }
   EXPECT_GT(differing(q[2].px, q[3].px), 0.1);
-  EXPECT_GT(rich[3].colours, rich[2].colours * 5 / 4);
+  EXPECT_GT(rich[3].colours, rich[2].colours);
+  EXPECT_GT(rich[3].detail, rich[2].detail * 1.3);
   EXPECT_GT(rich[2].colours, rich[1].colours);
-  EXPECT_GT(rich[3].detail, rich[1].detail);
+  EXPECT_GT(rich[2].detail, rich[1].detail);
   EXPECT_GT(q[3].last.lights, q[2].last.lights);
   EXPECT_GT(q[1].last.lights, 0);
 }

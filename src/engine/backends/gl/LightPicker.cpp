@@ -24,7 +24,7 @@ std::vector<PickedLight> LightPicker::choose(const Vec3& from, std::size_t max,
                                              const std::vector<const LightSource*>& seen) const {
   std::vector<std::pair<float, const LightSource*>> by_distance;
   by_distance.reserve(seen.size());
-  for (const LightSource* s : seen) by_distance.push_back({distance(*s, from), s});
+  for (const LightSource* s : seen) by_distance.push_back({distance(*s, from) / s->range, s});
   // Ties keep the order the lights were added in, so equal scenes give equal pictures.
   std::stable_sort(by_distance.begin(), by_distance.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -1,7 +1,7 @@
-// Chooses the point lights that light a frame: at most a fixed number, the nearest to a given
-// point (just ahead of the eye) among those whose reach overlaps the view, each with a weight
-// that fades it in and out as it nears the cut (so a light never pops when another takes its
-// place).
+// Chooses the point lights that light a frame: at most a fixed number, those reaching deepest
+// to a given point (just ahead of the eye) among those whose reach overlaps the view, each with
+// a weight that fades it in and out as it nears the cut (so a light never pops when another
+// takes its place).
 #pragma once
 
 #include <cstddef>
@@ -29,18 +29,19 @@ struct PickedLight {
 // The frame's candidate lights and the choice among them.
 class LightPicker {
  public:
-  // Distance over which a light fades out as it nears the cut, world units.
-  static constexpr float kFade = 2.5f;
+  // How far a light fades out as it nears the cut, in its relative distance (see pick).
+  static constexpr float kFade = 0.3f;
 
   void clear() { sources_.clear(); }
   // Adds a candidate; lights without reach or colour are dropped.
   void add(const LightSource& s);
   std::size_t candidates() const { return sources_.size(); }
 
-  // The at most `max` lights nearest to `from` (distance to their line) among those for which
-  // `accept(source, reach)` holds (reach: how far from its centre
-  // it lights), nearest first. Weights: 1, falling to 0 over kFade as a
-  // light's distance approaches that of the nearest light left out.
+  // The at most `max` lights nearest to `from` relative to their range (distance to their line
+  // over their range: a far-reaching lamp a little farther away comes before a short strip)
+  // among those for which `accept(source, reach)` holds (reach: how far from its centre it
+  // lights), nearest first. Weights: 1, falling to 0 over kFade as a light's relative distance
+  // approaches that of the nearest light left out.
   template <class Accept>
   std::vector<PickedLight> pick(const Vec3& from, std::size_t max, Accept accept) const;
 
