@@ -469,8 +469,9 @@ def hall():
               rot=(0, 0, -45)),
         solid("BevelR", (HALF_W - 0.35, CEIL - 0.35, L / 2), (1.1, 0.3, L + 0.02), rib,
               rot=(0, 0, 45)),
-        deco("FloorGrid", (0, 0.01, L / 2), (2 * HALF_W - 1, 0.02, L), [0.06, 0.07, 0.1, 1],
-             emissive=[0.02, 0.03, 0.06]),
+        # Light enough for the lamps' and strips' light to show on it.
+        deco("FloorGrid", (0, 0.01, L / 2), (2 * HALF_W - 1, 0.02, L), [0.13, 0.14, 0.19, 1],
+             emissive=[0.01, 0.015, 0.03]),
     ]
     lamp = [0.6, 0.95, 1]
     for i in range(4):
