@@ -118,15 +118,15 @@ float light_share(vec3 p, vec3 n, float ndl) {
 // specular highlights (returned).
 vec3 point_lights(vec3 p, vec3 n, vec3 v, float shine, out vec3 diffuse) {
   diffuse = vec3(0.0);
-  vec3 spec = vec3(0.0);
+  vec3 glints = vec3(0.0);
   for (int i = 0; i < u_light_count; ++i) {
     vec4 l = toward_light(i, p);
     vec3 c = u_lights[i * 3 + 1].rgb * l.w;
     float ndl = dot(n, l.xyz);
     diffuse += c * (max(ndl, 0.0) * 0.8 + max(ndl * 0.5 + 0.5, 0.0) * 0.2);
-    if (shine > 0.0) spec += c * (pow(max(dot(n, normalize(l.xyz + v)), 0.0), 40.0) * step(0.0, ndl));
+    if (shine > 0.0) glints += c * (pow(max(dot(n, normalize(l.xyz + v)), 0.0), 40.0) * step(0.0, ndl));
   }
-  return spec * shine;
+  return glints * shine;
 }
 // What a glossy surface mirrors in direction r: the surroundings' gradient, brighter bands
 // where the ceiling's lights would be.
@@ -158,11 +158,11 @@ void main() {
   float diff = max(ndl, 0.0) * 0.78 * lit + max(ndl * 0.5 + 0.5, 0.0) * 0.12;
   vec3 amb = u_ambient * mix(0.55, 1.05, n.y * 0.5 + 0.5);
   vec3 points = vec3(v_world.w, v_normal.w, v_emissive.a);
-  vec3 point_spec = vec3(0.0);
+  vec3 point_glints = vec3(0.0);
 #if TF_PER_PIXEL_LIGHTS
-  if (u_light_mode == 2) point_spec = point_lights(p, n, v, u_specular * 0.45, points);
+  if (u_light_mode == 2) point_glints = point_lights(p, n, v, u_specular * 0.45, points);
 #endif
-  vec3 col = base.rgb * (amb + u_light_color * diff + points) + point_spec;
+  vec3 col = base.rgb * (amb + u_light_color * diff + points) + point_glints;
   float alpha = clamp(base.a, 0.0, 1.0);
   vec3 h = normalize(u_to_light + v);
   float highlight = pow(max(dot(n, h), 0.0), 48.0) * step(0.0, ndl) * lit;
@@ -175,7 +175,7 @@ void main() {
     float rim = smoothstep(0.55, 0.95, 1.0 - nv);
     float glint = pow(max(dot(n, h), 0.0), 96.0) * step(0.0, ndl);
     vec3 env = environment(reflect(-v, n));
-    col = mix(col, env + u_sky * 0.3, clamp(fr * 0.8 + 0.12, 0.0, 1.0)) + point_spec +
+    col = mix(col, env + u_sky * 0.3, clamp(fr * 0.8 + 0.12, 0.0, 1.0)) + point_glints +
           u_light_color * glint * (0.4 + 0.6 * u_specular) + env * rim * 0.5;
     alpha = clamp(alpha + fr * 0.5 + rim * 0.3 + glint * 0.5, 0.0, 1.0);
   }
