@@ -33,7 +33,7 @@ using namespace tf;
 constexpr int kBodies = 300;
 constexpr int kSteps = 150;  // 3 seconds: the pile is still falling and bouncing
 constexpr float kStep = 0.02f;
-constexpr int kSubsteps = 4;  // the layer's default
+const int kSubsteps = PhysicsSettings{}.substeps;  // the layer's default
 constexpr float kBallRadius = 0.15f;
 const Vec3 kShardSize{0.3f, 0.08f, 0.2f};
 
@@ -86,7 +86,6 @@ struct LayerRoom {
   std::vector<Object*> bodies;
 
   LayerRoom() {
-    PhysicsWorld::of(world).set_substeps(kSubsteps);
     Object& room = world.create_object("Room");
     for (const Wall& w : kWalls) {
       Object& o = world.create_object("Wall", &room);
