@@ -19,7 +19,6 @@
 // BM_Level1PhysicsStep: the real Level1 from content/, played for 60 s of game time with a
 // fixed tap script; counter physics_ms_per_step times the physics step (with its events) only.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -33,6 +32,8 @@
 #include <tuple>
 #include <vector>
 
+#include "BenchStats.h"
+#include "RawBullet.h"
 #include "engine/content/Content.h"
 #include "engine/core/StepSystem.h"
 #include "engine/core/World.h"
@@ -40,8 +41,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
-#include "BenchStats.h"
-#include "RawBullet.h"
 
 namespace {
 
@@ -73,7 +72,7 @@ std::vector<Box> room_boxes() {
   std::vector<Box> out;
   for (int r = 0; r < kRooms; ++r) {
     float z = kRoomLength * static_cast<float>(r) + kRoomLength * 0.5f;
-    out.push_back({{0, -0.5f, z}, {8, 1, kRoomLength}});   // floor, top at y = 0
+    out.push_back({{0, -0.5f, z}, {8, 1, kRoomLength}});  // floor, top at y = 0
     out.push_back({{-4.25f, 2, z}, {0.5f, 5, kRoomLength}});
     out.push_back({{4.25f, 2, z}, {0.5f, 5, kRoomLength}});
   }
@@ -93,7 +92,8 @@ std::vector<Hazard> hazards() {
   for (int i = 0; i < kHazards; ++i) {
     float x = -2.5f + static_cast<float>(i % 3) * 2.5f;
     float z = 3 + static_cast<float>(i) * (kRooms * kRoomLength - 6) / kHazards;
-    out.push_back({{x, 0.8f + 0.4f * static_cast<float>(i % 2), z}, i % 2 == 1,
+    out.push_back({{x, 0.8f + 0.4f * static_cast<float>(i % 2), z},
+                   i % 2 == 1,
                    0.37f * static_cast<float>(i)});
   }
   return out;
@@ -128,11 +128,13 @@ std::vector<Throw> throws() {
     return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
   };
   for (int i = 0; i < kBalls; ++i)
-    out.push_back({true, kRigStart + Vec3{0.4f * rnd(), 0.3f * rnd(), 0.5f + 0.3f * static_cast<float>(i)},
-                   {6 * rnd(), 2 + 2 * rnd(), 30 + 8 * rnd()}});
+    out.push_back(
+        {true,
+         kRigStart + Vec3{0.4f * rnd(), 0.3f * rnd(), 0.5f + 0.3f * static_cast<float>(i)},
+         {6 * rnd(), 2 + 2 * rnd(), 30 + 8 * rnd()}});
   for (int i = 0; i < kShards; ++i)
-    out.push_back({false, {3 * rnd(), 2.5f + rnd(), 5 + 4.5f * static_cast<float>(i)},
-                   {rnd(), 0, rnd()}});
+    out.push_back(
+        {false, {3 * rnd(), 2.5f + rnd(), 5 + 4.5f * static_cast<float>(i)}, {rnd(), 0, rnd()}});
   return out;
 }
 
@@ -277,7 +279,8 @@ struct SweepTriggers : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* self = nullptr;
   std::vector<Pair>* out = nullptr;
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    if (r.m_hitCollisionObject != self) out->push_back(make_pair(self, r.m_hitCollisionObject, true));
+    if (r.m_hitCollisionObject != self)
+      out->push_back(make_pair(self, r.m_hitCollisionObject, true));
     return 1;
   }
 };
@@ -346,7 +349,8 @@ struct RawLevel : tf::bench::RawBullet {
       info.m_friction = 0.5f;
       info.m_restitution = 0.3f;
       k->body = std::make_unique<btRigidBody>(info);
-      k->body->setCollisionFlags(k->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      k->body->setCollisionFlags(k->body->getCollisionFlags() |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
       k->body->setActivationState(DISABLE_DEACTIVATION);
       world.addRigidBody(k->body.get(), kKinematic, kKinematicMask);
       kinematic.push_back(std::move(k));
@@ -510,7 +514,8 @@ bool same_as_first(benchmark::State& state, Poses& first, Poses now, const char*
     return true;
   }
   if (now == first) return true;
-  state.SkipWithError((std::string(side) + ": an episode ended with other poses than the first").c_str());
+  state.SkipWithError(
+      (std::string(side) + ": an episode ended with other poses than the first").c_str());
   return false;
 }
 
