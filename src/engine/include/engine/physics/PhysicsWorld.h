@@ -49,7 +49,7 @@ struct PhysicsSettings {
   int substeps = 2;
   // Passes of the contact solver per substep, 1..100. Fewer are cheaper and leave deep piles
   // softer.
-  int solver_iterations = 6;
+  int solver_iterations = 4;
   Broadphase broadphase = Broadphase::Dbvt;
   // AxisSweep only: the box it covers, world units. Colliders outside still collide, but are
   // all sorted onto its faces, so pairs there cost narrow tests. Capacity grows as needed.
