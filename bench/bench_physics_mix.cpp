@@ -225,6 +225,9 @@ struct LayerLevel {
     for (Object* o : world.objects())
       if (o->get<BoxCollider>() || o->get<SphereCollider>()) o->add<Told>().count = &told;
     world.run_frames(1, 0);  // start-up, no step
+    // A query brings every collider into Bullet, as raw Bullet's constructor does: neither
+    // timer pays for building its world.
+    PhysicsWorld::of(world).raycast({0, 100, 0}, {0, -1, 0}, 1);
   }
 
   void step() { world.run_steps(1); }
@@ -285,7 +288,37 @@ struct SweepTriggers : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-struct RawLevel : tf::bench::RawBullet {
+// Bullet's world with the layer's one change after collision detection: a ball's contact that
+// is still open but closes within the substep counts as touching, so the ball bounces off
+// the surface it was advanced to instead of stopping short of it.
+class BallWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  btScalar substep = 0;
+  void performDiscreteCollisionDetection() override {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if (!((a->getUserIndex() | b->getUserIndex()) & 1)) continue;  // no ball in the pair
+      btVector3 relative = velocity(a) - velocity(b);
+      for (int k = 0; k < m->getNumContacts(); ++k) {
+        btManifoldPoint& p = m->getContactPoint(k);
+        btScalar gap = p.getDistance();
+        if (gap > 0 && -relative.dot(p.m_normalWorldOnB) * substep >= gap) p.setDistance(0);
+      }
+    }
+  }
+
+ private:
+  static btVector3 velocity(const btCollisionObject* o) {
+    const btRigidBody* r = btRigidBody::upcast(o);
+    return r ? r->getLinearVelocity() : btVector3(0, 0, 0);
+  }
+};
+
+struct RawLevel : tf::bench::RawBulletOf<BallWorld> {
   struct Kinematic {
     std::unique_ptr<btRigidBody> body;
     btDefaultMotionState motion;
@@ -373,7 +406,10 @@ struct RawLevel : tf::bench::RawBullet {
       auto body = std::make_unique<btRigidBody>(info);
       body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
       body->setLinearVelocity(bt(t.velocity));
-      if (t.ball) balls.push_back(body.get());
+      if (t.ball) {
+        body->setUserIndex(1);
+        balls.push_back(body.get());
+      }
       world.addRigidBody(body.get(), kDynamic, kDynamicMask);
       body->setGravity(g);
       dynamic.push_back(std::move(body));
@@ -471,6 +507,7 @@ struct RawLevel : tf::bench::RawBullet {
       world.convexSweepTest(&hazard_shape, bt(k->from), bt(k->to), hit, 0);
     }
     const btScalar h = kStep / static_cast<btScalar>(substeps);
+    world.substep = h;
     for (int i = 0; i < substeps; ++i) {
       float t = static_cast<float>(i + 1) / static_cast<float>(substeps);
       for (auto& k : kinematic) k->motion.setWorldTransform(bt(lerp(k->from, k->to, t)));

@@ -342,14 +342,16 @@ struct PhysicsWorld::Impl {
     settings.solver_iterations = std::clamp(s.solver_iterations, 1, 100);
     settings.max_sweep = std::max(0.0f, s.max_sweep);
     if (!(settings.max_sweep <= 1e30f)) settings.max_sweep = 1e30f;  // NaN or infinite
-    for (int a = 0; a < 3; ++a) {
-      float& lo = (&settings.world_min.x)[a];
-      float& hi = (&settings.world_max.x)[a];
+    // Each axis of the box ordered, finite and at least one unit wide.
+    auto bound = [](float& lo, float& hi) {
       if (!std::isfinite(lo)) lo = -2000;
       if (!std::isfinite(hi)) hi = 2000;
       if (lo > hi) std::swap(lo, hi);
       if (hi - lo < 1) hi = lo + 1;
-    }
+    };
+    bound(settings.world_min.x, settings.world_max.x);
+    bound(settings.world_min.y, settings.world_max.y);
+    bound(settings.world_min.z, settings.world_max.z);
     dw.getSolverInfo().m_numIterations = settings.solver_iterations;
   }
 
