@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "EpisodePoses.h"
 #include "RawBullet.h"
 #include "engine/content/Content.h"
 #include "engine/core/StepSystem.h"
@@ -41,10 +42,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
+#include "physics/ContactGaps.h"
 
 namespace {
 
 using namespace tf;
+using tf::bench::add_pose;
+using tf::bench::Poses;
+using tf::bench::same_as_first;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 150;  // 3 s: balls still flying, shards still landing
@@ -122,11 +127,7 @@ struct Throw {
 
 std::vector<Throw> throws() {
   std::vector<Throw> out;
-  uint32_t seed = 4242;
-  auto rnd = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
-  };
+  tf::bench::Scatter rnd{4242u};
   for (int i = 0; i < kBalls; ++i)
     out.push_back(
         {true,
@@ -136,12 +137,6 @@ std::vector<Throw> throws() {
     out.push_back(
         {false, {3 * rnd(), 2.5f + rnd(), 5 + 4.5f * static_cast<float>(i)}, {rnd(), 0, rnd()}});
   return out;
-}
-
-// Every dynamic body's position and rotation as bits, in creation order.
-using Poses = std::vector<uint32_t>;
-void add_pose(Poses& out, std::initializer_list<float> values) {
-  for (float v : values) out.push_back(std::bit_cast<uint32_t>(v));
 }
 
 // ---- the engine's layer ----------------------------------------------------------------------
@@ -289,32 +284,14 @@ struct SweepTriggers : btCollisionWorld::ConvexResultCallback {
 };
 
 // Bullet's world with the layer's one change after collision detection: a ball's contact that
-// is still open but closes within the substep counts as touching, so the ball bounces off
-// the surface it was advanced to instead of stopping short of it.
+// is still open but closes within the substep counts as touching.
 class BallWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   btScalar substep = 0;
   void performDiscreteCollisionDetection() override {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
-      btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
-      const btCollisionObject* a = m->getBody0();
-      const btCollisionObject* b = m->getBody1();
-      if (!((a->getUserIndex() | b->getUserIndex()) & 1)) continue;  // no ball in the pair
-      btVector3 relative = velocity(a) - velocity(b);
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        btManifoldPoint& p = m->getContactPoint(k);
-        btScalar gap = p.getDistance();
-        if (gap > 0 && -relative.dot(p.m_normalWorldOnB) * substep >= gap) p.setDistance(0);
-      }
-    }
-  }
-
- private:
-  static btVector3 velocity(const btCollisionObject* o) {
-    const btRigidBody* r = btRigidBody::upcast(o);
-    return r ? r->getLinearVelocity() : btVector3(0, 0, 0);
+    physics::close_closing_gaps(*m_dispatcher1, substep, 1);
   }
 };
 
@@ -395,23 +372,13 @@ struct RawLevel : tf::bench::RawBulletOf<BallWorld> {
     shapes.emplace_back(shard);
     for (const Throw& t : throws()) {
       btCollisionShape* shape = t.ball ? static_cast<btCollisionShape*>(ball) : shard;
-      btVector3 inertia;
-      shape->calculateLocalInertia(1, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
-      info.m_startWorldTransform.setOrigin(bt(t.position));
-      info.m_friction = 0.5f;
-      info.m_restitution = t.ball ? 0.6f : 0.3f;
-      info.m_linearDamping = 0;
-      info.m_angularDamping = 1 - std::exp(-0.05f);
-      auto body = std::make_unique<btRigidBody>(info);
-      body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-      body->setLinearVelocity(bt(t.velocity));
+      auto body =
+          tf::bench::default_body(shape, bt(t.position), bt(t.velocity), t.ball ? 0.6f : 0.3f, g);
       if (t.ball) {
         body->setUserIndex(1);
         balls.push_back(body.get());
       }
       world.addRigidBody(body.get(), kDynamic, kDynamicMask);
-      body->setGravity(g);
       dynamic.push_back(std::move(body));
     }
     read_back.resize(dynamic.size());
@@ -543,18 +510,6 @@ struct RawLevel : tf::bench::RawBulletOf<BallWorld> {
     return out;
   }
 };
-
-// Fails the benchmark when an episode ends elsewhere than the side's first one did.
-bool same_as_first(benchmark::State& state, Poses& first, Poses now, const char* side) {
-  if (first.empty()) {
-    first = std::move(now);
-    return true;
-  }
-  if (now == first) return true;
-  state.SkipWithError(
-      (std::string(side) + ": an episode ended with other poses than the first").c_str());
-  return false;
-}
 
 // One episode: milliseconds (-1 when it ended elsewhere than the first) and enter events.
 template <class Level>

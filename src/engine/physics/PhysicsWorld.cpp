@@ -19,6 +19,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "physics/ContactGaps.h"
 #include "physics/Primitives.h"
 
 namespace tf {
@@ -277,10 +278,8 @@ struct SweepFirst : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-// Bullet's world, with one change after collision detection: a contact point of a continuous
-// body that is still open but closes within the substep counts as touching. Bullet's solver
-// would otherwise take the open gap off the bounce (gap / substep), and a fast ball would
-// stop dead at a wall instead of bouncing back.
+// Bullet's world, with one change after collision detection (physics::close_closing_gaps):
+// contacts of continuous bodies closing within the substep count as touching.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -288,25 +287,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   void performDiscreteCollisionDetection() override {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-    int n = m_dispatcher1->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
-      const btCollisionObject* a = m->getBody0();
-      const btCollisionObject* b = m->getBody1();
-      if (!((a->getUserIndex() | b->getUserIndex()) & kContinuousFlag)) continue;
-      btVector3 relative = velocity(a) - velocity(b);
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        btManifoldPoint& p = m->getContactPoint(k);
-        btScalar gap = p.getDistance();
-        if (gap > 0 && -relative.dot(p.m_normalWorldOnB) * substep >= gap) p.setDistance(0);
-      }
-    }
-  }
-
- private:
-  static btVector3 velocity(const btCollisionObject* o) {
-    const btRigidBody* r = btRigidBody::upcast(o);
-    return r ? r->getLinearVelocity() : btVector3(0, 0, 0);
+    physics::close_closing_gaps(*m_dispatcher1, substep, kContinuousFlag);
   }
 };
 
