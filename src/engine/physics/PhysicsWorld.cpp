@@ -883,7 +883,10 @@ struct PhysicsWorld::Impl {
     b.in_world = true;
     b.dirty = false;
     for (ColliderRec* c : b.colliders)
-      if (c->co) place(*c, b.body->getWorldTransform(), true);
+      if (c->co) {
+        c->co->forceActivationState(DISABLE_DEACTIVATION);  // asleep only while settled
+        place(*c, b.body->getWorldTransform(), true);
+      }
   }
 
   // Mass, damping, gravity and constraints; in place.

@@ -160,6 +160,15 @@ TEST(KinematicAtRest, StillTriggersFireForBodiesThatEnter) {
   rb.set_velocity({0, 0, 20});
   w.run_steps(30);
   EXPECT_EQ(log, Log{"T Gate>Ball"});
+
+  // The gate, at rest all along, let go: it falls through a static trigger below it.
+  record(make_box(w, "Pit", {0, -6, 5}, {4, 2, 4}, true), log);
+  w.set_gravity({0, -9.81f, 0});
+  w.run_steps(10);
+  log.clear();
+  gate.get<RigidBody>()->set_kinematic(false);
+  w.run_steps(60);
+  EXPECT_EQ(log, (Log{"T Gate>Pit", "T Pit>Gate"}));
 }
 
 }  // namespace
