@@ -128,10 +128,10 @@ class World {
     return out;
   }
   Object* resolve(ObjectHandle h) const;
-  // Moves on whenever an object is created or starts being destroyed and whenever a component
-  // is added: while it stays the same, the objects and components a lookup finds stay the same
-  // (names and tags aside, which game code may set at any time). Lookups run every frame cache
-  // their results under it.
+  // Moves on whenever an object is created, starts being destroyed or changes its tag and
+  // whenever a component is added: while it stays the same, the objects and components a lookup
+  // finds stay the same (names aside, which game code may set at any time). Lookups run every
+  // frame cache their results under it.
   uint64_t structure_version() const { return structure_version_; }
   // Objects in creation order (roots and children alike).
   std::vector<Object*> objects() const;
