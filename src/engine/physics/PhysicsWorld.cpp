@@ -1251,12 +1251,7 @@ float PhysicsWorld::max_sweep() const { return impl_->max_sweep; }
 void PhysicsWorld::set_max_sweep(float units) { impl_->max_sweep = std::max(0.0f, units); }
 
 Object* scene_press_target(World& world, Vec2 p) {
-  Camera* cam = nullptr;
-  for (Camera* c : world.find_components<Camera>())
-    if (c->is_live()) {
-      cam = c;
-      break;
-    }
+  Camera* cam = world.find_live_component<Camera>();
   if (!cam) return nullptr;
   const Input& in = world.input();
   Ray ray = cam->screen_point_to_ray(p, in.screen_width(), in.screen_height());

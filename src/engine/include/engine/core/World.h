@@ -127,6 +127,17 @@ class World {
           if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
+  // The first live T (enabled, on an active object; objects in creation order, components in
+  // attach order), or null. Stops at the first: the scene's camera is found without a walk
+  // over every component.
+  template <class T>
+  T* find_live_component() const {
+    for (auto& o : objects_)
+      if (!o->destroying_ && o->active_in_hierarchy_)
+        for (auto& c : o->components_)
+          if (auto* t = dynamic_cast<T*>(c.get()); t && t->is_live()) return t;
+    return nullptr;
+  }
   Object* resolve(ObjectHandle h) const;
   // Moves on whenever an object is created, starts being destroyed or changes its tag and
   // whenever a component is added: while it stays the same, the objects and components a lookup
