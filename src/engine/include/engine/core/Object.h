@@ -88,7 +88,7 @@ class Object {
   Component* get(const std::string& type_name) const;
   template <class T>
   T& add() {
-    auto c = std::make_unique<T>();
+    auto c = Component::make<T>();
     T& ref = *c;
     attach(std::move(c), std::type_index(typeid(T)));
     return ref;

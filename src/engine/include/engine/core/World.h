@@ -319,6 +319,10 @@ class World {
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;
   std::vector<Component*> components_;  // creation order
+  // The components whose types declare fixed_update() / update(), creation order: the loops
+  // of phases 2 and 4.
+  std::vector<Component*> fixed_updaters_;
+  std::vector<Component*> updaters_;
   uint64_t next_order_ = 1;
   uint64_t structure_version_ = 0;
   bool any_destroying_ = false;
