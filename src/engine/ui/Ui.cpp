@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
@@ -141,8 +142,13 @@ std::vector<RectTransform*> ui_draw_order(World& world) {
   CanvasList& list = world.shared<CanvasList>();
   if (list.version != world.structure_version()) {
     list.all.clear();
+    // Canvas is final: its exact type is a cheaper test than a dynamic_cast.
     for (Object* o : world.objects())
-      if (const Canvas* c = o->get<Canvas>()) list.all.push_back({c, o});
+      for (const auto& c : o->components())
+        if (typeid(*c) == typeid(Canvas)) {
+          list.all.push_back({static_cast<const Canvas*>(c.get()), o});
+          break;
+        }
     list.version = world.structure_version();
   }
   // Roots of the UI: canvases not under another one (parents may change at any time).
