@@ -519,9 +519,11 @@ TEST(RenderFrame, QualityLevelsChangeThePicture) {
     return s;
   };
   Seen low = at_level(1), mid = at_level(2), high = at_level(3);
-  EXPECT_EQ(low.stats.scene_width, static_cast<int>(std::lround(kW * 0.6)));
-  EXPECT_EQ(mid.stats.scene_width, static_cast<int>(std::lround(kW * 0.8)));
+  EXPECT_EQ(low.stats.scene_width, static_cast<int>(std::lround(kW * quality_settings(1).render_scale)));
+  EXPECT_EQ(mid.stats.scene_width, static_cast<int>(std::lround(kW * quality_settings(2).render_scale)));
   EXPECT_EQ(high.stats.scene_width, kW);
+  EXPECT_LT(low.stats.scene_width, mid.stats.scene_width);
+  EXPECT_LT(mid.stats.scene_width, high.stats.scene_width);
   EXPECT_EQ(low.stats.samples, 0);
   EXPECT_GE(high.stats.samples, 2);
   EXPECT_GE(high.stats.samples, mid.stats.samples);
