@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
@@ -614,6 +615,32 @@ TEST(RenderWindow, RunsFramesAndWritesTheScreenshot) {
   stbi_image_free(png);
   // The window leaves the world as it found it: no step hook, awake, silent backend.
   EXPECT_FALSE(rw.world.suspended());
+}
+
+// --frame-times: one wall time per frame in the file, frames of exactly 1/60 s of game time (so
+// the work per frame compares between runs); a file that cannot be written fails the run.
+TEST(RenderWindow, WritesEveryFramesTimeAndFailsOnAnUnwritableFile) {
+  TF_REQUIRE_RENDERER(r);
+  RenderWorld rw;
+  showcase(rw);
+  WindowOptions o;
+  o.width = 90;
+  o.height = 160;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  o.frames = 12;
+  o.frame_times = test::output_path("frame_times.txt");
+  ASSERT_EQ(run_window(rw.world, o), 0);
+  EXPECT_NEAR(rw.world.game_time(), 12.0 / 60, 1e-6);  // whole nanoseconds per frame
+  std::ifstream in(o.frame_times);
+  std::vector<double> ms;
+  for (double v; in >> v;) ms.push_back(v);
+  ASSERT_EQ(ms.size(), 12u);
+  for (double v : ms) EXPECT_GT(v, 0);
+
+  o.frame_times = test::output_path("no such dir/frame_times.txt");
+  EXPECT_EQ(run_window(rw.world, o), 1);
 }
 
 }  // namespace
