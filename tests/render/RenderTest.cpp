@@ -353,6 +353,50 @@ TEST(RenderUi, FilledImagesCoverTheirShareOfTheRectangle) {
   }
 }
 
+// Elements that change no pixel are left out: an image or text of alpha 0, and everything
+// under a plain opaque image over the whole screen (a full-screen ad), the 3D picture with it.
+// The picture stays what drawing everything would give.
+TEST(RenderUi, WhatCannotBeSeenIsNotDrawn) {
+  TF_REQUIRE_RENDERER(r);
+  struct Case {
+    const char* what;
+    Color cover;       // a full-screen plain image above a red box and a line of text
+    bool scene_drawn;  // the 3D pass ran
+    int elements;
+  };
+  const Case cases[] = {
+      {"opaque cover", {0, 0, 1, 1}, false, 1},
+      {"half-transparent cover", {0, 0, 1, 0.5f}, true, 3},
+      {"invisible cover", {0, 0, 1, 0}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld rw;
+    flat_settings(rw.world);
+    add_camera(rw.world, {0, 0, -5});
+    Object& canvas = add_canvas(rw.world);
+    Image& box = add_rect(rw.world, canvas, "Box", {0, 0}, {200, 200}).object().add<Image>();
+    box.color = {1, 0, 0, 1};
+    Text& label = add_rect(rw.world, canvas, "Label", {0, -150}, {400, 80}).object().add<Text>();
+    label.text = "under";
+    Text& hidden = add_rect(rw.world, canvas, "Hidden", {0, 150}, {400, 80}).object().add<Text>();
+    hidden.text = "gone";
+    hidden.color.a = 0;
+    RectTransform& cover = add_rect(rw.world, canvas, "Cover", {0, 0}, {0, 0});
+    cover.anchor_min = {0, 0};
+    cover.anchor_max = {1, 1};
+    cover.object().add<Image>().color = c.cover;
+    Pixels px = rw.draw(*r, kW, kH);
+    EXPECT_EQ(r->stats().ui_elements, c.elements);
+    auto mid = rgb(px, kW / 2, kH / 2);
+    const float a = c.cover.a;
+    EXPECT_TRUE(near(mid, {static_cast<int>(255 * (1 - a)), 0, static_cast<int>(255 * a)}, 3));
+    // Drawn over the 3D picture: the sky and the present pass, then the UI's batches; under an
+    // opaque cover only the cover's batch.
+    EXPECT_EQ(r->stats().draw_calls > 1, c.scene_drawn);
+  }
+}
+
 TEST(RenderUi, CanvasScalesFromItsReferenceResolution) {
   TF_REQUIRE_RENDERER(r);
   // The same layout on two screens: the rectangle the hit test uses is the one drawn.

@@ -907,8 +907,10 @@ void Renderer::Impl::submit() {
   if (samples < 2) samples = 0;
   ensure_scene_target(f.sw, f.sh, samples);
   stats.samples = samples_in_effect;
-  submit_scene();
-  if (scene_samples > 0) {
+  // Under a UI that covers the whole screen (a full-screen ad) the 3D picture is not drawn.
+  const bool scene = !f.ui.covers_screen;
+  if (scene) submit_scene();
+  if (scene && scene_samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo);
     glBlitFramebuffer(0, 0, f.sw, f.sh, 0, 0, f.sw, f.sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -923,13 +925,15 @@ void Renderer::Impl::submit() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(present_prog);
-  glUniform1i(present_scene, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, resolve_tex);
-  glBindVertexArray(empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.draw_calls;
+  if (scene) {
+    glUseProgram(present_prog);
+    glUniform1i(present_scene, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolve_tex);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+  }
   submit_ui();
   last_w = f.w;
   last_h = f.h;

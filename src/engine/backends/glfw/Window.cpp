@@ -57,8 +57,9 @@ WindowState& state(GLFWwindow* w) {
   return s ? *s : detached;
 }
 
-// Writes one frame time (ms) a line to `path` and prints their percentiles; false (said on
-// stderr) when the file cannot be written.
+// Writes one frame time (ms) a line to `path` and prints the first frame's (the window's and
+// the scene's start-up) and the percentiles of the others; false (said on stderr) when the
+// file cannot be written.
 bool write_frame_times(const std::string& path, const std::vector<double>& ms) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
@@ -68,16 +69,19 @@ bool write_frame_times(const std::string& path, const std::vector<double>& ms) {
   for (double v : ms) std::fprintf(f, "%.3f\n", v);
   bool ok = std::fclose(f) == 0;
   if (!ok) std::fprintf(stderr, "tapflight: cannot write %s\n", path.c_str());
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
+  if (ms.empty()) return ok;
+  std::vector<double> rest(ms.begin() + 1, ms.end());
+  std::sort(rest.begin(), rest.end());
   // Nearest rank: the smallest time that at least p of the frames do not exceed.
   auto pct = [&](double p) {
-    if (sorted.empty()) return 0.0;
-    auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+    if (rest.empty()) return 0.0;
+    auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(rest.size())));
+    return rest[std::clamp<std::size_t>(rank, 1, rest.size()) - 1];
   };
-  std::printf("frame times: p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms, %zu frames\n",
-              pct(0.5), pct(0.95), pct(0.99), sorted.empty() ? 0.0 : sorted.back(), sorted.size());
+  std::printf("frame times: first %.2f ms, then p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms "
+              "over %zu frames\n",
+              ms.front(), pct(0.5), pct(0.95), pct(0.99), rest.empty() ? 0.0 : rest.back(),
+              rest.size());
   return ok;
 }
 
