@@ -361,7 +361,9 @@ TEST(RenderScene, PointLightsLightWhatIsNearThem) {
                  std::to_string(back));
     // Per pixel, the floor beyond every light's range stays dark; per vertex the lights add a
     // little to the ambient, evenly.
-    if (c.quality > 1) EXPECT_LE(away, 3);
+    if (c.quality > 1) {
+      EXPECT_LE(away, 3);
+    }
     EXPECT_EQ(under > away + 25, c.floor_lit);
     EXPECT_EQ(beside > away + 25, c.line_lit);
     EXPECT_EQ(toward > back + 20, c.sphere_lit);
