@@ -24,8 +24,8 @@ struct LevelRun {
   int first_frame_prepared = 0;  // renderer: prepared in the load's frame
   int later_first_use = 0;       // renderer: first-use work in every later frame
   int frames_with_first_use = 0;
-  bool audio = false;            // an OpenAL output was there
-  int audio_prepared = 0;        // clips decoded at the load
+  bool audio = false;             // an OpenAL output was there
+  int audio_prepared = 0;         // clips decoded at the load
   int audio_later_first_use = 0;  // clips decoded by a play after the first frame
 };
 
@@ -85,7 +85,8 @@ TEST(ScenePreparation, NoFrameOfAPlayedLevelDoesFirstUseWork) {
   ASSERT_TRUE(prepared.finished) << "the autoplayer reaches the finish";
   EXPECT_GT(prepared.first_frame_prepared, 20) << "the scene's textures and glyphs at its load";
   EXPECT_EQ(prepared.later_first_use, 0)
-      << prepared.frames_with_first_use << " of " << prepared.frames << " frames read a texture or rasterised a glyph";
+      << prepared.frames_with_first_use << " of " << prepared.frames
+      << " frames read a texture or rasterised a glyph";
   if (prepared.audio) {
     EXPECT_GT(prepared.audio_prepared, 5) << "the scene's clips at its load";
     EXPECT_EQ(prepared.audio_later_first_use, 0) << "clips decoded while playing";
@@ -94,11 +95,12 @@ TEST(ScenePreparation, NoFrameOfAPlayedLevelDoesFirstUseWork) {
   // Without the preparation the same run meets its textures, glyphs and clips as it goes:
   // the counters see the work the preparation saves.
   LevelRun lazy = play_level1(false);
-  std::printf("Level1, %d frames: prepared at the load %d textures and glyphs, %d clips; without "
-              "that, %d first uses in %d frames and %d clips decoded while playing%s\n",
-              prepared.frames, prepared.first_frame_prepared, prepared.audio_prepared,
-              lazy.later_first_use, lazy.frames_with_first_use, lazy.audio_later_first_use,
-              prepared.audio ? "" : " (no OpenAL output)");
+  std::printf(
+      "Level1, %d frames: prepared at the load %d textures and glyphs, %d clips; without "
+      "that, %d first uses in %d frames and %d clips decoded while playing%s\n",
+      prepared.frames, prepared.first_frame_prepared, prepared.audio_prepared, lazy.later_first_use,
+      lazy.frames_with_first_use, lazy.audio_later_first_use,
+      prepared.audio ? "" : " (no OpenAL output)");
   ASSERT_TRUE(lazy.finished);
   EXPECT_EQ(lazy.first_frame_prepared, 0);
   EXPECT_GT(lazy.later_first_use, 0);

@@ -37,11 +37,13 @@ class Walker {
         } else if (k == &CodecFor<TemplateRef>::get()) {
           def(static_cast<TemplateRef*>(m)->def.get());
         } else if (k == &CodecFor<Array<SpriteRef>>::get()) {
-          for (const SpriteRef& s : static_cast<Array<SpriteRef>*>(m)->items()) add(out_.sprites, s);
+          for (const SpriteRef& s : static_cast<Array<SpriteRef>*>(m)->items())
+            add(out_.sprites, s);
         } else if (k == &CodecFor<Array<SoundRef>>::get()) {
           for (const SoundRef& s : static_cast<Array<SoundRef>*>(m)->items()) add(out_.sounds, s);
         } else if (k == &CodecFor<Array<TemplateRef>>::get()) {
-          for (const TemplateRef& t : static_cast<Array<TemplateRef>*>(m)->items()) def(t.def.get());
+          for (const TemplateRef& t : static_cast<Array<TemplateRef>*>(m)->items())
+            def(t.def.get());
         }
       }
     }

@@ -17,7 +17,7 @@ class World;
 struct SceneAssets {
   std::set<std::string> sprites;  // paths relative to the content directory
   std::set<std::string> sounds;
-  std::set<std::string> texts;    // contents of the texts (either face)
+  std::set<std::string> texts;  // contents of the texts (either face)
 };
 
 // Walks the world's objects and the templates their fields name.
