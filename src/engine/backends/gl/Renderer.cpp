@@ -33,11 +33,12 @@ using namespace render;
 // The levels by what their pixels cost (measured on a software rasteriser, where every pixel
 // and every sample is paid for in full): the 3D picture's resolution and multisampling dominate,
 // then the shadow pass. Level 1 is the one that must hold 60 frames a second on the slowest
-// devices: half resolution, no multisampling, no shadows, half the particles.
+// devices: 0.45 of the resolution (the UI stays sharp at full resolution), no multisampling,
+// no shadows, half the particles.
 QualitySettings quality_settings(int level) {
   QualitySettings q;
   if (level <= 1) {
-    q.render_scale = 0.5f;
+    q.render_scale = 0.45f;
     q.msaa_samples = 0;
     q.particle_fraction = 0.5f;
     q.specular = false;
