@@ -2,8 +2,7 @@
 // elements on a 540 x 960 screen, at each quality level (the argument). Every timed frame
 // advances the particles by 1/60 s first, as the window does.
 //   BM_PrepareFrame   the renderer's CPU work: the particle simulation, reading the world,
-//                     culling, batching, sorting, laying out the UI (target: at most 1 ms,
-//                     counter target_us).
+//                     culling, batching, sorting, laying out the UI (target: at most 1 ms).
 //   BM_SubmitFrame    the particles and draw(): the above plus issuing the GL commands, without
 //                     waiting for the GPU. On Mesa's llvmpipe the driver shades vertices and
 //                     bins triangles on the calling thread here, so this includes GPU work done
@@ -147,7 +146,6 @@ void BM_PrepareFrame(benchmark::State& state) {
   f.renderer->draw(f.world, kW, kH);
   glFinish();
   report(state, f.renderer->stats());
-  state.counters["target_us"] = 1000;
 }
 BENCHMARK(BM_PrepareFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
