@@ -107,13 +107,22 @@ TEST(Mix, BurstNeverClipsAndTheRewardLeadsTheMusicAndTheClacks) {
                        thrown = game_clip("throw.wav"), hazard = game_clip("hazard_hit.wav");
   const audio::PcmClip breaks[] = {game_clip("glass_break_1.wav"), game_clip("glass_break_2.wav")};
 
-  // The loudest of the game's music pieces.
+  // The loudest stretch (4 s windows) of any of the game's music pieces: a piece's sections
+  // differ in level, and the reward must lead its loudest one.
   float music_db = -200;
-  for (const char* piece : {"music_loop.wav", "music_station.wav"}) {
+  for (const char* piece : {"music_menu.wav", "music_loop.wav", "music_station.wav"}) {
     const audio::PcmClip m = game_clip(piece);
+    ASSERT_GT(m.frames(), 0u) << piece;
     audio::Mixdown alone;
     alone.play(m, music_vol, 0, 1, "music", true);
-    music_db = std::max(music_db, audio::to_db(audio::rms_of(alone.render(16, false))));
+    const std::vector<float> whole =
+        alone.render(static_cast<double>(m.frames()) / m.sample_rate, false);
+    const std::size_t window = 2 * 4 * static_cast<std::size_t>(m.sample_rate);
+    for (std::size_t at = 0; at + window <= whole.size(); at += window / 2) {
+      const std::vector<float> part(whole.begin() + static_cast<std::ptrdiff_t>(at),
+                                    whole.begin() + static_cast<std::ptrdiff_t>(at + window));
+      music_db = std::max(music_db, audio::to_db(audio::rms_of(part)));
+    }
   }
   for (const audio::PcmClip& b : breaks) {
     const float reward = heard_db(b, glass_vol);

@@ -502,7 +502,8 @@ def scene(r):
         finish(r),
     ] + rooms)
     objects = [
-        obj("Level", components=[comp("ControlAll", **GRAVITY[r.GRAVITY])]),
+        obj("Level", components=[comp("ControlAll", **GRAVITY[r.GRAVITY]),
+                                 comp("MusicPiece", Music="hud/music", clip=r.LOOK.music)]),
         camera(r),
         hud(r),
     ]
