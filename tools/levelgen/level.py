@@ -498,7 +498,8 @@ def scene(r):
         obj("Balls", id="balls"),
         obj("Recycle", tag="Recycle"),
         inst("templates/Marker.json", name="BestMarker", overrides={
-            "": {"components": {"RecordUse": {"FinishObj": "finish"}}}}),
+            "": {"components": {"RecordUse": {"FinishObj": "finish"}}},
+            "label": {"components": {"BestLabel": {"Cam": "cam"}}}}),
         finish(r),
     ] + rooms)
     objects = [

@@ -27,9 +27,9 @@ TEST(MusicPiece, EachSceneOfAJourneyPlaysItsGroupsPieceOnTheOneKeeper) {
     bool starts;  // the music starts from the top here (the first scene, or a new piece)
   };
   const Leg journey[] = {
-      {"Menu", kMenu, true},        {"Tutorial", kWorks, true},   {"Level1", kWorks, false},
-      {"Level1", kWorks, false},    {"Level4", kWorks, false},    {"Level5", kStation, true},
-      {"Level8", kStation, false},  {"Menu", kMenu, true},        {"Level6", kStation, true},
+      {"Menu", kMenu, true},       {"Tutorial", kWorks, true}, {"Level1", kWorks, false},
+      {"Level1", kWorks, false},   {"Level4", kWorks, false},  {"Level5", kStation, true},
+      {"Level8", kStation, false}, {"Menu", kMenu, true},      {"Level6", kStation, true},
       {"Level3", kWorks, true},
   };
   TestWorld w(game_content());
