@@ -893,7 +893,7 @@ def marker():
                 comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=1), ui_full(),
                 comp("BestLabel", Gate="marker", Label="labeltext")], children=[
                 obj("BestText", id="labeltext", components=[
-                    ui_rect(anchor_min=(0, 0), pivot=(0.5, 0), size=(700, 140)),
+                    ui_rect(anchor_min=(0, 0), pivot=(0.5, 0), size=(900, 160)),
                     comp("Text", text="BEST", font_size=60, bold=True, color=gold + [0],
                          outline=TEXT_OUTLINE)])])]),
     ])
