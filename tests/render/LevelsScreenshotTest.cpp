@@ -8,6 +8,7 @@
 
 #include "app/Autoplay.h"
 #include "engine/content/Content.h"
+#include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/world/SceneBuilder.h"
 #include "engine/render/Renderer.h"
@@ -74,6 +75,110 @@ TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
                                            "Level6", "Level7", "Level8"));
+
+// Share of pixels in rows y0..y1 that are white or all but (every channel 250 or more).
+double white_share(const Pixels& p, int y0, int y1) {
+  std::size_t n = 0, white = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < p.width; ++x, ++n) {
+      auto c = p.at(x, y);
+      if (c[0] >= 250 && c[1] >= 250 && c[2] >= 250) ++white;
+    }
+  return n ? static_cast<double>(white) / static_cast<double>(n) : 0;
+}
+
+// Plays frames of 1/60 s with `player` at the controls and `r` attached until the camera is
+// `before` world units short of the object named `target`; false when that takes more than
+// 150 s of play or there is no such camera or target.
+bool fly_to(Renderer& r, World& world, app::AutoPlayer& player, const char* target, float before) {
+  for (int frame = 0; frame < 60 * 150; ++frame) {
+    Object* cam = world.find("Main Camera");
+    Object* goal = world.find(target);
+    if (!cam || !goal) return false;
+    if (cam->position().z >= goal->position().z - before) return true;
+    player.before_frame();
+    world.frame(1.0 / 60.0);
+    player.after_frame();
+    r.advance(world, 1.0 / 60.0);
+  }
+  return false;
+}
+
+// Loads `scene` of the game's content into `world` on a kW x kH screen, at graphics quality 3,
+// with `r` attached.
+void open_at_quality3(Renderer& r, World& world, const char* scene) {
+  attach_content(world, test::game_render_content());
+  world.input().set_screen_size(kW, kH);
+  ASSERT_EQ(world.load_scene_now(scene), "");
+  world.set_quality_level(3);
+  r.attach(world);
+}
+
+// Level1's finish at quality 3, played by the autoplayer: the gold gate, its glow and the
+// checkered line as the camera reaches them, and the gate's glow right overhead. The corridor
+// is bright there but never washes out to white.
+TEST(FinishScreenshot, TheFinishRoomIsBrightWithoutWashingOut) {
+  TF_REQUIRE_RENDERER(r);
+  World world;
+  ASSERT_NO_FATAL_FAILURE(open_at_quality3(*r, world, "Level1"));
+  app::AutoplayOptions opts;
+  app::AutoPlayer player(world, opts, nullptr);
+  struct Moment {
+    const char* what;
+    float before_gate;  // camera this far before the finish line, world units
+  };
+  const Moment moments[] = {{"approaching the gate", 9}, {"under the gate", 0.5f}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    ASSERT_TRUE(fly_to(*r, world, player, "Finish", m.before_gate));
+    r->draw(world, kW, kH);
+    Pixels p = r->read_pixels();
+    std::string path = test::output_path(std::string("Level1_finish_") +
+                                         (m.before_gate > 1 ? "gate" : "under_gate") + ".png");
+    ASSERT_TRUE(p.write_png(path));
+    // The 3D picture between the advertising banner at the bottom and the HUD's bar and
+    // percent at the top (the result table is not up yet).
+    double white = white_share(p, kH / 8, kH * 3 / 4);
+    auto lit = mean(p, 0, kH / 8, kW, kH * 3 / 4);
+    std::printf("Level1 finish, %s: %s, %.3f%% white, mean (%d, %d, %d)\n", m.what,
+                path.c_str(), 100 * white, lit[0], lit[1], lit[2]);
+    EXPECT_LT(white, 0.001);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], 90) << "still a bright room";
+  }
+  r->detach(world);
+}
+
+// Level1's first spinner seen from just in front, in a run without throws: its hub is a lit
+// dome, lighter toward the lamps above it than below, not a flat disc of one colour.
+TEST(HazardScreenshot, TheSpinnersHubIsShaded) {
+  TF_REQUIRE_RENDERER(r);
+  World world;
+  ASSERT_NO_FATAL_FAILURE(open_at_quality3(*r, world, "Level1"));
+  app::AutoplayOptions opts;
+  opts.shoot = false;
+  app::AutoPlayer player(world, opts, nullptr);
+  ASSERT_TRUE(fly_to(*r, world, player, "Spinner1", 5));
+  r->draw(world, kW, kH);
+  Pixels p = r->read_pixels();
+  r->detach(world);
+  std::string path = test::output_path("Level1_spinner.png");
+  ASSERT_TRUE(p.write_png(path));
+  std::printf("Level1 spinner: %s\n", path.c_str());
+  Object* hub = nullptr;
+  for (Object* o : world.find("Spinner1")->children())
+    if (o->name() == "Hub") hub = o;
+  ASSERT_TRUE(hub);
+  Camera& cam = *world.find("Main Camera")->get<Camera>();
+  Vec3 c = cam.world_to_screen(hub->position(), kW, kH);
+  Vec3 edge = cam.world_to_screen(hub->position() + Vec3{0, 0.3f, 0}, kW, kH);
+  const float d = edge.y - c.y;  // 0.3 of the hub's 0.5 radius, in pixels
+  auto luma = [&](float x, float y) {
+    auto px = p.at(static_cast<int>(x), static_cast<int>(y));
+    return (px[0] * 299 + px[1] * 587 + px[2] * 114) / 1000;
+  };
+  int top = luma(c.x, c.y + d), bottom = luma(c.x, c.y - d);
+  EXPECT_GT(top, bottom + 15) << "top " << top << ", bottom " << bottom;
+}
 
 // The finish of a level played through by the autoplayer: the result table, the medal, the
 // run's distance and the next-level button show over the corridor.

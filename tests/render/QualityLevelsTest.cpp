@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -87,6 +88,59 @@ TEST(QualityLevels, ThreeLevelsGiveThreeDifferentPictures) {
     EXPECT_GT(d23, 0.005);
     EXPECT_GT(d13, 0.005);
   }
+}
+
+// What sets a richer picture apart: how many different colours it holds (channels in steps of
+// 8) and how much neighbouring pixels differ on average (luma, 0..255): lighting that pools,
+// fades and glints gives more of both than flat shading.
+struct Richness {
+  std::size_t colours = 0;
+  double detail = 0;
+};
+Richness richness(const Pixels& p, int y0, int y1) {
+  std::vector<bool> seen(1 << 15);
+  Richness r;
+  double sum = 0;
+  std::size_t n = 0;
+  auto luma = [&](int x, int y) {
+    auto c = p.at(x, y);
+    return (c[0] * 299 + c[1] * 587 + c[2] * 114) / 1000.0;
+  };
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x + 1 < p.width; ++x) {
+      auto c = p.at(x, y);
+      std::size_t key = (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3);
+      if (!seen[key]) {
+        seen[key] = true;
+        ++r.colours;
+      }
+      sum += std::abs(luma(x + 1, y) - luma(x, y));
+      ++n;
+    }
+  r.detail = n ? sum / n : 0;
+  return r;
+}
+
+// The same moment of Level1 at each quality: every step up is a richer picture, and quality 3
+// (all the room's lights, with highlights) is plainly more than quality 2.
+TEST(QualityLevels, EachLevelUpIsARicherPicture) {
+  TF_REQUIRE_RENDERER(r);
+  Shot q[4];
+  Richness rich[4];
+  for (int level = 1; level <= 3; ++level) {
+    q[level] = launch(*r, "Level1", level, 240);
+    q[level].px.write_png(test::output_path("Level1_4s_quality" + std::to_string(level) + ".png"));
+    rich[level] = richness(q[level].px, 0, kH * 3 / 4);  // the corridor below the HUD's bar
+    std::printf("quality %d: %zu colours, detail %.2f, %d lights\n", level, rich[level].colours,
+                rich[level].detail, q[level].last.lights);
+  }
+  EXPECT_GT(differing(q[2].px, q[3].px), 0.1);
+  EXPECT_GT(rich[3].colours, rich[2].colours);
+  EXPECT_GT(rich[3].detail, rich[2].detail * 1.3);
+  EXPECT_GT(rich[2].colours, rich[1].colours);
+  EXPECT_GT(rich[2].detail, rich[1].detail);
+  EXPECT_GT(q[3].last.lights, q[2].last.lights);
+  EXPECT_GT(q[1].last.lights, 0);
 }
 
 TEST(QualityLevels, TheStoredLevelDrawsTheFirstFrameOfALaunch) {

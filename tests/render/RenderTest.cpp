@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
+#include "engine/core/PointLight.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Ui.h"
 #include "stb_image.h"
@@ -38,7 +39,8 @@ std::string str(Rgb c) {
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
-// No light, no ambient, no fog, black sky: a mesh shows exactly its emissive colour.
+// No light, no ambient, no fog, black sky: a mesh shows exactly its emissive colour (below the
+// renderer's highlight roll-off, which starts at 0.8).
 void flat_settings(World& w) {
   SceneSettings s;
   s.ambient = {0, 0, 0, 1};
@@ -98,7 +100,8 @@ TEST(RenderScene, PointsAreDrawnWhereTheCameraProjectsThem) {
       {"turned, pitched and rolled", {2, 1, -6}, {12, 25, 20}, 50},
       {"wide and looking back", {0, 3, 10}, {15, 180, 0}, 90},
   };
-  const Color marks[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}};
+  const float k = 0.75f;  // below the highlights' roll-off
+  const Color marks[] = {{k, 0, 0, 1}, {0, k, 0, 1}, {0, 0, k, 1}, {k, k, 0, 1}, {k, 0, k, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RenderWorld rw;
@@ -118,8 +121,9 @@ TEST(RenderScene, PointsAreDrawnWhereTheCameraProjectsThem) {
     for (int i = 0; i < 5; ++i) {
       Vec3 s = camera.world_to_screen(where[i], kW, kH);
       Rgb got = rgb(px, s.x, s.y);
-      Rgb want{static_cast<int>(marks[i].r * 255), static_cast<int>(marks[i].g * 255),
-               static_cast<int>(marks[i].b * 255)};
+      Rgb want{static_cast<int>(std::lround(marks[i].r * 255)),
+               static_cast<int>(std::lround(marks[i].g * 255)),
+               static_cast<int>(std::lround(marks[i].b * 255))};
       EXPECT_TRUE(near(got, want, 3)) << "mark " << i << " at " << s.x << "," << s.y << ": "
                                       << str(got);
     }
@@ -299,6 +303,140 @@ TEST(RenderScene, LinesAndFlaresShowWhereTheyAre) {
   Pixels none = picture(-1, false), dark = picture(0, false), bright = picture(1, false);
   EXPECT_EQ(dark.rgba, none.rgba);  // brightness 0 draws nothing
   EXPECT_GT(luma(rgb(bright, flare_at.x, flare_at.y)), 150);
+}
+
+PointLight& add_light(World& w, const char* name, Vec3 pos, float range, float length = 0,
+                      Color color = {1, 0.9f, 0.7f, 1}) {
+  Object& o = w.create_object(name);
+  o.set_local_position(pos);
+  auto& l = o.add<PointLight>();
+  l.color = color;
+  l.range = range;
+  l.length = length;
+  return l;
+}
+
+// A grey floor and a sphere in the dark (no sun, no ambient), seen from above, with a point
+// light over the left of the floor and a line of light along the right; what each quality
+// lights of them.
+TEST(RenderScene, PointLightsLightWhatIsNearThem) {
+  TF_REQUIRE_RENDERER(r);
+  struct Case {
+    const char* what;
+    int quality;
+    float intensity;
+    bool floor_lit;   // under the point light, per pixel
+    bool line_lit;    // beside the line of light
+    bool sphere_lit;  // the sphere's side toward the point light (also per vertex)
+  };
+  const Case cases[] = {
+      {"quality 3, per pixel", 3, 1, true, true, true},
+      {"quality 2, per pixel", 2, 1, true, true, true},
+      {"quality 1, points per vertex", 1, 1, false, false, true},
+      {"switched off", 3, 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld rw;
+    flat_settings(rw.world);
+    rw.world.set_quality_level(c.quality);
+    Vec3 eye{0, 11, -3};
+    Object& cam = add_camera(rw.world, eye, Quat::look_rotation(Vec3{0, 0, 1} - eye));
+    add_mesh(rw.world, "Floor", "plane", {0, 0, 0}, {30, 1, 30}, {0.8f, 0.8f, 0.8f, 1});
+    add_mesh(rw.world, "Ball", "sphere", {-0.6f, 1, -1}, {1.2f, 1.2f, 1.2f}, {0.8f, 0.8f, 0.8f, 1});
+    add_light(rw.world, "Lamp", {-2, 1.2f, -1}, 3).intensity = c.intensity;
+    add_light(rw.world, "Strip", {2.2f, 0.3f, 0}, 1.5f, 12).intensity = c.intensity;
+    rw.world.frame(0);
+    Pixels px = rw.draw(*r, kW, kH);
+    Camera& camera = *cam.get<Camera>();
+    auto at = [&](Vec3 p) {
+      Vec3 s = camera.world_to_screen(p, kW, kH);
+      return luma(rgb(px, s.x, s.y));
+    };
+    int under = at({-2, 0, -1.8f}), beside = at({1.7f, 0, 3}), away = at({0.3f, 0, 4}),
+        toward = at({-1.1f, 1, -1}), back = at({-0.1f, 1, -1});
+    SCOPED_TRACE("under " + std::to_string(under) + " beside " + std::to_string(beside) +
+                 " away " + std::to_string(away) + " sphere " + std::to_string(toward) + "/" +
+                 std::to_string(back));
+    // Per pixel, the floor beyond every light's range stays dark; per vertex the lights add a
+    // little to the ambient, evenly.
+    if (c.quality > 1) EXPECT_LE(away, 3);
+    EXPECT_EQ(under > away + 25, c.floor_lit);
+    EXPECT_EQ(beside > away + 25, c.line_lit);
+    EXPECT_EQ(toward > back + 20, c.sphere_lit);
+    EXPECT_EQ(r->stats().lights, c.intensity > 0 ? (c.quality == 1 ? 1 : 2) : 0);  // drawn
+  }
+}
+
+TEST(RenderScene, TheNumberOfLightsFollowsTheQuality) {
+  TF_REQUIRE_RENDERER(r);
+  for (int quality : {1, 2, 3}) {
+    SCOPED_TRACE(quality);
+    RenderWorld rw;
+    rw.world.set_quality_level(quality);
+    add_camera(rw.world, {0, 1, -5});
+    for (int i = 0; i < 12; ++i) add_light(rw.world, "Lamp", {0, 1, 2.0f * i}, 3);
+    add_light(rw.world, "Behind", {0, 1, -40}, 3);  // lights nothing in view
+    rw.world.frame(0);
+    rw.draw(*r, kW, kH);
+    EXPECT_EQ(r->stats().lights, quality_settings(quality).point_lights);
+  }
+}
+
+// Glass in a dark room: tipped back toward grazing it mirrors the brighter surroundings above
+// (a fresnel rim over a reflection of the room), more than seen face on; tipped forward it
+// mirrors the dark floor instead.
+TEST(RenderScene, GlassMirrorsItsSurroundingsAtGrazingAngles) {
+  TF_REQUIRE_RENDERER(r);
+  auto centre = [&](float tip) {
+    RenderWorld rw;
+    SceneSettings s;
+    s.clear_color = s.fog_color = {0.02f, 0.02f, 0.03f, 1};
+    s.fog_start = s.fog_end = 0;
+    rw.world.set_scene_settings(s);
+    add_camera(rw.world, {0, 0, -5});
+    add_mesh(rw.world, "Pane", "cube", {0, 0, 0}, {3, 3, 0.05f}, {0.5f, 0.7f, 0.9f, 0.3f})
+        .object()
+        .set_local_rotation(Quat::euler({tip, 0, 0}));
+    rw.world.frame(0);
+    Pixels p = rw.draw(*r, kW, kH);
+    return luma(rgb(p, kW / 2.0f, kH / 2.0f));
+  };
+  int face_on = centre(0), up = centre(72), down = centre(-72);
+  SCOPED_TRACE("face on " + std::to_string(face_on) + ", mirroring up " + std::to_string(up) +
+               ", down " + std::to_string(down));
+  EXPECT_GT(up, face_on + 25);
+  EXPECT_GT(up, down + 40);
+}
+
+// Surfaces and glows far brighter than the picture can show keep their hue instead of
+// turning white: an over-bright gold sign, and a white flare over a brightly lit wall.
+TEST(RenderScene, OverBrightSurfacesAndFlaresDoNotTurnWhite) {
+  TF_REQUIRE_RENDERER(r);
+  RenderWorld rw;
+  flat_settings(rw.world);
+  add_camera(rw.world, {0, 0, -5});
+  add_mesh(rw.world, "Sign", "cube", {-1, 0, 0}, {1.5f, 1.5f, 0.1f}, {1, 1, 1, 1},
+           {4, 3, 1, 1});
+  add_mesh(rw.world, "Wall", "cube", {1, 0, 0}, {1.5f, 1.5f, 0.1f}, {1, 1, 1, 1},
+           {0.8f, 0.8f, 0.8f, 1});
+  Object& f = rw.world.create_object("Flare");
+  f.set_local_position({1, 0, -0.5f});
+  auto& lf = f.add<LensFlare>();
+  lf.brightness = 2;
+  lf.color = {1, 1, 1, 1};
+  lf.size = 1;
+  rw.world.frame(0);
+  Pixels px = rw.draw(*r, kW, kH);
+  Camera& camera = *rw.world.find("Camera")->get<Camera>();
+  Vec3 sign = camera.world_to_screen({-1, 0, 0}, kW, kH),
+       glow = camera.world_to_screen({1, 0, -0.5f}, kW, kH);
+  Rgb s = rgb(px, sign.x, sign.y), g = rgb(px, glow.x, glow.y);
+  SCOPED_TRACE("sign " + str(s) + " glow " + str(g));
+  EXPECT_GT(s.r, s.b + 60) << "gold stays gold";
+  EXPECT_LT(s.r, 250);
+  EXPECT_LT(std::min({g.r, g.g, g.b}), 250) << "the glow over the wall stops short of white";
+  EXPECT_GT(luma(g), 200) << "but is bright";
 }
 
 // ---- the UI -------------------------------------------------------------------------------

@@ -33,7 +33,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import menu  # noqa: E402
 import templates as T  # noqa: E402
-from kit import comp, inst, mute_effects, obj  # noqa: E402
+from kit import comp, deco, inst, mute_effects, obj  # noqa: E402
+from kit import mix as kit_mix  # noqa: E402
 
 ROOM = T.ROOM_LEN
 
@@ -75,17 +76,17 @@ CHROME = ([0.3, 0.31, 0.36, 1], [0.12, 0.12, 0.15, 1], [0.85, 0.9, 1.0], [1.0, 1
 
 GROUP1 = Look(
     "works", "templates/rooms/Corridor.json", None,
-    {"ambient": [0.42, 0.44, 0.52, 1], "clear_color": [0.04, 0.05, 0.09, 1],
+    {"ambient": [0.3, 0.31, 0.38, 1], "clear_color": [0.04, 0.05, 0.09, 1],
      "fog_color": [0.05, 0.06, 0.1, 1], "fog_start": 30, "fog_end": 115,
-     "light_direction": [-0.25, -1.0, 0.35], "light_color": [0.95, 0.95, 1.0, 1]},
+     "light_direction": [-0.25, -1.0, 0.35], "light_color": [0.62, 0.62, 0.68, 1]},
     "sounds/music_loop.wav")
 
 GROUP2 = Look(
     "station", "templates/rooms/Hall.json",
     T.tube_palette([0.16, 0.18, 0.26, 1], [0.3, 0.9, 1.0], [0.5, 0.9, 1.0]),
-    {"ambient": [0.3, 0.28, 0.42, 1], "clear_color": [0.02, 0.01, 0.05, 1],
+    {"ambient": [0.22, 0.2, 0.32, 1], "clear_color": [0.02, 0.01, 0.05, 1],
      "fog_color": [0.05, 0.02, 0.1, 1], "fog_start": 22, "fog_end": 100,
-     "light_direction": [0.3, -1.0, 0.2], "light_color": [0.75, 0.8, 1.0, 1]},
+     "light_direction": [0.3, -1.0, 0.2], "light_color": [0.5, 0.54, 0.7, 1]},
     "sounds/music_station.wav")
 
 LOOKS = [GROUP1, GROUP2]
@@ -395,6 +396,8 @@ class Builder:
         if k == 0:
             kids.append(inst("templates/rooms/EndWall.json", pos=(0, 0, 0.25), rot=(0, 180, 0)))
         if k > 0:
+            kids += floor_blend(self.r.ROOMS[k - 1], (name, geometry, palette))
+        if k > 0:
             last = k == len(self.r.ROOMS) - 1
             door = {"ThisRoom": "room%d" % (k - 1), "Last": last}
             if not last:
@@ -407,6 +410,29 @@ class Builder:
             kids += self.item(kind, p, opt, z0)
         return obj("%02d %s" % (k, name), id="room%d" % k, pos=(0, 0, z0), active=k < 2,
                    children=kids)
+
+
+# Where two rooms with floors of different colours meet, the colour changes over this many
+# metres (centred on the join) in BLEND_STEPS bands instead of at one line.
+BLEND_LEN = 3.0
+BLEND_STEPS = 8
+
+
+def floor_blend(before, after):
+    """Floor bands that carry the floor colour of room `before` over into room `after` (both
+    ROOMS entries) across their join, or nothing when either has no flat floor or the colours
+    match. Flat bands laid just above the floor, below its centre line."""
+    floors = [room[2][1] for room in (before, after) if room[1] in ("corridor", "finish")]
+    if len(floors) < 2 or floors[0] == floors[1]:
+        return []
+    step = BLEND_LEN / BLEND_STEPS
+    out = []
+    for i in range(BLEND_STEPS):
+        t = (i + 0.5) / BLEND_STEPS
+        z = -BLEND_LEN / 2 + (i + 0.5) * step
+        out.append(deco("Blend%d" % i, (0, 0.004, z), (2 * T.HALF_W, 1, step + 0.002),
+                        kit_mix(floors[0], floors[1], t), mesh="plane"))
+    return out
 
 
 TUTORIAL = "tut"  # the id of the tutorial (its controller's object) in a level with one

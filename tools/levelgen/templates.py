@@ -17,6 +17,20 @@ import ads
 from kit import (comp, deco, flare, obj, r4, ring, scale_rgb, solid, ui_full, ui_rect,
                  write_generated)
 
+# Reach of the room lights, world units: a ceiling lamp pools light on the floor below it, a
+# strip along a wall's foot lights the floor and the lower wall beside it.
+LAMP_RANGE = 8.0
+STRIP_RANGE = 3.2
+
+
+def light(color, intensity=1.0, range=LAMP_RANGE, length=None):
+    """A PointLight component (a line of light along local z when `length` is given)."""
+    kw = dict(color=list(color[:3]) + [1], intensity=intensity, range=range)
+    if length is not None:
+        kw["length"] = length
+    return comp("PointLight", **kw)
+
+
 HALF_W = 3.5      # inner half width of a corridor
 CEIL = 4.6        # inner ceiling height
 ROOM_LEN = 60.0   # length of one corridor piece
@@ -306,18 +320,48 @@ def _shell(wall, floor_c):
     ]
 
 
+# Glow of the ceiling strip relative to the wall strips: dim, so that the line it draws up the
+# middle of the picture does not run into the HUD's bar.
+TOP_STRIP = 0.3
+# The strips' light relative to their glow.
+STRIP_LIGHT = 2.0
+
+
 def _strips(strip, y, height, top, base):
     """The light strips corridor_palette recolours: one along the foot of each wall, at height y
-    (height `height`), and one along the ceiling (width, height `top`); `base` their colour."""
+    (height `height`), lighting the floor beside it, and one along the ceiling (width, height
+    `top`); `base` their colour."""
     L = ROOM_LEN
-    return [
+    out = [
         deco("StripL", (-HALF_W + 0.03, y, L / 2), (0.06, height, L), base, emissive=strip,
              id="stripL"),
         deco("StripR", (HALF_W - 0.03, y, L / 2), (0.06, height, L), base, emissive=strip,
              id="stripR"),
         deco("StripTop", (0, CEIL - top[1] / 2, L / 2), (top[0], top[1], L), base,
-             emissive=scale_rgb(strip, 0.5), id="stripTop"),
+             emissive=scale_rgb(strip, TOP_STRIP), id="stripTop"),
     ]
+    # The light of a 60-long strip object stretches along its z (its scale is not applied).
+    for o in out[:2]:
+        o["components"].append(light(strip, STRIP_LIGHT, STRIP_RANGE, L))
+    return out
+
+
+# The ceiling lamps: their glow (a lens flare) is kept small and dim, so that a lamp passing
+# overhead does not read as part of the HUD's bar; the room's light comes from their PointLight,
+# hung LAMP_DROP below the fixture so the ceiling around it is not burnt out.
+LAMP_FLARE = dict(brightness=0.45, size=1.7)
+LAMP_GLOW = 0.6        # fixture glow relative to the lamp colour
+LAMP_LIGHT = 1.3       # light intensity
+LAMP_DROP = 0.7
+
+
+def _lamp(i, z, y, lamp, fixture):
+    """Ceiling lamp i at z: the flare and light corridor_palette recolours, and `fixture`."""
+    return obj("Lamp%d" % i, id="lamp%d" % i, pos=(0, y, z), components=[
+        comp("LensFlare", color=list(lamp) + [1], **LAMP_FLARE)], children=[
+        fixture,
+        obj("Light", id="lamplight%d" % i, pos=(0, -LAMP_DROP, 0),
+            components=[light(lamp, LAMP_LIGHT)])])
 
 
 def corridor():
@@ -332,12 +376,11 @@ def corridor():
         deco("FloorLine", (0, 0.01, L / 2), (0.12, 0.02, L), [0.1, 0.1, 0.1, 1],
              emissive=[0.5, 0.45, 0.2], id="floorLine"),
     ]
+    lamp = [0.7, 0.85, 1]
     for i in range(4):
-        z = L / 8 + i * L / 4
-        kids.append(obj("Lamp%d" % i, id="lamp%d" % i, pos=(0, CEIL - 0.12, z), components=[
-            comp("LensFlare", brightness=0.9, color=[0.7, 0.85, 1, 1], size=2.6)], children=[
-            deco("Fixture", (0, 0.04, 0), (1.6, 0.08, 0.4), [0.8, 0.85, 0.9, 1],
-                 emissive=[0.9, 0.95, 1.0])]))
+        kids.append(_lamp(i, L / 8 + i * L / 4, CEIL - 0.12, lamp, deco(
+            "Fixture", (0, 0.04, 0), (1.6, 0.08, 0.4), [0.8, 0.85, 0.9, 1],
+            emissive=scale_rgb(lamp, LAMP_GLOW), id="fixture%d" % i)))
     for i in range(6):
         z = 5 + i * 10
         kids.append(obj("Frame%d" % i, pos=(0, 0, z), children=[
@@ -358,10 +401,14 @@ def corridor_palette(wall, floor_c, strip, lamp):
         ov[k] = {"components": {"MeshRenderer": {"color": wall}}}
     ov["floor"] = {"components": {"MeshRenderer": {"color": floor_c}}}
     for k in ("stripL", "stripR"):
-        ov[k] = {"components": {"MeshRenderer": {"emissive": strip}}}
-    ov["stripTop"] = {"components": {"MeshRenderer": {"emissive": scale_rgb(strip, 0.5)}}}
+        ov[k] = {"components": {"MeshRenderer": {"emissive": strip},
+                                "PointLight": {"color": strip + [1]}}}
+    ov["stripTop"] = {"components": {"MeshRenderer": {"emissive": scale_rgb(strip, TOP_STRIP)}}}
     for i in range(4):
         ov["lamp%d" % i] = {"components": {"LensFlare": {"color": lamp + [1]}}}
+        ov["lamplight%d" % i] = {"components": {"PointLight": {"color": lamp + [1]}}}
+        ov["fixture%d" % i] = {"components": {"MeshRenderer": {
+            "emissive": scale_rgb(lamp, LAMP_GLOW)}}}
     return ov
 
 
@@ -387,7 +434,8 @@ def tube():
             for i, (a, x, y) in enumerate(ring(6, TUBE_R - 0.2, 0))]))
     for i in range(3):
         kids.append(flare("Lamp%d" % i, (0, CAM_Y + TUBE_R - 0.4, 10 + i * 20), [0.95, 0.6, 1, 1],
-                          1.0, 3.0, id="lamp%d" % i))
+                          0.6, 2.2, id="lamp%d" % i,
+                          extra=[light([0.95, 0.6, 1], LAMP_LIGHT, LAMP_RANGE + 1)]))
     return obj("Tube", children=kids)
 
 
@@ -400,7 +448,8 @@ def tube_palette(panel, seam, lamp):
     for i in range(6):
         ov["seam%d" % i] = {"components": {"MeshRenderer": {"emissive": seam}}}
     for i in range(3):
-        ov["lamp%d" % i] = {"components": {"LensFlare": {"color": lamp + [1]}}}
+        ov["lamp%d" % i] = {"components": {"LensFlare": {"color": lamp + [1]},
+                                           "PointLight": {"color": lamp + [1]}}}
     return ov
 
 
@@ -420,15 +469,15 @@ def hall():
               rot=(0, 0, -45)),
         solid("BevelR", (HALF_W - 0.35, CEIL - 0.35, L / 2), (1.1, 0.3, L + 0.02), rib,
               rot=(0, 0, 45)),
-        deco("FloorGrid", (0, 0.01, L / 2), (2 * HALF_W - 1, 0.02, L), [0.06, 0.07, 0.1, 1],
-             emissive=[0.02, 0.03, 0.06]),
+        # Light enough for the lamps' and strips' light to show on it.
+        deco("FloorGrid", (0, 0.01, L / 2), (2 * HALF_W - 1, 0.02, L), [0.13, 0.14, 0.19, 1],
+             emissive=[0.01, 0.015, 0.03]),
     ]
+    lamp = [0.6, 0.95, 1]
     for i in range(4):
-        z = L / 8 + i * L / 4
-        kids.append(obj("Lamp%d" % i, id="lamp%d" % i, pos=(0, CEIL - 0.1, z), components=[
-            comp("LensFlare", brightness=0.8, color=[0.6, 0.95, 1, 1], size=2.4)], children=[
-            deco("Fixture", (0, 0.03, 0), (0.5, 0.06, 0.5), [0.8, 0.85, 0.9, 1],
-                 emissive=[0.8, 0.95, 1.0], mesh="cylinder")]))
+        kids.append(_lamp(i, L / 8 + i * L / 4, CEIL - 0.1, lamp, deco(
+            "Fixture", (0, 0.03, 0), (0.5, 0.06, 0.5), [0.8, 0.85, 0.9, 1],
+            emissive=scale_rgb(lamp, LAMP_GLOW), mesh="cylinder", id="fixture%d" % i)))
     for i in range(8):
         z = 3.75 + i * 7.5
         kids.append(obj("Rib%d" % i, pos=(0, 0, z), children=[
@@ -581,9 +630,10 @@ def hazard_spinner():
     return obj("Spinner", id="spinner", tag="Badly",
                components=_hazard_body([comp("BoxCollider", size=[5.4, 0.5, 0.5])]) + [
                    _force("spinner", RotationAdd=True, RotationSpeed=[0, 0, 2.5])], children=[
-        deco("Bar", (0, 0, 0), (5.4, 0.5, 0.5), [0.25, 0.2, 0.3, 1], emissive=[0.45, 0.08, 0.55]),
-        deco("Hub", (0, 0, -0.1), (0.9, 0.4, 0.9), [0.6, 0.6, 0.65, 1], emissive=[0.3, 0.3, 0.35],
-             mesh="cylinder", rot=(90, 0, 0)),
+        # Lit more than glowing, so the room's lights shape them; the hub is a dome.
+        deco("Bar", (0, 0, 0), (5.4, 0.5, 0.5), [0.5, 0.32, 0.6, 1], emissive=[0.2, 0.03, 0.26]),
+        deco("Hub", (0, 0, -0.2), (1.0, 1.0, 0.6), [0.72, 0.72, 0.78, 1], emissive=[0.06, 0.05, 0.08],
+             mesh="sphere"),
         flare("TipL", (-2.6, 0, -0.3), [1, 0.3, 1, 1], 0.9, 1.8),
         flare("TipR", (2.6, 0, -0.3), [1, 0.3, 1, 1], 0.9, 1.8),
     ])
@@ -597,7 +647,7 @@ def hazard_launcher():
             comp("BoxCollider", size=[1.3, 1.3, 1.3]),
             comp("Animation", clip="clips/hover.json")]) + [
             _force("launcher", ForceAdd=True, ForceVel=[10, -2, 2], ForceRot=[4, 6, 2])], children=[
-            deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.32, 0.12, 0.05, 1], emissive=[0.75, 0.25, 0.02]),
+            deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.62, 0.24, 0.08, 1], emissive=[0.38, 0.12, 0.01]),
             flare("Eye", (0, 0, -0.75), [1, 0.55, 0.15, 1], 1.0, 2.2)]),
     ])
 
@@ -716,7 +766,7 @@ def hazard_mine():
             comp("SphereCollider", radius=0.7),
             comp("Animation", clip="clips/drift.json")]) + [
             _force("rig", RotationAdd=True, RotationSpeed=[1.5, 2.5, 0])], children=[
-            deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.3, 0.28, 0.08, 1], emissive=[0.8, 0.6, 0.05],
+            deco("Shell", (0, 0, 0), (1.3, 1.3, 1.3), [0.6, 0.52, 0.14, 1], emissive=[0.4, 0.3, 0.02],
                  mesh="sphere"),
             deco("SpikeX", (0, 0, 0), (1.8, 0.14, 0.14), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.1]),
             deco("SpikeY", (0, 0, 0), (0.14, 1.8, 0.14), [0.2, 0.2, 0.2, 1], emissive=[1, 0.3, 0.1]),

@@ -6,6 +6,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Camera.h"
+#include "engine/core/PointLight.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 
@@ -42,6 +43,16 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& b) {
              "light the surface gives off, added to its lit colour")
       .field("texture", &MeshRenderer::texture, "picture on the surface, or none")
       .field("shadow", &MeshRenderer::shadow, "casts a shadow");
+}
+
+void PointLight::reflect(TypeBuilder<PointLight>& b) {
+  b.field("color", &PointLight::color, "light colour (alpha unused)")
+      .field("intensity", &PointLight::intensity, "multiplies the colour; 0 or less: off")
+      .field("range", &PointLight::range,
+             "world units from the light (or its line) where it fades to nothing")
+      .field("length", &PointLight::length,
+             "a line of light this long along the object's +z, centred on it, world units; 0: "
+             "a point");
 }
 
 void RigidBody::reflect(TypeBuilder<RigidBody>& b) {
@@ -197,6 +208,7 @@ namespace {
 void register_camera_types(Registry& r) {
   r.add<Camera>();
   r.add<MeshRenderer>();
+  r.add<PointLight>();
 }
 
 void register_physics_types(Registry& r) {

@@ -9,6 +9,7 @@
 
 #include "Font.h"
 #include "Gl.h"
+#include "LightPicker.h"
 #include "Meshes.h"
 #include "Particles.h"
 #include "PoseTracker.h"
@@ -19,6 +20,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/content/Content.h"
 #include "engine/core/Camera.h"
+#include "engine/core/PointLight.h"
 #include "engine/core/World.h"
 #include "engine/world/SceneBuilder.h"
 #include "stb_image_write.h"
@@ -34,6 +36,7 @@ QualitySettings quality_settings(int level) {
     q.msaa_samples = 0;
     q.particle_fraction = 0.5f;
     q.specular = false;
+    q.point_lights = 4;
   } else if (level == 2) {
     q.render_scale = 0.8f;
     q.msaa_samples = 2;
@@ -41,6 +44,8 @@ QualitySettings quality_settings(int level) {
     q.specular = false;
     q.shadow_map_size = 1024;
     q.shadow_taps = 1;
+    q.point_lights = 4;
+    q.per_pixel_lights = true;
   } else {
     q.render_scale = 1;
     q.msaa_samples = 4;
@@ -48,6 +53,8 @@ QualitySettings quality_settings(int level) {
     q.specular = true;
     q.shadow_map_size = 2048;
     q.shadow_taps = 4;
+    q.point_lights = 8;
+    q.per_pixel_lights = true;
   }
   return q;
 }
@@ -200,8 +207,19 @@ struct Frame {
   std::vector<LineVertex> lines;
   std::vector<Billboard> billboards;    // alpha-blended (back to front), additive, flares
   std::size_t n_alpha = 0, n_additive = 0, n_flares = 0;
+  LightPicker light_candidates;
+  std::vector<float> lights;  // the chosen point lights, 12 floats each (see the mesh shader)
+  int n_lights = 0;
+  Color light_ambient{0, 0, 0, 1};  // what the point lights add to the ambient (see pick_lights)
   UiList ui;
 };
+
+// Most point lights the mesh program takes (its kMaxLights).
+constexpr int kMaxPointLights = 8;
+// Lights are ranked by their distance from the point this far ahead of the eye, world units.
+constexpr float kLightFocus = 7;
+// Without per-pixel lights, this share of each chosen light's colour is added to the ambient.
+constexpr float kLightAmbientShare = 0.06f;
 
 struct Renderer::Impl {
   bool offscreen = false;
@@ -209,12 +227,15 @@ struct Renderer::Impl {
   int gl_errors = 0;
   RenderStats stats;
 
-  GLuint mesh_prog = 0, sky_prog = 0, bb_prog = 0, line_prog = 0, ui_prog = 0, present_prog = 0;
+  // The mesh program's two variants: [0] point lights per vertex only, [1] also per pixel.
+  GLuint mesh_progs[2] = {0, 0};
+  GLuint sky_prog = 0, bb_prog = 0, line_prog = 0, ui_prog = 0, present_prog = 0;
   GLuint shadow_prog = 0;
-  struct {
+  struct MeshUniforms {
     GLint view_proj, tex, cam_pos, to_light, light_color, ambient, sky, fog_color, fog, specular,
-        transparent, shadow_map, light_vp, shadow_taps, shadow_texel, shadow_offset;
-  } mu{};
+        transparent, shadow_map, light_vp, shadow_taps, shadow_texel, shadow_offset, lights,
+        light_count, light_mode, env_up, env_mid, env_down;
+  } mesh_uniforms[2]{};
   GLint shadow_light_clip = -1;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   int shadow_size = 0;
@@ -302,6 +323,9 @@ struct Renderer::Impl {
                     const Plane (&planes)[6], const ShadowBox& box, float px_per_unit);
   void collect_line(const LineRenderer& line);
   void collect_flare(const LensFlare& flare, LazyPose& pose, std::vector<Billboard>& flares);
+  void collect_light(const PointLight& light, LazyPose& pose);
+  // The nearest of the candidate lights whose reach overlaps the view, packed for the shader.
+  void pick_lights(const Plane (&planes)[6]);
   void sort_draw_items();
   void collect_billboards(World& world, const std::vector<Billboard>& flares);
   void submit();
@@ -310,7 +334,10 @@ struct Renderer::Impl {
 };
 
 void Renderer::Impl::init() {
-  mesh_prog = build_program("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  for (int variant = 0; variant < 2; ++variant)
+    mesh_progs[variant] =
+        build_program(variant ? "mesh" : "mesh (lights per vertex)", shaders::kMeshVertex,
+                      shaders::mesh_fragment(variant == 1).c_str());
   sky_prog = build_program("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   bb_prog = build_program("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
   line_prog = build_program("line", shaders::kLineVertex, shaders::kLineFragment);
@@ -319,12 +346,18 @@ void Renderer::Impl::init() {
   shadow_prog = build_program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu = {u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),          u(mesh_prog, "u_cam_pos"),
-        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),  u(mesh_prog, "u_ambient"),
-        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),    u(mesh_prog, "u_fog"),
-        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),  u(mesh_prog, "u_shadow_map"),
-        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),  u(mesh_prog, "u_shadow_texel"),
-        u(mesh_prog, "u_shadow_offset")};
+  for (int variant = 0; variant < 2; ++variant) {
+    const GLuint mesh_prog = mesh_progs[variant];
+    mesh_uniforms[variant] = {
+        u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),           u(mesh_prog, "u_cam_pos"),
+        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),   u(mesh_prog, "u_ambient"),
+        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),     u(mesh_prog, "u_fog"),
+        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),   u(mesh_prog, "u_shadow_map"),
+        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),   u(mesh_prog, "u_shadow_texel"),
+        u(mesh_prog, "u_shadow_offset"), u(mesh_prog, "u_lights"),       u(mesh_prog, "u_light_count"),
+        u(mesh_prog, "u_light_mode"),   u(mesh_prog, "u_env_up"),        u(mesh_prog, "u_env_mid"),
+        u(mesh_prog, "u_env_down")};
+  }
   shadow_light_clip = u(shadow_prog, "u_light_clip");
   su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),   u(sky_prog, "u_up"),
         u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"),  u(sky_prog, "u_horizon"),
@@ -452,7 +485,8 @@ void Renderer::Impl::ensure_shadow_map(int size) {
 }
 
 void Renderer::Impl::release() {
-  for (GLuint p : {mesh_prog, sky_prog, bb_prog, line_prog, ui_prog, present_prog, shadow_prog})
+  for (GLuint p : {mesh_progs[0], mesh_progs[1], sky_prog, bb_prog, line_prog, ui_prog,
+                   present_prog, shadow_prog})
     if (p) glDeleteProgram(p);
   glDeleteTextures(1, &shadow_tex);
   glDeleteFramebuffers(1, &shadow_fbo);
@@ -595,6 +629,7 @@ void Renderer::Impl::prepare_scene(World& world) {
   frustum_planes(planes);
   std::vector<Billboard> flares;
   collect_drawables(world, planes, box, step, alpha, flares);
+  pick_lights(planes);
   sort_draw_items();
   collect_billboards(world, flares);
 }
@@ -609,6 +644,9 @@ void Renderer::Impl::clear_frame() {
   f.lines.clear();
   f.billboards.clear();
   f.n_alpha = f.n_additive = f.n_flares = 0;
+  f.light_candidates.clear();
+  f.lights.clear();
+  f.n_lights = 0;
 }
 
 Camera* Renderer::Impl::scene_camera(World& world) {
@@ -707,6 +745,8 @@ void Renderer::Impl::collect_drawables(World& world, const Plane (&planes)[6],
         if (line->is_live()) collect_line(*line);
       } else if (auto* flare = dynamic_cast<LensFlare*>(c)) {
         if (flare->is_live()) collect_flare(*flare, pose, flares);
+      } else if (auto* light = dynamic_cast<PointLight*>(c)) {
+        if (light->is_live()) collect_light(*light, pose);
       }
     }
   });
@@ -813,6 +853,54 @@ void Renderer::Impl::collect_flare(const LensFlare& flare, LazyPose& pose,
   flares.push_back({{c0.x, c0.y, c0.z, size},
                     {flare.color.r, flare.color.g, flare.color.b,
                      flare.color.a * std::min(1.0f, flare.brightness)}});
+}
+
+void Renderer::Impl::collect_light(const PointLight& light, LazyPose& pose) {
+  if (frame.q.point_lights <= 0 || !(light.intensity > 0)) return;
+  const Pose& p = pose.get();
+  LightSource s;
+  s.center = p.position;
+  s.axis = p.rotation.rotate({0, 0, 1});
+  s.half_length = light.length * 0.5f;
+  s.color = rgb_scale(light.color, light.intensity);
+  s.range = light.range;
+  frame.light_candidates.add(s);
+}
+
+void Renderer::Impl::pick_lights(const Plane (&planes)[6]) {
+  Frame& f = frame;
+  const auto max = static_cast<std::size_t>(std::clamp(f.q.point_lights, 0, kMaxPointLights));
+  // Ranked from a point ahead of the eye: what the picture shows most of lies ahead (a light
+  // beside or behind the camera lights little that is in view).
+  const Vec3 focus = f.eye + f.forward * kLightFocus;
+  // Lit per vertex, a line of light would tint a long surface evenly between its far-apart
+  // corners: only points are taken then.
+  const bool lines = f.q.per_pixel_lights;
+  std::vector<PickedLight> picked =
+      f.light_candidates.pick(focus, max, [&](const LightSource& s, float r) {
+    if (!lines && s.half_length > 0) return false;
+    const Vec3& c = s.center;
+    for (const Plane& pl : planes)
+      if (pl.a * c.x + pl.b * c.y + pl.c * c.z + pl.d < -r) return false;
+    return true;
+  });
+  f.light_ambient = {0, 0, 0, 1};
+  for (const PickedLight& l : picked) {
+    const LightSource& s = l.source;
+    const float w = l.weight;
+    if (!f.q.per_pixel_lights) {
+      // Per vertex, large surfaces see little of a light between their far-apart corners:
+      // every surface gets a share of it evenly as well.
+      f.light_ambient.r += s.color.r * w * kLightAmbientShare;
+      f.light_ambient.g += s.color.g * w * kLightAmbientShare;
+      f.light_ambient.b += s.color.b * w * kLightAmbientShare;
+    }
+    f.lights.insert(f.lights.end(), {s.center.x, s.center.y, s.center.z, s.range,
+                                     s.color.r * w, s.color.g * w, s.color.b * w, s.half_length,
+                                     s.axis.x, s.axis.y, s.axis.z, 0});
+  }
+  f.n_lights = static_cast<int>(picked.size());
+  stats.lights = f.n_lights;
 }
 
 void Renderer::Impl::sort_draw_items() {
@@ -996,13 +1084,17 @@ void Renderer::Impl::submit_scene() {
 
   // ---- meshes ----------------------------------------------------------------------------
   Color sky = mix(ss.fog_color, ss.clear_color, 0.6f);
+  const int variant = f.q.per_pixel_lights ? 1 : 0;
+  const GLuint mesh_prog = mesh_progs[variant];
+  const MeshUniforms& mu = mesh_uniforms[variant];
   glUseProgram(mesh_prog);
   glUniformMatrix4fv(mu.view_proj, 1, GL_FALSE, f.view_proj.data());
   glUniform1i(mu.tex, 0);
   glUniform3f(mu.cam_pos, eye.x, eye.y, eye.z);
   glUniform3f(mu.to_light, f.to_light.x, f.to_light.y, f.to_light.z);
   glUniform3f(mu.light_color, ss.light_color.r, ss.light_color.g, ss.light_color.b);
-  glUniform3f(mu.ambient, ss.ambient.r, ss.ambient.g, ss.ambient.b);
+  glUniform3f(mu.ambient, ss.ambient.r + f.light_ambient.r, ss.ambient.g + f.light_ambient.g,
+              ss.ambient.b + f.light_ambient.b);
   glUniform3f(mu.sky, sky.r, sky.g, sky.b);
   glUniform3f(mu.fog_color, ss.fog_color.r, ss.fog_color.g, ss.fog_color.b);
   glUniform2f(mu.fog, ss.fog_start, ss.fog_end);
@@ -1013,6 +1105,16 @@ void Renderer::Impl::submit_scene() {
   glUniform1i(mu.shadow_taps, f.shadows ? f.q.shadow_taps : 0);
   glUniform1f(mu.shadow_texel, 1.0f / static_cast<float>(std::max(1, shadow_size)));
   glUniform1f(mu.shadow_offset, f.shadow_texel_world * 1.5f);
+  glUniform1i(mu.light_count, f.n_lights);
+  glUniform1i(mu.light_mode, f.n_lights == 0 ? 0 : f.q.per_pixel_lights ? 2 : 1);
+  if (f.n_lights > 0) glUniform4fv(mu.lights, f.n_lights * 3, f.lights.data());
+  // Glass mirrors the room's colours: its upper lights, the fogged middle, the floor below.
+  Color env_up = mix(ss.ambient, ss.light_color, 0.35f);
+  Color env_mid = mix(ss.fog_color, ss.ambient, 0.45f);
+  Color env_down = rgb_scale(mix(ss.fog_color, ss.ambient, 0.2f), 0.6f);
+  glUniform3f(mu.env_up, env_up.r, env_up.g, env_up.b);
+  glUniform3f(mu.env_mid, env_mid.r, env_mid.g, env_mid.b);
+  glUniform3f(mu.env_down, env_down.r, env_down.g, env_down.b);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, shadow_tex);
   glActiveTexture(GL_TEXTURE0);
@@ -1065,8 +1167,8 @@ void Renderer::Impl::submit_scene() {
     glDepthMask(GL_FALSE);
     auto run = [&](std::size_t first, std::size_t count, int shape, bool additive) {
       if (!count) return;
-      if (additive)
-        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+      if (additive)  // screen: dst + src * (1 - dst)
+        glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
       else
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glUniform1i(bu.shape, shape);

@@ -1,12 +1,16 @@
 // Shader sources, all in the OpenGL ES 3.0 (WebGL 2) subset.
 #pragma once
 
+#include <string>
+
 namespace tf::render::shaders {
 
 // Lit, fogged, instanced primitive meshes. Attributes: 0 position, 1 normal, 2 uv,
-// 3..5 rows of the instance's model matrix, 6 colour, 7 emissive.
+// 3..5 rows of the instance's model matrix, 6 colour, 7 emissive. The fragment stage comes in
+// two variants: with the point lights per pixel (and the highlights that need them), or
+// without that code at all, for the cheapest quality, which lights them per vertex.
 extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
+std::string mesh_fragment(bool per_pixel_lights);
 // Depth of shadow casters seen from the light (same instance attributes as the meshes).
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;

@@ -21,6 +21,8 @@ struct QualitySettings {
   int shadow_map_size = 0;      // shadow map pixels per side (0 = no shadows)
   int shadow_taps = 0;          // filtered shadow map samples per pixel (soft edges)
   float shadow_distance = 50;   // world units in front of the camera that get shadows
+  int point_lights = 0;         // most point lights lighting a frame (the nearest; 0 = none)
+  bool per_pixel_lights = false;  // point lights lit per pixel (else per vertex, diffuse only)
 };
 QualitySettings quality_settings(int level);
 
@@ -34,6 +36,7 @@ struct RenderStats {
   int particles = 0;
   int lines = 0;
   int flares = 0;
+  int lights = 0;         // point lights lighting the frame
   int ui_elements = 0;    // images and texts
   int scene_width = 0;    // 3D picture size in pixels
   int scene_height = 0;
