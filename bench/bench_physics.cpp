@@ -24,16 +24,20 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "BenchStats.h"
+#include "EpisodePoses.h"
 #include "RawBullet.h"
 
 namespace {
 
 using namespace tf;
+using tf::bench::add_pose;
+using tf::bench::Poses;
+using tf::bench::same_as_first;
 
 constexpr int kBodies = 300;
 constexpr int kSteps = 150;  // 3 seconds: the pile is still falling and bouncing
 constexpr float kStep = 0.02f;
-constexpr int kSubsteps = 4;  // the layer's default
+const int kSubsteps = PhysicsSettings{}.substeps;  // the layer's default
 constexpr float kBallRadius = 0.15f;
 const Vec3 kShardSize{0.3f, 0.08f, 0.2f};
 
@@ -48,12 +52,6 @@ const Wall kWalls[] = {
     {{0, 4, 6.25f}, {12, 8, 0.5f}},
 };
 
-// Every body's position and rotation as bits, in creation order.
-using Poses = std::vector<uint32_t>;
-void add_pose(Poses& out, std::initializer_list<float> values) {
-  for (float v : values) out.push_back(std::bit_cast<uint32_t>(v));
-}
-
 struct Start {
   bool ball;
   Vec3 position, velocity;
@@ -62,11 +60,7 @@ struct Start {
 // Deterministic start: a 10 x 10 grid of columns, three layers, scattered speeds.
 std::vector<Start> starts() {
   std::vector<Start> out;
-  uint32_t seed = 12345;
-  auto rnd = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
-  };
+  tf::bench::Scatter rnd{12345u};
   for (int i = 0; i < kBodies; ++i) {
     int gx = i % 10, gz = (i / 10) % 10, layer = i / 100;
     Start s;
@@ -86,7 +80,6 @@ struct LayerRoom {
   std::vector<Object*> bodies;
 
   LayerRoom() {
-    PhysicsWorld::of(world).set_substeps(kSubsteps);
     Object& room = world.create_object("Room");
     for (const Wall& w : kWalls) {
       Object& o = world.create_object("Wall", &room);
@@ -159,19 +152,10 @@ struct RawRoom : tf::bench::RawBullet {
     shapes.emplace_back(shard);
     for (const Start& s : starts()) {
       btCollisionShape* shape = s.ball ? static_cast<btCollisionShape*>(ball) : shard;
-      btVector3 inertia;
-      shape->calculateLocalInertia(1, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
-      info.m_startWorldTransform.setOrigin(btVector3(s.position.x, s.position.y, s.position.z));
-      info.m_friction = 0.5f;
-      info.m_restitution = s.ball ? 0.6f : 0.3f;
-      info.m_linearDamping = 0;
-      info.m_angularDamping = 1 - std::exp(-0.05f);
-      auto body = std::make_unique<btRigidBody>(info);
-      body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-      body->setLinearVelocity(btVector3(s.velocity.x, s.velocity.y, s.velocity.z));
+      auto body = tf::bench::default_body(shape, btVector3(s.position.x, s.position.y, s.position.z),
+                                          btVector3(s.velocity.x, s.velocity.y, s.velocity.z),
+                                          s.ball ? 0.6f : 0.3f, g);
       world.addRigidBody(body.get());
-      body->setGravity(g);
       bodies.push_back(std::move(body));
     }
   }
@@ -194,17 +178,6 @@ struct RawRoom : tf::bench::RawBullet {
     return out;
   }
 };
-
-// Fails the benchmark when an episode ends elsewhere than the first one did.
-bool same_as_first(benchmark::State& state, Poses& first, Poses now, const char* side) {
-  if (first.empty()) {
-    first = std::move(now);
-    return true;
-  }
-  if (now == first) return true;
-  state.SkipWithError((std::string(side) + ": an episode ended with other poses than the first").c_str());
-  return false;
-}
 
 template <class Room, class Step>
 void run_episodes(benchmark::State& state, Step step) {

@@ -19,6 +19,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "physics/ContactGaps.h"
 #include "physics/Primitives.h"
 
 namespace tf {
@@ -159,6 +160,10 @@ struct BodyRec : RecBase {
   // This step (kinematic).
   bool moving = false, jump = false;
   Pose target;
+  // Kinematic: still and asleep in Bullet (with its triggers), so no step places or tests it
+  // until it moves or something moves near it (wake).
+  bool settled = false;
+  bool wake = false;
 };
 
 struct PairKey {
@@ -222,14 +227,25 @@ PairKey make_key(const Side& x, const Side& y, bool trigger) {
   return k;
 }
 
-// Wakes the dynamic bodies whose boxes overlap a region.
+// Wakes the dynamic bodies whose boxes overlap a region, and marks the kinematic bodies there
+// (their own colliders or triggers) to be tested in the next step even if they stay still.
 struct WakeCallback : btBroadphaseAabbCallback {
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (co && !co->isStaticOrKinematicObject() && btRigidBody::upcast(co)) co->activate(true);
+  bool process(const btBroadphaseProxy* proxy) override;
+};
+
+bool WakeCallback::process(const btBroadphaseProxy* proxy) {
+  auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  if (!co) return true;
+  if (!co->isStaticOrKinematicObject()) {
+    if (btRigidBody::upcast(co)) co->activate(true);
     return true;
   }
-};
+  RecBase* r = rec_of(co);
+  if (!r) return true;
+  BodyRec* b = r->kind == RecKind::Body ? static_cast<BodyRec*>(r) : static_cast<ColliderRec*>(r)->body;
+  if (b && b->kinematic) b->wake = true;
+  return true;
+}
 
 // Collects every object a convex sweep passes (not only the first).
 struct SweepAll : btCollisionWorld::ConvexResultCallback {
@@ -262,10 +278,8 @@ struct SweepFirst : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-// Bullet's world, with one change after collision detection: a contact point of a continuous
-// body that is still open but closes within the substep counts as touching. Bullet's solver
-// would otherwise take the open gap off the bounce (gap / substep), and a fast ball would
-// stop dead at a wall instead of bouncing back.
+// Bullet's world, with one change after collision detection (physics::close_closing_gaps):
+// contacts of continuous bodies closing within the substep count as touching.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -273,25 +287,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   void performDiscreteCollisionDetection() override {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-    int n = m_dispatcher1->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
-      const btCollisionObject* a = m->getBody0();
-      const btCollisionObject* b = m->getBody1();
-      if (!((a->getUserIndex() | b->getUserIndex()) & kContinuousFlag)) continue;
-      btVector3 relative = velocity(a) - velocity(b);
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        btManifoldPoint& p = m->getContactPoint(k);
-        btScalar gap = p.getDistance();
-        if (gap > 0 && -relative.dot(p.m_normalWorldOnB) * substep >= gap) p.setDistance(0);
-      }
-    }
-  }
-
- private:
-  static btVector3 velocity(const btCollisionObject* o) {
-    const btRigidBody* r = btRigidBody::upcast(o);
-    return r ? r->getLinearVelocity() : btVector3(0, 0, 0);
+    physics::close_closing_gaps(*m_dispatcher1, substep, kContinuousFlag);
   }
 };
 
@@ -314,9 +310,87 @@ struct PhysicsWorld::Impl {
     // Penetration is pushed out without adding speed (Bullet's default adds speed for shallow
     // penetration, which makes bodies that should land dead hop off the ground).
     dw.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    dw.getSolverInfo().m_numIterations = settings.solver_iterations;
     dw.setGravity(to_bt(world.gravity()));
     gravity = world.gravity();
   }
+
+  // ---- settings ------------------------------------------------------------------------------
+
+  void set_settings(const PhysicsSettings& s) {
+    settings = s;
+    settings.substeps = std::clamp(s.substeps, 1, 64);
+    settings.solver_iterations = std::clamp(s.solver_iterations, 1, 100);
+    settings.max_sweep = std::max(0.0f, s.max_sweep);
+    if (!(settings.max_sweep <= 1e30f)) settings.max_sweep = 1e30f;  // NaN or infinite
+    // Each axis of the box ordered, finite and at least one unit wide.
+    auto bound = [](float& lo, float& hi) {
+      if (!std::isfinite(lo)) lo = -2000;
+      if (!std::isfinite(hi)) hi = 2000;
+      if (lo > hi) std::swap(lo, hi);
+      if (hi - lo < 1) hi = lo + 1;
+    };
+    bound(settings.world_min.x, settings.world_max.x);
+    bound(settings.world_min.y, settings.world_max.y);
+    bound(settings.world_min.z, settings.world_max.z);
+    dw.getSolverInfo().m_numIterations = settings.solver_iterations;
+  }
+
+  bool broadphase_current() const {
+    if (settings.broadphase != broadphase_kind) return false;
+    return broadphase_kind == Broadphase::Dbvt ||
+           (settings.world_min == broadphase_min && settings.world_max == broadphase_max);
+  }
+
+  // Moves every collision object into a broadphase made from the settings (for AxisSweep,
+  // with room for at least `room` objects), in the order they were in.
+  void rebuild_broadphase(int room) {
+    struct Entry {
+      btCollisionObject* co;
+      int group, mask;
+    };
+    std::vector<Entry> all;
+    btCollisionObjectArray& objects = dw.getCollisionObjectArray();
+    all.reserve(static_cast<std::size_t>(objects.size()));
+    for (int i = 0; i < objects.size(); ++i) {
+      btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+      all.push_back({objects[i], proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask});
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (btRigidBody* body = btRigidBody::upcast(it->co))
+        dw.removeRigidBody(body);
+      else
+        dw.removeCollisionObject(it->co);
+    }
+    std::unique_ptr<btBroadphaseInterface> next;
+    broadphase_kind = settings.broadphase;
+    if (broadphase_kind == Broadphase::AxisSweep) {
+      broadphase_min = settings.world_min;
+      broadphase_max = settings.world_max;
+      broadphase_capacity = std::max({1024, room, 2 * static_cast<int>(all.size())});
+      next = std::make_unique<bt32BitAxisSweep3>(to_bt(broadphase_min), to_bt(broadphase_max),
+                                                 static_cast<unsigned>(broadphase_capacity));
+    } else {
+      broadphase_capacity = 0;
+      next = std::make_unique<btDbvtBroadphase>();
+    }
+    dw.setBroadphase(next.get());
+    broadphase = std::move(next);
+    dw.getPairCache()->setOverlapFilterCallback(&filter);
+    for (const Entry& e : all) {
+      if (btRigidBody* body = btRigidBody::upcast(e.co))
+        dw.addRigidBody(body, e.group, e.mask);
+      else
+        dw.addCollisionObject(e.co, e.group, e.mask);
+    }
+  }
+
+  // Room for one more collision object (a sweep-and-prune broadphase has a fixed number).
+  void make_room() {
+    if (broadphase_kind == Broadphase::AxisSweep && dw.getNumCollisionObjects() >= broadphase_capacity)
+      rebuild_broadphase(2 * broadphase_capacity);
+  }
+
   ~Impl() {
     for (auto& c : colliders)
       if (c && c->co) dw.removeCollisionObject(c->co.get());
@@ -329,12 +403,14 @@ struct PhysicsWorld::Impl {
   btEmptyShape empty_shape;  // shape of bodies without solid colliders
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  std::unique_ptr<btBroadphaseInterface> broadphase = std::make_unique<btDbvtBroadphase>();
   btSequentialImpulseConstraintSolver solver;
-  DynamicsWorld dw{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld dw{&dispatcher, broadphase.get(), &solver, &config};
   Vec3 gravity;
-  int substeps = 4;
-  float max_sweep = 50;
+  PhysicsSettings settings;
+  Broadphase broadphase_kind = Broadphase::Dbvt;  // what `broadphase` is
+  Vec3 broadphase_min, broadphase_max;            // its bounds (AxisSweep)
+  int broadphase_capacity = 0;                    // its handles (AxisSweep)
   uint32_t next_id = 1;
   bool ownership_dirty = false;
 
@@ -508,10 +584,9 @@ struct PhysicsWorld::Impl {
         wake_region(pending_wakes[i], pending_wakes[i + 1]);
         continue;
       }
-      const btDbvtVolume region = btDbvtVolume::FromMM(lo, hi);
       for (btRigidBody* body : awake_able) {
-        auto* proxy = static_cast<btDbvtProxy*>(body->getBroadphaseHandle());
-        if (proxy->leaf && Intersect(proxy->leaf->volume, region)) body->activate(true);
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi)) body->activate(true);
       }
     }
     pending_wakes.clear();
@@ -529,7 +604,7 @@ struct PhysicsWorld::Impl {
 
   void wake_region(const btVector3& lo, const btVector3& hi) {
     WakeCallback cb;
-    broadphase.aabbTest(lo - btVector3(0.05f, 0.05f, 0.05f), hi + btVector3(0.05f, 0.05f, 0.05f),
+    broadphase->aabbTest(lo - btVector3(0.05f, 0.05f, 0.05f), hi + btVector3(0.05f, 0.05f, 0.05f),
                         cb);
   }
 
@@ -669,6 +744,8 @@ struct PhysicsWorld::Impl {
       c.group = kTriggerMoving;
       c.co->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       c.co->setActivationState(DISABLE_DEACTIVATION);
+      c.body->settled = false;
+      c.body->wake = true;  // tested in the next step, still or not
       c.co->setWorldTransform(c.body->body->getWorldTransform() * c.local);
     } else {
       c.group = c.cfg.trigger ? kTriggerStatic : kStatic;
@@ -678,6 +755,7 @@ struct PhysicsWorld::Impl {
       c.fresh = true;
       c.co->setWorldTransform(to_bt(c.synced) * c.offset);
     }
+    make_room();
     dw.addCollisionObject(c.co.get(), c.group, mask_of(c.group));
     wake_around(c.co.get());
   }
@@ -798,11 +876,17 @@ struct PhysicsWorld::Impl {
     apply_settings(b);
     if (!b.kinematic) push_velocity(b, rb.velocity_, rb.angular_velocity_);
     int group = b.children.empty() ? 0 : b.kinematic ? kKinematic : kDynamic;
+    make_room();
+    b.settled = false;
+    b.wake = true;  // tested in the next step, still or not
     dw.addRigidBody(b.body.get(), group, group ? mask_of(group) : 0);
     b.in_world = true;
     b.dirty = false;
     for (ColliderRec* c : b.colliders)
-      if (c->co) place(*c, b.body->getWorldTransform(), true);
+      if (c->co) {
+        c->co->forceActivationState(DISABLE_DEACTIVATION);  // asleep only while settled
+        place(*c, b.body->getWorldTransform(), true);
+      }
   }
 
   // Mass, damping, gravity and constraints; in place.
@@ -907,11 +991,12 @@ struct PhysicsWorld::Impl {
     if (stepping && b.kinematic) {
       b.target = b.synced;
       b.moving = b.target != b.step_pose;
-      b.jump = b.moving && distance(b.target.p, b.step_pose.p) > max_sweep;
+      b.jump = b.moving && distance(b.target.p, b.step_pose.p) > settings.max_sweep;
     }
   }
 
   void sync(bool stepping) {
+    if (!broadphase_current()) rebuild_broadphase(0);
     wake_pending();
     close_slots();
     if (world.gravity() != gravity) {
@@ -969,7 +1054,7 @@ struct PhysicsWorld::Impl {
         const btTransform& x1 = x->co->getWorldTransform();
         btTransform rel_from = x1 * x0.inverse() * from;
         btVector3 d = to.getOrigin() - rel_from.getOrigin();
-        if (d.length() > max_sweep || d.length2() < 1e-6f) continue;  // a jump, or still
+        if (d.length() > settings.max_sweep || d.length2() < 1e-6f) continue;  // a jump, or still
         btVector3 lo0, hi0, lo1, hi1, xlo, xhi;
         convex->getAabb(rel_from, lo0, hi0);
         convex->getAabb(to, lo1, hi1);
@@ -983,6 +1068,23 @@ struct PhysicsWorld::Impl {
         cb.hits.clear();
       }
     }
+  }
+
+  // A kinematic body asleep is neither integrated nor tested by Bullet (nor are its triggers);
+  // it has no speed to give what touches it. Waking it undoes that.
+  void set_asleep(BodyRec& b, bool asleep) {
+    const int activation = asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    btRigidBody& body = *b.body;
+    body.forceActivationState(activation);
+    if (asleep) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+      body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    }
+    for (ColliderRec* c : b.colliders)
+      if (c->co) c->co->forceActivationState(activation);
+    b.settled = asleep;
   }
 
   // ---- continuous advance --------------------------------------------------------------------
@@ -1059,7 +1161,7 @@ struct PhysicsWorld::Impl {
       bool has_triggers = false;
       for (ColliderRec* c : b->colliders) has_triggers = has_triggers || c->co != nullptr;
       if (b->kinematic) {
-        sweep_kinematic(*b);
+        if (b->moving || !moved_statics.empty()) sweep_kinematic(*b);
         if (b->moving && !b->jump) gliding.push_back(b.get());
       } else {
         if (b->continuous && b->ccd_radius > 0) advancing.push_back(b.get());
@@ -1067,11 +1169,15 @@ struct PhysicsWorld::Impl {
       }
     }
 
-    const int n = std::max(1, substeps);
+    const int n = settings.substeps;
     const btScalar h = static_cast<btScalar>(dt / n);
     dw.substep = h;
     for (auto& b : bodies) {
       if (!b->kinematic || !b->in_world) continue;
+      const bool wake = b->wake;
+      b->wake = false;
+      if (!b->moving && b->settled && !wake) continue;  // still, and nothing moved near it
+      if (b->settled) set_asleep(*b, false);
       // The body's velocity comes from the motion between its interpolation transform and
       // its motion state in each substep; a jump has none.
       bool glides = b->moving && !b->jump;
@@ -1081,6 +1187,9 @@ struct PhysicsWorld::Impl {
       b->motion.setWorldTransform(xf);
       b->body->setWorldTransform(xf);
       place_triggers(*b, xf, true);
+      // Still this step, at rest where it stopped: asleep until it moves again, unless
+      // something moved near it, which it is tested against in this step's substeps.
+      if (!b->moving && !wake) set_asleep(*b, true);
     }
     for (int i = 0; i < n; ++i) {
       float t = static_cast<float>(i + 1) / static_cast<float>(n);
@@ -1245,10 +1354,8 @@ void PhysicsWorld::body_changed(RigidBody& b) {
   if (r && r->in_world && !r->kinematic) r->body->activate(true);
 }
 
-int PhysicsWorld::substeps() const { return impl_->substeps; }
-void PhysicsWorld::set_substeps(int n) { impl_->substeps = std::clamp(n, 1, 64); }
-float PhysicsWorld::max_sweep() const { return impl_->max_sweep; }
-void PhysicsWorld::set_max_sweep(float units) { impl_->max_sweep = std::max(0.0f, units); }
+const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
+void PhysicsWorld::set_settings(const PhysicsSettings& s) { impl_->set_settings(s); }
 
 Object* scene_press_target(World& world, Vec2 p) {
   Camera* cam = nullptr;

@@ -35,31 +35,42 @@ Object& make_pane(World& w, Pane kind, float z) {
   return *o;
 }
 
-TEST(Continuous, BallsAt100UnitsPerSecondNeverPassA2cmPane) {
+// At 100 units per second and at about one radius per substep (where a ball may be stopped
+// by the substeps' own contacts or by its sweep), from any phase of the steps.
+TEST(Continuous, BallsNeverPassA2cmPaneAndBounceBack) {
   const char* names[] = {"static box", "kinematic box", "quad mesh"};
-  for (Pane pane : {Pane::StaticBox, Pane::KinematicBox, Pane::QuadMesh})
-    for (float radius : {0.05f, 0.1f, 0.25f})
-      for (float angle : {0.0f, 35.0f, 70.0f})
-        for (float start : {0.0f, 0.37f, 0.81f, 1.23f}) {
-          SCOPED_TRACE(testing::Message() << names[static_cast<int>(pane)] << ", radius "
-                                          << radius << ", angle " << angle << ", start " << start);
-          World w;
-          w.set_gravity({});
-          Log log;
-          make_pane(w, pane, 3);
-          Object& ball = make_ball(w, "Ball", {0, 0, start}, radius);
-          ball.get<SphereCollider>()->settings.restitution = 0.8f;
-          auto& rb = make_body(ball);
-          rb.continuous = true;
-          float a = angle * kDegToRad;
-          rb.set_velocity({100 * std::sin(a), 0, 100 * std::cos(a)});
-          record(ball, log);
-          w.run_steps(30);
-          EXPECT_LT(ball.position().z, 3);
-          // Bounced back with the pair's restitution (0.8 x 1) of its normal speed.
-          EXPECT_NEAR(rb.velocity().z, -0.8f * 100 * std::cos(a), 0.03f * 100 * std::cos(a));
-          EXPECT_EQ(log, Log{"C Ball>Pane"});
-        }
+  const float substep = 0.02f / static_cast<float>(PhysicsSettings{}.substeps);
+  for (Broadphase broadphase : {Broadphase::Dbvt, Broadphase::AxisSweep})
+    for (Pane pane : {Pane::StaticBox, Pane::KinematicBox, Pane::QuadMesh})
+      for (float radius : {0.05f, 0.1f, 0.25f})
+        for (float speed : {100.0f, 0.85f * radius / substep, 1.5f * radius / substep})
+          for (float angle : {0.0f, 35.0f, 70.0f})
+            for (float start : {0.0f, 0.37f, 0.81f, 1.23f}) {
+              SCOPED_TRACE(testing::Message()
+                           << names[static_cast<int>(pane)] << ", radius " << radius << ", speed "
+                           << speed << ", angle " << angle << ", start " << start << ", broadphase "
+                           << (broadphase == Broadphase::Dbvt ? "dbvt" : "axis sweep"));
+              World w;
+              w.set_gravity({});
+              PhysicsSettings settings;
+              settings.broadphase = broadphase;
+              PhysicsWorld::of(w).set_settings(settings);
+              Log log;
+              make_pane(w, pane, 3);
+              Object& ball = make_ball(w, "Ball", {0, 0, start}, radius);
+              ball.get<SphereCollider>()->settings.restitution = 0.8f;
+              auto& rb = make_body(ball);
+              rb.continuous = true;
+              float a = angle * kDegToRad;
+              float normal = speed * std::cos(a);
+              rb.set_velocity({speed * std::sin(a), 0, normal});
+              record(ball, log);
+              w.run_steps(10 + static_cast<int>(6 / (normal * 0.02f)));  // there and back
+              EXPECT_LT(ball.position().z, 3);
+              // Bounced back with the pair's restitution (0.8 x 1) of its normal speed.
+              EXPECT_NEAR(rb.velocity().z, -0.8f * normal, 0.03f * normal);
+              EXPECT_EQ(log, Log{"C Ball>Pane"});
+            }
 }
 
 TEST(Continuous, BounceHeightFollowsTheProductOfRestitutions) {
@@ -69,8 +80,8 @@ TEST(Continuous, BounceHeightFollowsTheProductOfRestitutions) {
   const float drop = 2;
   for (Case c : {Case{1, 1}, Case{0.8f, 1}, Case{0.5f, 1}, Case{0.8f, 0.5f}, Case{1, 0}}) {
     for (float radius : {0.1f, 0.5f}) {
-      SCOPED_TRACE(testing::Message() << "ball " << c.ball << ", floor " << c.floor << ", radius "
-                                      << radius);
+      SCOPED_TRACE(testing::Message()
+                   << "ball " << c.ball << ", floor " << c.floor << ", radius " << radius);
       World w;
       make_floor(w).get<BoxCollider>()->settings.restitution = c.floor;
       Object& ball = make_ball(w, "Ball", {0, drop + radius, 0}, radius);

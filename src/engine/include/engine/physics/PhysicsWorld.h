@@ -12,8 +12,9 @@
 //   body dynamic.
 // An overlap or touch that persists does not fire again; one that ends and starts again does.
 // A kinematic body's colliders are swept along the motion game code gave it in the step, so
-// it sets off every trigger it passes however thin; a move longer than max_sweep() in one step
-// is a jump (a teleport, a world shift) and sets off only what it lands in.
+// it sets off every trigger it passes however thin; a move longer than settings().max_sweep in
+// one step is a jump (a teleport, a world shift) and sets off only what it lands in. A kinematic
+// body that did not move in a step costs nothing in it: it is neither re-placed nor re-tested.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,31 @@ class World;
 class Component;
 class RigidBody;
 struct ColliderParts;
+
+// Which broadphase finds the pairs of colliders whose boxes overlap.
+enum class Broadphase : uint8_t {
+  Dbvt,       // dynamic AABB trees: any extent, any number of colliders (the default)
+  AxisSweep,  // sweep and prune over fixed world bounds: cheap when few things move
+};
+
+// How the physics world simulates. Fast balls stay safe at every setting: a continuous body
+// (RigidBody::continuous) is advanced to the first surface it would reach in each substep, so
+// it never passes a pane however thin, and bounces with the pair's restitution.
+struct PhysicsSettings {
+  // Simulation substeps per fixed step, 1..64. Two keep bounce heights true to 2 % with the
+  // game's 0.02 s step; more give stiffer stacks at a proportional cost.
+  int substeps = 2;
+  // Passes of the contact solver per substep, 1..100. Fewer are cheaper and leave deep piles
+  // softer.
+  int solver_iterations = 4;
+  Broadphase broadphase = Broadphase::Dbvt;
+  // AxisSweep only: the box it covers, world units. Colliders outside still collide, but are
+  // all sorted onto its faces, so pairs there cost narrow tests. Capacity grows as needed.
+  Vec3 world_min{-2000, -2000, -2000};
+  Vec3 world_max{2000, 2000, 2000};
+  // Longest move of a kinematic body in one step that is swept (world units).
+  float max_sweep = 50;
+};
 
 struct PhysicsEvent {
   ObjectHandle a, b;
@@ -86,13 +112,11 @@ class PhysicsWorld : public StepSystem, public PressPicker {
   // are compared before every step anyway; this only wakes a sleeping body.
   void body_changed(RigidBody& b);
 
-  // Simulation substeps per fixed step (default 4): more give stiffer stacks and truer bounces
-  // at a proportional cost.
-  int substeps() const;
-  void set_substeps(int n);
-  // Longest move of a kinematic body in one step that is swept (world units, default 50).
-  float max_sweep() const;
-  void set_max_sweep(float units);
+  // The simulation's settings; set_settings() applies them from the next step or query on
+  // (values out of range are clamped). Changing the broadphase moves every collider into the
+  // new one at once; contacts are found anew, and pairs that still touch do not fire again.
+  const PhysicsSettings& settings() const;
+  void set_settings(const PhysicsSettings& s);
 
   struct Impl;
 
