@@ -52,12 +52,11 @@ debug: setup
 	@cmake --preset debug >/dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-# Every benchmark program; those that draw (bench_render) get a virtual display when there is
-# none. Stops at the first program that fails.
+# Every benchmark program (bench_render under xvfb-run when there is no display), then one
+# table of each figure against its target (bench/targets.json); fails when one is missed or a
+# benchmark fails. Results and logs: $(BUILD)/bench/results.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do \
-	  if [ -z "$$DISPLAY" ] && [ "$${b##*/}" = bench_render ]; then xvfb-run -a -s "-screen 0 1280x1024x24" $$b || exit 1; \
-	  else $$b || exit 1; fi; done
+	@scripts/bench-table --build $(BUILD)
 
 check: build
 	@build/release/tapflight check content

@@ -2,24 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "app/OptionReader.h"
 #include "app/Options.h"
+#include "app/ScriptRecorder.h"
 #include "app/Sim.h"
 #include "engine/content/Content.h"
 #include "engine/content/Defs.h"
 #include "engine/core/Camera.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
-#include "engine/world/LocalAdsClient.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/LocalAdsClient.h"
 #include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
+#include "game/actions/CrashBox.h"
+#include "game/actions/Shooting.h"
 #include "game/menu/Base.h"
 #include "game/menu/BaseOpen.h"
+#include "game/run/Finish.h"
+#include "game/tutorial/Lessons.h"
 
 namespace tf::app {
 
@@ -89,15 +96,42 @@ Aim solve_aim(const Camera& cam, const Vec3& spawn, const Path& target, float sp
   return a;
 }
 
-bool is_whole_target(Object& o) {
-  auto* mr = o.get("MeshRenderer");
-  return mr && mr->enabled();
+// The player's hand on the world: through the run's recorder when it has one.
+void move_pointer(World& world, const AutoplayOptions& opts, Vec2 p) {
+  if (opts.recorder)
+    opts.recorder->pointer(world, p);
+  else
+    world.input().move_pointer(p);
+}
+void queue_press(World& world, const AutoplayOptions& opts, Vec2 p) {
+  if (opts.recorder)
+    opts.recorder->press(world, p);
+  else
+    world.input().queue_press(p);
+}
+void run_frame(World& world, const AutoplayOptions& opts) {
+  if (opts.recorder)
+    opts.recorder->frame(world, opts.frame_dt);
+  else
+    world.frame(opts.frame_dt);
 }
 
-// A crate that breaks on a press and is still whole.
-bool is_press_crate(Object& o) {
-  Component* b = o.get("CrashBox");
-  return b && field_or(b, "ExplosionNoCollider", false) && field_or(b, "LoopNon", false);
+// "finished distance=728 stars=3 time=59.6 presses=65 tap_boxes=0": the figures of the
+// result line.
+std::string outcome_text(const AutoplayResult& res) {
+  char line[200];
+  std::snprintf(line, sizeof line, "%s distance=%d stars=%d time=%.1f presses=%d tap_boxes=%d",
+                res.finished    ? "finished"
+                : res.game_over ? "game_over"
+                                : "unfinished",
+                res.distance, res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
+  return line;
+}
+
+// The value behind a field pointer of Found, or `fallback` when the field was not there.
+template <class V>
+V value_or(const V* v, V fallback) {
+  return v ? *v : fallback;
 }
 
 }  // namespace
@@ -169,28 +203,66 @@ const AutoPlayer::Found& AutoPlayer::found() {
   f.version = world_.structure_version();
   f.camera = world_.find("Main Camera");
   if (f.camera) {
-    f.system_killing = f.camera->get("SystemKilling");
-    f.stars = f.camera->get("Stars");
+    f.camera_view = f.camera->get<Camera>();
+    Component* sk = f.camera->get("SystemKilling");
+    f.result = find_field<int32_t>(sk, "Result");
+    f.reserve = find_field<float>(sk, "ReserveFloat");
+    f.cycle_game_over = find_field<int32_t>(sk, "CycleGameOver");
+    Component* stars = f.camera->get("Stars");
+    f.hits = find_field<int32_t>(stars, "Hits");
+    f.pusk_process = find_field<int32_t>(stars, "PuskProcess");
   }
+  // One pass over every component, telling types apart by their declarations: the first of
+  // each type on an object, as Object::get finds it.
+  const ComponentTypes* types = world_.component_types();
+  auto declared = [types](std::type_index t) { return types ? types->describe(t) : nullptr; };
+  const TypeInfo* const shooting_t = declared(typeid(Shooting));
+  const TypeInfo* const finish_t = declared(typeid(Finish));
+  const TypeInfo* const lessons_t = declared(typeid(Lessons));
+  const TypeInfo* const crash_box_t = declared(typeid(CrashBox));
+  const TypeInfo* const mesh_t = declared(typeid(MeshRenderer));
   for (Object* o : world_.objects()) {
-    if (Component* s = o->get("Shooting")) f.shooting = s;
-    if (Component* c = o->get("Finish")) f.finish = c;
-    if (Component* c = o->get("Lessons")) f.lessons.emplace_back(o, c);
+    Component *shooting = nullptr, *finish = nullptr, *lessons = nullptr, *crash_box = nullptr,
+              *mesh = nullptr;
+    for (const auto& owned : o->components()) {
+      Component* c = owned.get();
+      const TypeInfo* t = c->type_info();
+      if (!t) continue;
+      if (t == shooting_t && !shooting) shooting = c;
+      if (t == finish_t && !finish) finish = c;
+      if (t == lessons_t && !lessons) lessons = c;
+      if (t == crash_box_t && !crash_box) crash_box = c;
+      if (t == mesh_t && !mesh) mesh = c;
+    }
+    if (shooting) {
+      f.has_shooting = true;
+      f.can_shot = find_field<bool>(shooting, "canShot");
+      f.shot_pos = find_field<ObjRef>(shooting, "shotPos");
+      f.ball_speed = ball_field(shooting, "Projectile", "speed", 30);
+      f.ball_drag = ball_field(shooting, "RigidBody", "drag", 0);
+    }
+    if (finish) f.finish_process = find_field<int32_t>(finish, "process");
+    if (lessons) f.lessons.emplace_back(o, find_field<bool>(lessons, "TapBox"));
+    if (o->tag() == "Badly") f.hazards.push_back(o);
+    if (o->tag() == "TapIn") f.glass.emplace_back(o, mesh);
+    if (crash_box)
+      f.crates.push_back({o, find_field<bool>(crash_box, "ExplosionNoCollider"),
+                          find_field<bool>(crash_box, "LoopNon")});
   }
   return f;
 }
 
 bool AutoPlayer::press_tap_box(const Camera& cam, float w, float h) {
   const Vec3 cp = cam.object().position();
-  for (auto [o, lessons] : found().lessons) {
-    if (!field_or(lessons, "TapBox", false) || !o->active_in_hierarchy()) continue;
+  for (auto [o, tap_box] : found().lessons) {
+    if (!value_or(tap_box, false) || !o->active_in_hierarchy()) continue;
     if (tapped_.count(o->creation_order())) continue;
     const float dz = o->position().z - cp.z;
     if (dz < 3 || dz > 24) continue;
     Vec3 s = cam.world_to_screen(o->position(), w, h);
     if (s.x < 0 || s.x > w || s.y < 0 || s.y > h) continue;
-    world_.input().move_pointer({s.x, s.y});
-    world_.input().queue_press({s.x, s.y});
+    move_pointer(world_, opts_, {s.x, s.y});
+    queue_press(world_, opts_, {s.x, s.y});
     tapped_.insert(o->creation_order());
     next_press_ = world_.game_time() + model_.tap_gap;
     ++res_.presses;
@@ -209,22 +281,22 @@ void AutoPlayer::before_frame() {
     if (ads && ads->close_active())
       if (Object* close = ads->close_button()) {
         const Input& in = world.input();
-        RectTransform::Rect r = close->get<RectTransform>()->screen_rect(in.screen_width(),
-                                                                          in.screen_height());
-        world.input().queue_press({r.x + r.w / 2, r.y + r.h / 2});
+        RectTransform::Rect r =
+            close->get<RectTransform>()->screen_rect(in.screen_width(), in.screen_height());
+        queue_press(world, opts_, {r.x + r.w / 2, r.y + r.h / 2});
       }
     return;
   }
   if (!opts_.shoot) return;
-  Object* cam_obj = found().camera;
-  Camera* cam = cam_obj ? cam_obj->get<Camera>() : nullptr;
-  Component* shooting = found().shooting;
-  if (!cam || !shooting || !field_or(shooting, "canShot", false)) return;
+  const Found& f = found();
+  Object* cam_obj = f.camera;
+  Camera* cam = f.camera_view;
+  if (!cam || !f.has_shooting || !value_or(f.can_shot, false)) return;
 
   const double now = world.game_time();
   const bool human = opts_.skill >= 0;
   const float w = world.input().screen_width(), h = world.input().screen_height();
-  ObjRef shot_pos = field_or(shooting, "shotPos", ObjRef());
+  Object* shot_pos = f.shot_pos ? f.shot_pos->get() : nullptr;
   Vec3 spawn = shot_pos ? shot_pos->position() : cam_obj->position();
   Vec3 cp = cam_obj->position();
   struct Pick {
@@ -264,12 +336,13 @@ void AutoPlayer::before_frame() {
     float lateral = std::hypot(p.x - cp.x, p.y - cp.y);
     picks.push_back({o, dz + lateral * 2 + bias, &tr, press});
   };
-  for (Object* o : world.find_all_with_tag("Badly"))
+  for (Object* o : f.hazards)
     if (o->active_in_hierarchy()) consider(o, 0, false);
-  for (Object* o : world.find_all_with_tag("TapIn"))
-    if (o->active_in_hierarchy() && is_whole_target(*o)) consider(o, 4, false);
-  for (Object* o : world.objects())
-    if (o->active_in_hierarchy() && is_press_crate(*o)) consider(o, 6, true);
+  for (auto [o, mesh] : f.glass)
+    if (o->active_in_hierarchy() && mesh && mesh->enabled()) consider(o, 4, false);
+  for (const Found::Crate& c : f.crates)
+    if (c.object->active_in_hierarchy() && value_or(c.on_press, false) && value_or(c.whole, false))
+      consider(c.object, 6, true);
   if (now < next_press_) return;
   if (press_tap_box(*cam, w, h)) return;
   std::sort(picks.begin(), picks.end(),
@@ -282,8 +355,8 @@ void AutoPlayer::before_frame() {
       a.screen = {s.x, s.y};
       a.ok = true;
     } else {
-      const float speed = ball_field(shooting, "Projectile", "speed", 30);
-      const float drag = ball_field(shooting, "RigidBody", "drag", 0);
+      const float speed = f.ball_speed;
+      const float drag = f.ball_drag;
       const Vec3 at = pk.o->position();
       const float lead = static_cast<float>(model_.lead);
       auto path = [&](float seconds) {
@@ -304,8 +377,8 @@ void AutoPlayer::before_frame() {
     // A tap that would land on the screen layer (the pause button) is held back: the player
     // means the level, not the menu.
     if (ui_press_target(world, a.screen)) break;
-    world.input().move_pointer(a.screen);
-    world.input().queue_press(a.screen);
+    move_pointer(world, opts_, a.screen);
+    queue_press(world, opts_, a.screen);
     ++res_.presses;
     break;
   }
@@ -315,23 +388,20 @@ bool AutoPlayer::after_frame() {
   World& world = world_;
   const Found& f = found();
   if (!f.camera) return true;
-  Component* sk = f.system_killing;
-  Component* stars = f.stars;
-  Component* finish = f.finish;
-  if (world.game_time() >= next_report_ && sk) {
+  if (world.game_time() >= next_report_ && f.reserve) {
     next_report_ += opts_.report_every;
     char line[200];
     std::snprintf(line, sizeof line, "progress t=%.1f percent=%d%% reserve=%.1f star_hits=%d",
-                  world.game_time(), field_or(sk, "Result", 0), field_or(sk, "ReserveFloat", 0.0f),
-                  field_or(stars, "Hits", 0));
+                  world.game_time(), value_or(f.result, 0), value_or(f.reserve, 0.0f),
+                  value_or(f.hits, 0));
     say(line);
   }
-  int game_over_phase = field_or(sk, "CycleGameOver", 0);
-  int finish_phase = field_or(finish, "process", 0);
+  int game_over_phase = value_or(f.cycle_game_over, 0);
+  int finish_phase = value_or(f.finish_process, 0);
   if (game_over_phase >= 1) res_.game_over = true;
   if (finish_phase >= 1) res_.finished = true;
   if (game_over_phase == 2) return true;
-  return finish_phase == 3 && field_or(stars, "PuskProcess", 1) == 0;
+  return finish_phase == 3 && value_or(f.pusk_process, 1) == 0;
 }
 
 AutoplayResult AutoPlayer::result() {
@@ -343,14 +413,7 @@ AutoplayResult AutoPlayer::result() {
     res.star_hits = field_or(cam_obj->get("Stars"), "Hits", 0);
     if (res.finished) res.stars = res.star_hits;
   }
-  char line[200];
-  std::snprintf(line, sizeof line,
-                "result %s distance=%d stars=%d time=%.1f presses=%d tap_boxes=%d",
-                res.finished    ? "finished"
-                : res.game_over ? "game_over"
-                                : "unfinished",
-                res.distance, res.finished ? res.stars : 0, res.time, res.presses, res.tap_boxes);
-  say(line);
+  say("result " + outcome_text(res));
   return res;
 }
 
@@ -372,10 +435,10 @@ bool is_under(const Object* o, const Object* root) {
 // Queues a press at the centre of `o`'s rectangle and runs one frame.
 void press_ui(World& world, Object& o, const AutoplayOptions& opts) {
   const RectTransform* r = o.get<RectTransform>();
-  Input& in = world.input();
+  const Input& in = world.input();
   RectTransform::Rect s = r->screen_rect(in.screen_width(), in.screen_height());
-  in.queue_press({s.x + s.w / 2, s.y + s.h / 2});
-  world.frame(opts.frame_dt);
+  queue_press(world, opts, {s.x + s.w / 2, s.y + s.h / 2});
+  run_frame(world, opts);
 }
 
 }  // namespace
@@ -395,9 +458,9 @@ std::string enter_from_menu(World& world, std::string& level, const AutoplayOpti
     else
       buttons.push_back(b);
   }
-  world.frame(opts.frame_dt);  // start-up
+  run_frame(world, opts);  // start-up
   for (int i = 0; i < 120 && painter && field_or(painter, "SyclesOpen", false); ++i)
-    world.frame(opts.frame_dt);
+    run_frame(world, opts);
 
   int progress = world.prefs().get_int("AssembleL");
   BaseOpen* target = nullptr;
@@ -434,22 +497,21 @@ std::string enter_from_menu(World& world, std::string& level, const AutoplayOpti
       for (int i = 0; i < 300; ++i) {
         Image* gate = forward->PontWay.get();
         if (gate && gate->alpha() > 0.9f && field_or(forward, "NoLooper", false)) break;
-        world.frame(opts.frame_dt);
+        run_frame(world, opts);
       }
       say("menu: page " + std::to_string(central->AssembleInt + 1) + " -> next");
       press_ui(world, forward->object(), opts);
-      for (int i = 0; i < 300 && !field_or(forward, "NoLooper", false); ++i)
-        world.frame(opts.frame_dt);
+      for (int i = 0; i < 300 && !field_or(forward, "NoLooper", false); ++i) run_frame(world, opts);
     }
     if (page >= 0 && central->AssembleInt != page)
       return "the menu did not page to level '" + level + "'";
     // Let the arriving page finish its slide.
-    for (int i = 0; i < 30; ++i) world.frame(opts.frame_dt);
+    for (int i = 0; i < 30; ++i) run_frame(world, opts);
   }
 
   say("menu: press " + level);
   press_ui(world, target->object(), opts);
-  for (int i = 0; i < 600 && world.scene_name() == menu; ++i) world.frame(opts.frame_dt);
+  for (int i = 0; i < 600 && world.scene_name() == menu; ++i) run_frame(world, opts);
   if (world.scene_name() != level)
     return "pressing level '" + level + "' in the menu did not load it";
   say("menu: loaded " + level + " at t=" + std::to_string(world.game_time()).substr(0, 5));
@@ -464,7 +526,7 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
   for (double frames = 0; !done && world.game_time() < opts.max_time && frames < max_frames;
        ++frames) {
     player.before_frame();
-    world.frame(opts.frame_dt);
+    run_frame(world, opts);
     done = player.after_frame();
   }
   return player.result();
@@ -490,7 +552,8 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
                                 {"--no-shoot"},
                                 {"--max-time", true},
                                 {"--skill", true},
-                                {"--from-menu"}});
+                                {"--from-menu"},
+                                {"--write-script", true}});
   if (!e.empty()) return e;
   if (const std::string* v = r.value("--content")) {
     if (v->empty()) return "--content needs a directory";
@@ -506,39 +569,73 @@ std::string parse_autoplay_options(const std::vector<std::string>& args, Autopla
     if (e = parse_seconds("--max-time", *v, kMaxAutoplayTime, out.max_time); !e.empty()) return e;
   if (const std::string* v = r.value("--skill"))
     if (e = parse_fraction("--skill", *v, out.skill); !e.empty()) return e;
+  if (const std::string* v = r.value("--write-script")) {
+    if (v->empty()) return "--write-script needs a file path";
+    // The human-like player draws from the world's random source between frames, which a
+    // replay of its presses does not: the game's own draws would differ.
+    if (out.skill >= 0) return "--write-script records the perfect player only, not --skill";
+    out.write_script = *v;
+  }
   out.shoot = !r.has("--no-shoot");
   out.from_menu = r.has("--from-menu");
   if (out.from_menu && r.positional().empty()) out.level.clear();  // the highest open level
   return read_scene_argument(r.positional(), "autoplay", out.level);
 }
 
-int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err) {
+std::string start_autoplay(World& world, Content& content, const AutoplayOptions& opts,
+                           std::string& label, std::FILE* out, std::FILE* err) {
+  attach_content(world, content);
+  setup_ads(world, content, {}, err);
+  world.random().reseed(opts.seed);
+  if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
+  std::string e = load_start_scene(world, content, opts.from_menu ? kMenuScene : opts.level, label);
+  if (!e.empty()) return e;
+  if (opts.from_menu) {
+    std::string level = opts.level;
+    e = enter_from_menu(world, level, opts, out);
+    if (!e.empty()) return "autoplay: " + e;
+  }
+  return {};
+}
+
+int run_autoplay(const AutoplayOptions& given, std::FILE* out, std::FILE* err) {
+  AutoplayOptions opts = given;
+  ScriptRecorder recorder;
+  std::ofstream script;
+  if (!opts.write_script.empty()) {
+    // Opened first, so that a path that cannot be written fails before the run, not after.
+    script.open(opts.write_script, std::ios::binary | std::ios::trunc);
+    if (!script) {
+      std::fprintf(err, "tapflight: autoplay: cannot write %s\n",
+                   printable_text(opts.write_script).c_str());
+      return kExitContent;
+    }
+    opts.recorder = &recorder;
+  }
   Content content(opts.content_dir, all_types());
   if (!content.index_error().empty()) {
     std::fprintf(err, "%s\n", content.index_error().c_str());
     return kExitContent;
   }
   World world;
-  attach_content(world, content);
-  setup_ads(world, content, {}, err);
-  world.random().reseed(opts.seed);
-  if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   std::string label;
-  std::string e = load_start_scene(world, content, opts.from_menu ? kMenuScene : opts.level, label);
-  if (!e.empty()) {
+  if (std::string e = start_autoplay(world, content, opts, label, out, err); !e.empty()) {
     std::fprintf(err, "tapflight: %s\n", printable_text(e).c_str());
     return kExitContent;
   }
-  if (opts.from_menu) {
-    std::string level = opts.level;
-    e = enter_from_menu(world, level, opts, out);
-    if (!e.empty()) {
-      std::fprintf(err, "tapflight: autoplay: %s\n", e.c_str());
+  const AutoplayResult res = autoplay_world(world, opts, out);
+  world.prefs().commit();
+  if (script.is_open()) {
+    const std::string& scene = label;  // where the replay starts: the level, or the menu
+    script << recorder.text("autoplay of " + scene + ", seed " + std::to_string(opts.seed) + ": " +
+                            outcome_text(res) + ". Replay: tapflight sim " + scene + " --seed " +
+                            std::to_string(opts.seed) + " --script FILE");
+    if (!script.flush()) {
+      std::fprintf(err, "tapflight: autoplay: cannot write %s\n",
+                   printable_text(opts.write_script).c_str());
       return kExitContent;
     }
   }
-  autoplay_world(world, opts, out);
-  world.prefs().commit();
   if (out) {
     std::fprintf(out, "prefs");
     for (auto& [k, v] : world.prefs().entries()) std::fprintf(out, " %s=%d", k.c_str(), v);

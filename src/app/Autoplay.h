@@ -24,15 +24,18 @@
 
 #include "app/Options.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace tf {
 class Camera;
 class Component;
-class Object;
+class Content;
 class World;
 }  // namespace tf
 
 namespace tf::app {
+
+class ScriptRecorder;
 
 // Longest --max-time, seconds of game time (a day).
 constexpr double kMaxAutoplayTime = 86400;
@@ -47,7 +50,11 @@ struct AutoplayOptions {
   double max_time = 240;         // give up after this much game time
   bool shoot = true;             // false: never press (a run without throws)
   double skill = -1;             // 0..1: the human-like player of that skill; < 0: perfect
-  bool from_menu = false;  // start in the menu and enter the level through its button
+  bool from_menu = false;        // start in the menu and enter the level through its button
+  // Where every pointer move, press and frame of the run goes as a runner script (none when
+  // null); write_script is the file run_autoplay() writes it to (none when empty).
+  ScriptRecorder* recorder = nullptr;
+  std::string write_script;
 };
 
 // How a human-like player of skill S plays; PlayerModel::of(S) gives the figures.
@@ -93,15 +100,38 @@ class AutoPlayer {
   bool press_tap_box(const Camera& cam, float w, float h);
 
   // What the autoplayer looks at every frame, found again only when the world's
-  // structure_version() has moved (or the camera object was renamed).
+  // structure_version() has moved (or the camera object was renamed): objects by pointer and
+  // the fields it reads as pointers into their components, so that a frame does no look-up by
+  // name. A null field pointer reads as the field's fallback.
   struct Found {
     uint64_t version = ~uint64_t{0};
-    Object* camera = nullptr;       // "Main Camera"
-    Component* system_killing = nullptr;  // on the camera
-    Component* stars = nullptr;           // on the camera
-    Component* shooting = nullptr;  // the last object's with one
-    Component* finish = nullptr;    // the last object's with one
-    std::vector<std::pair<Object*, Component*>> lessons;  // objects with Lessons, creation order
+    Object* camera = nullptr;  // "Main Camera"
+    Camera* camera_view = nullptr;
+    // SystemKilling on the camera.
+    const int32_t* result = nullptr;           // Result
+    const float* reserve = nullptr;            // ReserveFloat
+    const int32_t* cycle_game_over = nullptr;  // CycleGameOver
+    // Stars on the camera.
+    const int32_t* hits = nullptr;          // Hits
+    const int32_t* pusk_process = nullptr;  // PuskProcess
+    // The last object's Shooting, and its ball template's launch speed and drag.
+    bool has_shooting = false;
+    const bool* can_shot = nullptr;
+    const ObjRef* shot_pos = nullptr;
+    float ball_speed = 30, ball_drag = 0;
+    const int32_t* finish_process = nullptr;  // the last object's Finish
+    // Candidate targets in creation order: hazards (tag "Badly"), glass targets (tag "TapIn",
+    // with their first MeshRenderer, whole while it is enabled), crates that break on a press
+    // (with their break flags), objects with Lessons (with its TapBox flag).
+    std::vector<Object*> hazards;
+    std::vector<std::pair<Object*, const Component*>> glass;
+    struct Crate {
+      Object* object;
+      const bool* on_press;  // ExplosionNoCollider
+      const bool* whole;     // LoopNon
+    };
+    std::vector<Crate> crates;
+    std::vector<std::pair<Object*, const bool*>> lessons;
   };
   const Found& found();
   World& world_;
@@ -142,6 +172,13 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
 // What `play` falls back to without a window: the scene played by itself; the menu becomes the
 // highest open level entered from the menu.
 AutoplayOptions autoplay_for(const PlayOptions& play);
+
+// Sets `world` up as `tapflight autoplay` does (content, advertising client, seed,
+// preferences), loads the starting scene (the level, or the menu: with `from_menu` it also gets
+// to the level through its button) and names it in `label` for dumps. Returns an error text,
+// empty on success.
+std::string start_autoplay(World& world, Content& content, const AutoplayOptions& opts,
+                           std::string& label, std::FILE* out, std::FILE* err);
 
 std::string parse_autoplay_options(const std::vector<std::string>& args, AutoplayOptions& out);
 int run_autoplay(const AutoplayOptions& opts, std::FILE* out, std::FILE* err);

@@ -182,7 +182,9 @@ commands:
                        --max-time SECONDS, --from-menu: start in the menu and enter
                        LEVEL through its button; without LEVEL the highest open one;
                        --skill S: a human-like player of skill 0..1 who reacts late,
-                       aims off and misses taps; without it the player is perfect)
+                       aims off and misses taps; without it the player is perfect;
+                       --write-script FILE: the run's presses and frames as a sim script
+                       that replays it)
   balance              play every level over many seeds with several players and print
                        finish rate, median stars and median distance per level and
                        player (options: --seeds N (20), --players LIST

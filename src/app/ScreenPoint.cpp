@@ -14,12 +14,7 @@ bool screen_point_of(World& w, const Object& o, Vec2& out, std::string& why) {
     out = {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f};
     return true;
   }
-  const Camera* cam = nullptr;
-  for (Camera* c : w.find_components<Camera>())
-    if (c->is_live()) {
-      cam = c;
-      break;
-    }
+  const Camera* cam = w.find_live_component<Camera>();
   if (!cam) {
     why = "no live camera to press '" + o.path() + "' through";
     return false;

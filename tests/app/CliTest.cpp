@@ -57,6 +57,8 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
       {{"autoplay", "--max-time", "0"}, "--max-time needs a number of seconds"},
       {{"autoplay", "--no-shoot=1"}, "option --no-shoot takes no value"},
       {{"autoplay", "Level1", "Level2"}, "unexpected argument 'Level2'"},
+      {{"autoplay", "--skill", "0.5", "--write-script", "a.json"},
+       "--write-script records the perfect player only"},
       {{"play", "-"}, "unknown option '-'"},
       {{"play", "--frames", "-5"}, "--frames needs an integer from 0"},
       {{"play", "--vsync", "--no-vsync"}, "either --vsync or --no-vsync"},

@@ -66,6 +66,12 @@ Component& Object::attach(std::unique_ptr<Component> c, std::type_index type) {
   return ref;
 }
 
+void Object::set_tag(std::string t) {
+  if (t == tag_) return;
+  tag_ = std::move(t);
+  ++world_->structure_version_;
+}
+
 Component* Object::get(const std::string& type_name) const {
   for (auto& c : components_)
     if (type_name == c->type_name()) return c.get();

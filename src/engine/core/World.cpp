@@ -49,6 +49,8 @@ World::~World() {
   }
   routines_.clear();
   components_.clear();
+  fixed_updaters_.clear();
+  updaters_.clear();
   objects_.clear();
 }
 
@@ -176,6 +178,8 @@ void World::register_component(Component& c, std::type_index type) {
     }
   }
   components_.push_back(&c);
+  if (c.has_fixed_update_) fixed_updaters_.push_back(&c);
+  if (c.has_update_) updaters_.push_back(&c);
   ++structure_version_;
 }
 
@@ -290,9 +294,10 @@ void World::remove_destroyed() {
                                    return r->dead || r->owner->object_->destroying_;
                                  }),
                   routines_.end());
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return c->object_->destroying_; }),
-                    components_.end());
+  for (std::vector<Component*>* list : {&components_, &fixed_updaters_, &updaters_})
+    list->erase(std::remove_if(list->begin(), list->end(),
+                               [](Component* c) { return c->object_->destroying_; }),
+                list->end());
   pending_wakeups_.erase(std::remove_if(pending_wakeups_.begin(), pending_wakeups_.end(),
                                         [](Component* c) { return c->object_->destroying_; }),
                          pending_wakeups_.end());
@@ -424,9 +429,9 @@ void World::run_physics(int64_t delta_ns) {
     }
     accumulator_ns_ -= fixed_step_ns_;
     ++steps_;
-    std::size_t n = components_.size();
+    std::size_t n = fixed_updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = fixed_updaters_[i];
       if (c->live_ && c->started_) guarded(c, "fixed_update", [&] { c->fixed_update(); });
     }
     for (std::size_t i = 0; i < steppers_.size(); ++i) steppers_[i]->fixed_step(fixed_step());
@@ -541,9 +546,9 @@ void World::frame(double real_dt) {
   run_starts();
   run_physics(delta);
   dispatch_presses();
-  std::size_t n = components_.size();
+  std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (c->live_ && c->started_) guarded(c, "update", [&] { c->update(); });
   }
   run_routines();

@@ -1358,12 +1358,7 @@ const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; 
 void PhysicsWorld::set_settings(const PhysicsSettings& s) { impl_->set_settings(s); }
 
 Object* scene_press_target(World& world, Vec2 p) {
-  Camera* cam = nullptr;
-  for (Camera* c : world.find_components<Camera>())
-    if (c->is_live()) {
-      cam = c;
-      break;
-    }
+  Camera* cam = world.find_live_component<Camera>();
   if (!cam) return nullptr;
   const Input& in = world.input();
   Ray ray = cam->screen_point_to_ray(p, in.screen_width(), in.screen_height());

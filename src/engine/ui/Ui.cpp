@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
@@ -126,11 +127,34 @@ void Button::on_press() {
     throw ContentError("Button: " + component + " has no bindable operation '" + operation + "'");
 }
 
+namespace {
+
+// Every Canvas of a world with its object, in creation order, found again only when the
+// world's structure version moves (a canvas can only come or go with it).
+struct CanvasList {
+  uint64_t version = ~uint64_t{0};
+  std::vector<std::pair<const Canvas*, Object*>> all;
+};
+
+}  // namespace
+
 std::vector<RectTransform*> ui_draw_order(World& world) {
+  CanvasList& list = world.shared<CanvasList>();
+  if (list.version != world.structure_version()) {
+    list.all.clear();
+    // Canvas is final: its exact type is a cheaper test than a dynamic_cast.
+    for (Object* o : world.objects())
+      for (const auto& c : o->components())
+        if (typeid(*c) == typeid(Canvas)) {
+          list.all.push_back({static_cast<const Canvas*>(c.get()), o});
+          break;
+        }
+    list.version = world.structure_version();
+  }
+  // Roots of the UI: canvases not under another one (parents may change at any time).
   std::vector<std::pair<const Canvas*, Object*>> canvases;
-  for (Object* o : world.objects())
-    if (const Canvas* c = o->get<Canvas>())
-      if (!o->parent() || !canvas_of(*o->parent())) canvases.push_back({c, o});
+  for (auto& [c, o] : list.all)
+    if (!o->parent() || !canvas_of(*o->parent())) canvases.push_back({c, o});
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto& a, auto& b) { return a.first->sort_order < b.first->sort_order; });
   std::vector<RectTransform*> out;

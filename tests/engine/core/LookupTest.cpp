@@ -92,6 +92,7 @@ TEST(StructureVersion, MovesWithEveryChangeToWhatExistsAndOnlyThen) {
       {"child created", [](World& w, Object& o) { w.create_object("Kid", &o); }},
       {"component added", [](World&, Object& o) { o.add<Recorder>(); }},
       {"object destroyed", [](World& w, Object& o) { w.destroy(o); }},
+      {"tag changed", [](World&, Object& o) { o.set_tag("Badly"); }},
       {"scene cleared", [](World& w, Object&) { w.replace_scene("Next", [] {}); }},
   };
   for (const Change& c : changes) {

@@ -181,6 +181,27 @@ TEST(UiPress, TopmostTargetUnderThePointerBubblesToATaker) {
   t.obj("Canvas").set_active(false);
   EXPECT_EQ(ui_press_target(t.world, {10, 900}), nullptr);
   EXPECT_EQ(ui_press_target(t.world, {10, 10}), &t.obj("Corner"));
+
+  // Canvases made, moved under another canvas and destroyed after the first look-ups count
+  // from then on.
+  Object& late = t.world.create_object("Late");
+  late.add<Canvas>().sort_order = 100;
+  Object& cover = t.world.create_object("Cover", &late);
+  RectTransform& r = cover.add<RectTransform>();
+  r.anchor_min = {0, 0};
+  r.anchor_max = {1, 1};
+  r.size = {0, 0};
+  cover.add<Image>();
+  EXPECT_EQ(ui_press_target(t.world, {10, 10}), &cover);
+  // Under the lower canvas it draws in that canvas's turn, beneath Corner.
+  t.obj("Canvas").set_active(true);
+  late.set_parent(&t.obj("Canvas"));
+  EXPECT_EQ(ui_press_target(t.world, {10, 10}), &t.obj("Corner"));
+  late.set_parent(nullptr);
+  EXPECT_EQ(ui_press_target(t.world, {10, 10}), &cover);
+  t.world.destroy(late);
+  t.world.run_frames(1, 0);
+  EXPECT_EQ(ui_press_target(t.world, {10, 10}), &t.obj("Corner"));
 }
 
 TEST(UiPress, InputPhaseMarksOverUiAndDeliversToTheTarget) {
@@ -321,8 +342,8 @@ TEST(UiCanvasGroup, ChildrenTakeTheGroupsAlphaClampedAndNested) {
   struct Case {
     float table_alpha, play, deep;
   };
-  for (const Case& c : {Case{0, 0, 0}, Case{0.4f, 0.4f, 0.2f}, Case{1.1f, 1, 0.5f},
-                        Case{-0.1f, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{0.4f, 0.4f, 0.2f}, Case{1.1f, 1, 0.5f}, Case{-0.1f, 0, 0}}) {
     SCOPED_TRACE(c.table_alpha);
     table_img.set_alpha(c.table_alpha);
     EXPECT_FLOAT_EQ(ui_group_alpha(play), c.play);

@@ -335,7 +335,7 @@ class Registry : public ComponentTypes {
     auto info = std::make_unique<TypeInfo>();
     info->name = T::kTypeName;
     info->type = std::type_index(typeid(T));
-    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->create = [] { return std::unique_ptr<Component>(Component::make<T>()); };
     TypeBuilder<T> b(*info);
     T::reflect(b);
     return put(std::move(info));

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Routine.h"
 
@@ -62,6 +64,17 @@ class Component {
   // Whether presses on this component's UI element are taken (stop the ray into the scene).
   virtual bool takes_presses() const { return false; }
 
+  // A fresh T that knows which of fixed_update() and update() its type declares, so that the
+  // frame loop calls only those (Object::add and the registry build components this way; one
+  // built otherwise is called for both).
+  template <class T>
+  static std::unique_ptr<T> make() {
+    auto c = std::make_unique<T>();
+    c->has_fixed_update_ = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+    c->has_update_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    return c;
+  }
+
   // Starts the timed routine `name` owned by this component; its first steps run at once.
   void start_routine(const char* name, const Routine& routine);
   void stop_routines();
@@ -80,6 +93,8 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;
+  bool has_fixed_update_ = true;  // the type declares fixed_update()
+  bool has_update_ = true;        // the type declares update()
 };
 
 }  // namespace tf

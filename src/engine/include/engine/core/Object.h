@@ -37,7 +37,8 @@ class Object {
   const std::string& name() const { return name_; }
   void set_name(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string t) { tag_ = std::move(t); }
+  // A new tag moves the world's structure_version(): lookups by tag are cached under it.
+  void set_tag(std::string t);
   bool compare_tag(const char* t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void set_layer(int l) { layer_ = l; }
@@ -87,7 +88,7 @@ class Object {
   Component* get(const std::string& type_name) const;
   template <class T>
   T& add() {
-    auto c = std::make_unique<T>();
+    auto c = Component::make<T>();
     T& ref = *c;
     attach(std::move(c), std::type_index(typeid(T)));
     return ref;

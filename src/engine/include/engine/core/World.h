@@ -127,11 +127,22 @@ class World {
           if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
+  // The first live T (enabled, on an active object; objects in creation order, components in
+  // attach order), or null. Stops at the first: the scene's camera is found without a walk
+  // over every component.
+  template <class T>
+  T* find_live_component() const {
+    for (auto& o : objects_)
+      if (!o->destroying_ && o->active_in_hierarchy_)
+        for (auto& c : o->components_)
+          if (auto* t = dynamic_cast<T*>(c.get()); t && t->is_live()) return t;
+    return nullptr;
+  }
   Object* resolve(ObjectHandle h) const;
-  // Moves on whenever an object is created or starts being destroyed and whenever a component
-  // is added: while it stays the same, the objects and components a lookup finds stay the same
-  // (names and tags aside, which game code may set at any time). Lookups run every frame cache
-  // their results under it.
+  // Moves on whenever an object is created, starts being destroyed or changes its tag and
+  // whenever a component is added: while it stays the same, the objects and components a lookup
+  // finds stay the same (names aside, which game code may set at any time). Lookups run every
+  // frame cache their results under it.
   uint64_t structure_version() const { return structure_version_; }
   // Objects in creation order (roots and children alike).
   std::vector<Object*> objects() const;
@@ -308,6 +319,10 @@ class World {
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;
   std::vector<Component*> components_;  // creation order
+  // The components whose types declare fixed_update() / update(), creation order: the loops
+  // of phases 2 and 4.
+  std::vector<Component*> fixed_updaters_;
+  std::vector<Component*> updaters_;
   uint64_t next_order_ = 1;
   uint64_t structure_version_ = 0;
   bool any_destroying_ = false;

@@ -17,7 +17,7 @@ template <class T>
 class TypeBuilder;
 
 // Root of a UI tree. Its rectangle is the whole screen, measured in reference units.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   static constexpr const char* kTypeName = "Canvas";
   static void reflect(TypeBuilder<Canvas>& b);
