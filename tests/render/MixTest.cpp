@@ -1,9 +1,11 @@
 // The one-shot gate and the offline mixdown: a burst of a run's sounds, at the volumes the
 // game's content gives them, never clips and keeps the breaks and hits above the music and
-// the clacks. The burst is also written to mix_burst.wav under the test output directory.
+// the clacks. The burst is also written to mix_burst.wav under the test output directory. The
+// music pieces loop without a click, at the level of a bed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -107,13 +109,22 @@ TEST(Mix, BurstNeverClipsAndTheRewardLeadsTheMusicAndTheClacks) {
                        thrown = game_clip("throw.wav"), hazard = game_clip("hazard_hit.wav");
   const audio::PcmClip breaks[] = {game_clip("glass_break_1.wav"), game_clip("glass_break_2.wav")};
 
-  // The loudest of the game's music pieces.
+  // The loudest stretch (4 s windows) of any of the game's music pieces: a piece's sections
+  // differ in level, and the reward must lead its loudest one.
   float music_db = -200;
-  for (const char* piece : {"music_loop.wav", "music_station.wav"}) {
+  for (const char* piece : {"music_menu.wav", "music_loop.wav", "music_station.wav"}) {
     const audio::PcmClip m = game_clip(piece);
+    ASSERT_GT(m.frames(), 0u) << piece;
     audio::Mixdown alone;
     alone.play(m, music_vol, 0, 1, "music", true);
-    music_db = std::max(music_db, audio::to_db(audio::rms_of(alone.render(16, false))));
+    const std::vector<float> whole =
+        alone.render(static_cast<double>(m.frames()) / m.sample_rate, false);
+    const std::size_t window = 2 * 4 * static_cast<std::size_t>(m.sample_rate);
+    for (std::size_t at = 0; at + window <= whole.size(); at += window / 2) {
+      const std::vector<float> part(whole.begin() + static_cast<std::ptrdiff_t>(at),
+                                    whole.begin() + static_cast<std::ptrdiff_t>(at + window));
+      music_db = std::max(music_db, audio::to_db(audio::rms_of(part)));
+    }
   }
   for (const audio::PcmClip& b : breaks) {
     const float reward = heard_db(b, glass_vol);
@@ -146,6 +157,26 @@ TEST(Mix, BurstNeverClipsAndTheRewardLeadsTheMusicAndTheClacks) {
   const std::vector<float> out = mix.render(6);
   EXPECT_LE(audio::peak_of(out), audio::Mixdown::kCeiling);
   write_wav(test::output_path("mix_burst.wav"), out, 44100);
+}
+
+// Every music piece loops: played over and over, the jump from its last sample to its first
+// is no bigger than the steps inside the piece (no click at the loop point), and it sits at
+// the level of a bed under the effects (about -21 dB RMS, peaks near -10 dBFS).
+TEST(Music, EveryPieceLoopsWithoutAClickAtTheLevelOfABed) {
+  for (const char* piece : {"music_menu.wav", "music_loop.wav", "music_station.wav"}) {
+    SCOPED_TRACE(piece);
+    const audio::PcmClip m = game_clip(piece);
+    ASSERT_GT(m.frames(), static_cast<std::size_t>(m.sample_rate) * 15) << "a piece, not a jingle";
+    std::vector<float> s(m.frames());
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = audio::clip_sample(m, i, 0);
+    std::vector<float> steps(s.size() - 1);
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) steps[i] = std::fabs(s[i + 1] - s[i]);
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+    const float usual = steps[steps.size() * 999 / 1000];  // 99.9th percentile
+    EXPECT_LE(std::fabs(s.front() - s.back()), usual);
+    EXPECT_NEAR(audio::to_db(audio::rms_of(s)), -20.75f, 0.75f);
+    EXPECT_LE(audio::to_db(audio::peak_of(s)), -9.5f);
+  }
 }
 
 }  // namespace

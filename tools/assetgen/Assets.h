@@ -33,7 +33,8 @@ class Sink {
 void make_sprites(Sink& out, const Font& bold);
 // Every sound effect under sounds/.
 void make_sounds(Sink& out);
-// The music: sounds/music_loop.wav and sounds/music_station.wav, seamless loops.
+// The music: sounds/music_menu.wav, sounds/music_loop.wav (the works) and
+// sounds/music_station.wav, seamless loops.
 void make_music(Sink& out);
 
 }  // namespace tf::assetgen

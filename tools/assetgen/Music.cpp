@@ -1,7 +1,9 @@
-// The music loops, one per level group: 8 bars each with drums, bass, an arpeggio, a pad and a
-// lead hook. The works (sounds/music_loop.wav): 120 bpm (16 s) over Am - F - C - G. The station
-// (sounds/music_station.wav): 104 bpm (about 18.5 s) over Dm - Bb - Gm - A, a darker arpeggio
-// and a slower hook.
+// The music, one piece per level group and one for the menu, each a loop of several sections
+// (drums, bass, an arpeggio, a pad and a lead hook in changing arrangements), long enough that
+// a level's minute or so does not hear the same bars over and over:
+//   sounds/music_menu.wav     the menu, 100 bpm, 8 bars (19.2 s)
+//   sounds/music_loop.wav     the works (Tutorial, Level1-4), 120 bpm, 20 bars (40 s)
+//   sounds/music_station.wav  the station (Level5-8), 104 bpm, 20 bars (about 46 s)
 //
 // The loop is seamless by construction: every voice is rendered once into a buffer one loop
 // long plus a tail, and the tail is folded back onto the start, so the buffer is exactly the
@@ -17,7 +19,6 @@ namespace tf::assetgen {
 
 namespace {
 
-constexpr int kBars = 8;
 constexpr double kTail = 9.0;  // longest ring-out of any note (the crash), seconds
 
 template <class F>
@@ -149,58 +150,167 @@ struct Chord {
 };
 
 struct Note {
-  int start, length;  // eighths from the loop's start
+  int start, length;  // eighths from the section's start
   double pitch;
 };
 
-// One loop: its tempo, harmony (a chord every two bars), arpeggio and hook.
+// A stretch of the piece with one arrangement: which voices play, over which chords.
+struct Section {
+  std::vector<int> chords;  // index into the piece's chords, one per bar
+  int drums;                // 0 none, 1 light (kick on 1 and 3, closed hats), 2 the full groove
+  bool bass;
+  double arp_cutoff;  // Hz; 0: no arpeggio
+  bool pad;
+  std::vector<Note> hook;  // the lead
+  bool fill = false;       // a snare build over the section's last bar
+  bool crash = false;      // a crash on its first beat
+  int bars() const { return static_cast<int>(chords.size()); }
+};
+
+// One piece: its tempo, harmony and sections, played in order and looped as a whole.
 struct Piece {
   const char* path;
   double beat;  // seconds
-  Chord chords[4];
+  std::vector<Chord> chords;
   int arp_pattern[8];  // chord tone per sixteenth
-  double arp_cutoff;   // Hz
-  std::vector<Note> hook;
+  std::vector<Section> sections;
   double step() const { return beat / 4; }
-  double loop() const { return kBars * 4 * beat; }
+  int bars() const {
+    int n = 0;
+    for (const Section& s : sections) n += s.bars();
+    return n;
+  }
+  double loop() const { return bars() * 4 * beat; }
 };
 
+// The works: 120 bpm, 20 bars (40 s). An intro over the turnaround, the hook over
+// Am - F - C - G, then a second theme over F - G - Am - Em - F - G - Am - Am that climbs
+// back into the intro.
 const Piece kWorks = {
     "sounds/music_loop.wav",
-    0.5,  // 120 bpm
+    0.5,
     {
-        {45, {69, 72, 76, 81}, {57, 60, 64}},  // Am
-        {41, {65, 69, 72, 77}, {57, 60, 65}},  // F
-        {48, {67, 72, 76, 79}, {55, 60, 64}},  // C
-        {43, {67, 71, 74, 79}, {55, 59, 62}},  // G
+        {45, {69, 72, 76, 81}, {57, 60, 64}},  // 0 Am
+        {41, {65, 69, 72, 77}, {57, 60, 65}},  // 1 F
+        {48, {67, 72, 76, 79}, {55, 60, 64}},  // 2 C
+        {43, {67, 71, 74, 79}, {55, 59, 62}},  // 3 G
+        {40, {64, 67, 71, 76}, {55, 59, 64}},  // 4 Em
     },
     {0, 1, 2, 3, 1, 2, 3, 2},
-    2800,
     {
-        {0, 2, 69},  {2, 1, 72},  {3, 2, 76},  {5, 1, 74},  {6, 2, 72},  {8, 2, 74},  {10, 3, 76},
-        {16, 2, 77}, {18, 1, 76}, {19, 2, 72}, {21, 1, 69}, {22, 2, 72}, {24, 1, 72}, {25, 1, 74},
-        {26, 2, 72}, {28, 4, 69}, {32, 2, 67}, {34, 1, 72}, {35, 2, 76}, {37, 1, 79}, {38, 2, 76},
-        {40, 2, 74}, {42, 2, 76}, {44, 4, 72}, {48, 2, 71}, {50, 1, 74}, {51, 2, 79}, {53, 1, 77},
-        {54, 2, 76}, {56, 3, 74}, {59, 1, 71}, {60, 2, 74}, {62, 2, 76},
+        {{0, 1, 2, 3}, 1, true, 2000, true, {}, false, true},
+        {{0, 0, 1, 1, 2, 2, 3, 3},
+         2,
+         true,
+         2800,
+         true,
+         {
+             {0, 2, 69},  {2, 1, 72},  {3, 2, 76},  {5, 1, 74},  {6, 2, 72},  {8, 2, 74},
+             {10, 3, 76}, {16, 2, 77}, {18, 1, 76}, {19, 2, 72}, {21, 1, 69}, {22, 2, 72},
+             {24, 1, 72}, {25, 1, 74}, {26, 2, 72}, {28, 4, 69}, {32, 2, 67}, {34, 1, 72},
+             {35, 2, 76}, {37, 1, 79}, {38, 2, 76}, {40, 2, 74}, {42, 2, 76}, {44, 4, 72},
+             {48, 2, 71}, {50, 1, 74}, {51, 2, 79}, {53, 1, 77}, {54, 2, 76}, {56, 3, 74},
+             {59, 1, 71}, {60, 2, 74}, {62, 2, 76},
+         },
+         false,
+         true},
+        {{1, 3, 0, 4, 1, 3, 0, 0},
+         2,
+         true,
+         3400,
+         true,
+         {
+             {0, 3, 81},  {3, 1, 79},  {4, 2, 77},  {6, 2, 76},  {8, 3, 79},  {11, 1, 77},
+             {12, 4, 74}, {16, 2, 76}, {18, 2, 72}, {20, 2, 76}, {22, 2, 81}, {24, 3, 79},
+             {27, 1, 76}, {28, 4, 71}, {32, 3, 81}, {35, 1, 79}, {36, 2, 77}, {38, 2, 81},
+             {40, 2, 83}, {42, 2, 79}, {44, 4, 74}, {48, 2, 76}, {50, 2, 72}, {52, 2, 69},
+             {54, 2, 72}, {56, 6, 76},
+         },
+         true},
     },
 };
 
+// The station: 104 bpm, 20 bars (about 46 s), darker: the hook over Dm - Bb - Gm - A, a second
+// theme over Bb - C - Dm - Dm - Gm - A - Dm - A.
 const Piece kStation = {
     "sounds/music_station.wav",
     60.0 / 104,
     {
-        {38, {62, 65, 69, 74}, {50, 53, 57}},  // Dm
-        {34, {62, 65, 70, 74}, {50, 53, 58}},  // Bb
-        {43, {62, 67, 70, 74}, {50, 55, 58}},  // Gm
-        {45, {61, 64, 69, 73}, {49, 52, 57}},  // A
+        {38, {62, 65, 69, 74}, {50, 53, 57}},  // 0 Dm
+        {34, {62, 65, 70, 74}, {50, 53, 58}},  // 1 Bb
+        {43, {62, 67, 70, 74}, {50, 55, 58}},  // 2 Gm
+        {45, {61, 64, 69, 73}, {49, 52, 57}},  // 3 A
+        {36, {64, 67, 72, 76}, {52, 55, 60}},  // 4 C
     },
     {0, 2, 1, 3, 2, 0, 3, 1},
-    1900,
     {
-        {0, 3, 74},  {3, 1, 72},  {4, 4, 69},  {8, 2, 70},  {10, 2, 69}, {12, 4, 65},
-        {16, 3, 74}, {19, 1, 72}, {20, 4, 70}, {24, 2, 74}, {26, 2, 77}, {28, 4, 74},
-        {32, 3, 70}, {35, 1, 69}, {36, 4, 67}, {40, 2, 70}, {42, 2, 74}, {44, 4, 79},
-        {48, 3, 76}, {51, 1, 74}, {52, 4, 73}, {56, 2, 69}, {58, 2, 73}, {60, 4, 76},
+        {{0, 1, 2, 3}, 1, true, 1500, true, {}, false, true},
+        {{0, 0, 1, 1, 2, 2, 3, 3},
+         2,
+         true,
+         1900,
+         true,
+         {
+             {0, 3, 74},  {3, 1, 72},  {4, 4, 69},  {8, 2, 70},  {10, 2, 69}, {12, 4, 65},
+             {16, 3, 74}, {19, 1, 72}, {20, 4, 70}, {24, 2, 74}, {26, 2, 77}, {28, 4, 74},
+             {32, 3, 70}, {35, 1, 69}, {36, 4, 67}, {40, 2, 70}, {42, 2, 74}, {44, 4, 79},
+             {48, 3, 76}, {51, 1, 74}, {52, 4, 73}, {56, 2, 69}, {58, 2, 73}, {60, 4, 76},
+         },
+         false,
+         true},
+        {{1, 4, 0, 0, 2, 3, 0, 3},
+         2,
+         true,
+         2400,
+         true,
+         {
+             {0, 4, 77},  {4, 2, 74},  {6, 2, 70},  {8, 4, 76},  {12, 4, 72},
+             {16, 3, 74}, {19, 1, 77}, {20, 4, 81}, {24, 4, 77}, {28, 4, 74},
+             {32, 3, 74}, {35, 1, 72}, {36, 4, 70}, {40, 2, 73}, {42, 2, 76},
+             {44, 4, 81}, {48, 4, 77}, {52, 4, 74}, {56, 4, 73}, {60, 4, 69},
+         },
+         true},
+    },
+};
+
+// The menu: 100 bpm, 8 bars (19.2 s), calm and bright: a pad and arpeggio over
+// C - Am - F - G with light drums and a slow tune.
+const Piece kMenu = {
+    "sounds/music_menu.wav",
+    0.6,
+    {
+        {48, {67, 72, 76, 79}, {55, 60, 64}},  // 0 C
+        {45, {69, 72, 76, 81}, {57, 60, 64}},  // 1 Am
+        {41, {65, 69, 72, 77}, {57, 60, 65}},  // 2 F
+        {43, {67, 71, 74, 79}, {55, 59, 62}},  // 3 G
+    },
+    {0, 2, 1, 3, 0, 2, 1, 2},
+    {
+        {{0, 0, 1, 1, 2, 2, 3, 3},
+         1,
+         true,
+         2200,
+         true,
+         {
+             {0, 4, 76},
+             {4, 2, 79},
+             {6, 2, 77},
+             {8, 6, 76},
+             {16, 4, 72},
+             {20, 2, 76},
+             {22, 2, 74},
+             {24, 6, 72},
+             {32, 4, 69},
+             {36, 2, 72},
+             {38, 2, 77},
+             {40, 6, 76},
+             {48, 4, 74},
+             {52, 2, 71},
+             {54, 2, 74},
+             {56, 6, 79},
+         },
+         true,
+         true},
     },
 };
 
@@ -216,33 +326,49 @@ void render_piece(Sink& out, const Piece& pc) {
       lead_bus = bus(loop);
   const Buf k = kick(), s1 = snare(2), s2 = snare(3), ch = hat(4, 0.025), oh = hat(5, 0.16),
             cr = crash();
+  static const int kOctave[8] = {0, 0, 12, 0, 0, 12, 0, 12};  // bass eighths: octave jumps
 
-  for (int bar = 0; bar < kBars; ++bar) {
-    const Chord& c = pc.chords[bar / 2];
-    const double t0 = bar * 4 * beat;
-    for (int step = 0; step < 16; ++step) {
-      const double t = t0 + step * step_len;
-      if (step % 4 == 0) mix_into(drums, k, t, 1.0f);
-      if (step == 4 || step == 12) mix_into(drums, step == 4 ? s1 : s2, t, 0.7f);
-      if (bar == kBars - 1 && step >= 13) mix_into(drums, s1, t, 0.3f + 0.12f * (step - 13));
-      if (step % 4 == 2)
-        mix_into(drums, oh, t, 0.2f);
-      else
-        mix_into(drums, ch, t, step % 2 == 0 ? 0.22f : 0.12f);
-      // Arpeggio: sixteenths through the chord.
-      mix_into(arp_bus, arp(c.arp[pc.arp_pattern[step % 8]], pc.arp_cutoff), t,
-               step % 4 == 0 ? 1.0f : 0.75f);
+  int bar0 = 0;  // first bar of the section
+  for (const Section& sec : pc.sections) {
+    const double s0 = bar0 * 4 * beat;
+    if (sec.crash) mix_into(drums, cr, s0, 0.18f);
+    for (int bar = 0; bar < sec.bars(); ++bar) {
+      const Chord& c = pc.chords[sec.chords[bar]];
+      const double t0 = s0 + bar * 4 * beat;
+      const bool last = bar == sec.bars() - 1;
+      for (int step = 0; step < 16; ++step) {
+        const double t = t0 + step * step_len;
+        if (sec.drums == 2) {
+          if (step % 4 == 0) mix_into(drums, k, t, 1.0f);
+          if (step == 4 || step == 12) mix_into(drums, step == 4 ? s1 : s2, t, 0.7f);
+          if (step % 4 == 2)
+            mix_into(drums, oh, t, 0.2f);
+          else
+            mix_into(drums, ch, t, step % 2 == 0 ? 0.22f : 0.12f);
+        } else if (sec.drums == 1) {
+          if (step == 0 || step == 8) mix_into(drums, k, t, 1.0f);
+          if (step == 4 || step == 12) mix_into(drums, s2, t, 0.4f);
+          if (step % 2 == 0) mix_into(drums, ch, t, step % 4 == 0 ? 0.2f : 0.12f);
+        }
+        if (sec.fill && last && step >= 13) mix_into(drums, s1, t, 0.3f + 0.12f * (step - 13));
+        if (sec.arp_cutoff > 0)
+          mix_into(arp_bus, arp(c.arp[pc.arp_pattern[step % 8]], sec.arp_cutoff), t,
+                   step % 4 == 0 ? 1.0f : 0.75f);
+      }
+      if (sec.bass)
+        for (int e = 0; e < 8; ++e)
+          mix_into(bass_bus, bass(c.root + kOctave[e], beat / 2 * 0.85), t0 + e * beat / 2);
+      // Pad: one chord held for as many bars as the harmony stays on it.
+      if (sec.pad && (bar == 0 || sec.chords[bar - 1] != sec.chords[bar])) {
+        int run = 1;
+        while (bar + run < sec.bars() && sec.chords[bar + run] == sec.chords[bar]) ++run;
+        for (double n : c.pad) mix_into(pad_bus, pad(n, run * 4 * beat - 0.3), t0, 1.0f);
+      }
     }
-    // Bass: eighths, octave jumps.
-    static const int kOctave[8] = {0, 0, 12, 0, 0, 12, 0, 12};
-    for (int e = 0; e < 8; ++e)
-      mix_into(bass_bus, bass(c.root + kOctave[e], beat / 2 * 0.85), t0 + e * beat / 2);
-    if (bar % 2 == 0)
-      for (double n : c.pad) mix_into(pad_bus, pad(n, 8 * beat - 0.3), t0, 1.0f);
+    for (const Note& n : sec.hook)
+      mix_into(lead_bus, lead(n.pitch, n.length * beat / 2 * 0.9), s0 + n.start * beat / 2);
+    bar0 += sec.bars();
   }
-  mix_into(drums, cr, 0, 0.18f);
-  for (const Note& n : pc.hook)
-    mix_into(lead_bus, lead(n.pitch, n.length * beat / 2 * 0.9), n.start * beat / 2);
 
   const Buf d = fold(drums, loop), b = fold(bass_bus, loop), a = fold(arp_bus, loop),
             p = fold(pad_bus, loop), l = fold(lead_bus, loop);
@@ -270,7 +396,7 @@ void render_piece(Sink& out, const Piece& pc) {
   OnePole dc;
   mix = periodic(mix, [&](float v) { return dc.hp(v, 20); });
   normalize(mix, 1.0f);
-  soft_clip(mix, 1.2f);
+  soft_clip(mix, 1.35f);
   // A bed under the effects: peaks at -10 dBFS, about -21 dB RMS, so the breaks and hits lead.
   normalize(mix, 0.316f);
   out.wav(pc.path, mix);
@@ -279,6 +405,7 @@ void render_piece(Sink& out, const Piece& pc) {
 }  // namespace
 
 void make_music(Sink& out) {
+  render_piece(out, kMenu);
   render_piece(out, kWorks);
   render_piece(out, kStation);
 }

@@ -524,11 +524,13 @@ def scene(r):
         obj("Balls", id="balls"),
         obj("Recycle", tag="Recycle"),
         inst("templates/Marker.json", name="BestMarker", overrides={
-            "": {"components": {"RecordUse": {"FinishObj": "finish"}}}}),
+            "": {"components": {"RecordUse": {"FinishObj": "finish"}}},
+            "label": {"components": {"BestLabel": {"Cam": "cam"}}}}),
         finish(r),
     ] + rooms)
     objects = [
-        obj("Level", components=[comp("ControlAll", **GRAVITY[r.GRAVITY])]),
+        obj("Level", components=[comp("ControlAll", **GRAVITY[r.GRAVITY]),
+                                 comp("MusicPiece", Music="hud/music", clip=r.LOOK.music)]),
         camera(r),
         hud(r),
     ]

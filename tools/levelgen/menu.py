@@ -379,14 +379,18 @@ def camera(m):
     ])]
 
 
+MUSIC = S + "music_menu.wav"  # the menu's own piece
+
+
 def menu_music(m):
     """The menu music: silent at the start, faded in by the opening and out by a level tile. It
-    is the music keeper: it plays on into the levels and back (their own copies give way)."""
+    is the music keeper: it plays on into the levels and back (their own copies give way), and
+    each scene's MusicPiece puts that scene's piece on it ("MenuPiece" here)."""
     return [obj("MenuMusic", id=m.music, components=[
         comp("DontDestroyOnLoad"),
-        comp("SoundSource", clip=S + "music_loop.wav", volume=0, loop=True, play_on_awake=True,
-             music=True),
-        comp("Music")])]
+        comp("SoundSource", clip=MUSIC, volume=0, loop=True, play_on_awake=True, music=True),
+        comp("Music")]),
+        obj("MenuPiece", components=[comp("MusicPiece", Music=m.music, clip=MUSIC)])]
 
 
 # Scene objects outside the canvas, before it (a module may add its own, e.g. an object that

@@ -975,14 +975,22 @@ def finish_line():
 
 def marker():
     """The best-distance marker (RecordUse): placed at the stored best distance; its line
-    across the corridor shows 7 s after the start."""
+    across the corridor shows 7 s after the start, with the label "BEST <distance> m" between
+    its posts (BestLabel, on a canvas under the HUD; the level sets its camera "Cam")."""
     gold = [1, 0.82, 0.3]
-    return obj("BestMarker", components=[comp("RecordUse", Sprite="sprite")], children=[
+    return obj("BestMarker", id="marker", components=[comp("RecordUse", Sprite="sprite")], children=[
         obj("Sprite", id="sprite", active=False, children=[
             deco("Line", (0, 0.02, 0), (2 * HALF_W - 0.2, 0.04, 0.3), [0.3, 0.25, 0.1, 1], emissive=gold),
             deco("PostL", (-HALF_W + 0.2, CEIL / 2, 0), (0.12, CEIL, 0.12), [0.3, 0.25, 0.1, 1], emissive=gold),
             deco("PostR", (HALF_W - 0.2, CEIL / 2, 0), (0.12, CEIL, 0.12), [0.3, 0.25, 0.1, 1], emissive=gold),
-            flare("Glow", (0, 0.3, 0), gold + [1], 1.2, 3.5)]),
+            flare("Glow", (0, 0.3, 0), gold + [1], 1.2, 3.5),
+            obj("Label", id="label", components=[
+                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=1), ui_full(),
+                comp("BestLabel", Gate="marker", Label="labeltext")], children=[
+                obj("BestText", id="labeltext", components=[
+                    ui_rect(anchor_min=(0, 0), pivot=(0.5, 0), size=(900, 160)),
+                    comp("Text", text="BEST", font_size=60, bold=True, color=gold + [0],
+                         outline=TEXT_OUTLINE)])])]),
     ])
 
 

@@ -1,6 +1,7 @@
 #include "engine/content/Registry.h"
 #include "game/options/DontDestroyOnLoad.h"
 #include "game/options/DownInterface.h"
+#include "game/options/MusicPiece.h"
 #include "game/options/SFX_Randomly.h"
 #include "game/options/Settings.h"
 #include "game/options/SfxMuter.h"
@@ -16,6 +17,7 @@ void register_options_types(Registry& r) {
   r.add<SfxMuter>();
   r.add<SFX_Randomly>();
   r.add<DontDestroyOnLoad>();
+  r.add<MusicPiece>();
 }
 
 }  // namespace tf

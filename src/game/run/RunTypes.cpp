@@ -1,5 +1,6 @@
 #include "engine/content/Registry.h"
 #include "game/run/AddReserved.h"
+#include "game/run/BestLabel.h"
 #include "game/run/CamAnim.h"
 #include "game/run/ControlAll.h"
 #include "game/run/DestroyAll.h"
@@ -26,6 +27,7 @@ void register_run_types(Registry& r) {
   r.add<Finish>();
   r.add<Stars>();
   r.add<RecordUse>();
+  r.add<BestLabel>();
 }
 
 }  // namespace tf

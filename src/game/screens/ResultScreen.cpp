@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "game/common/Metres.h"
 
 namespace tf {
 
@@ -13,8 +14,6 @@ namespace {
 // The finish calls the rating the step it sees the table fully in; whichever of the two runs
 // first in a step, the rating is final by the second such step.
 constexpr int32_t kRatingSteps = 2;
-
-std::string metres(int32_t d) { return std::to_string(d) + " m"; }
 
 }  // namespace
 

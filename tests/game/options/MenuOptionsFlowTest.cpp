@@ -55,8 +55,10 @@ TEST(MenuOptionsFlow, ChoicesAndTheMusicHoldFromMenuToLevelAndBack) {
   EXPECT_TRUE(w.world.audio_paused());
   EXPECT_EQ(sprite(w, "GraphicsButton"), "sprites/graphics_3.png");
   EXPECT_EQ(sprite(w, "SoundSwitch"), "sprites/sound_off.png");
-  // One sound played for the music in the whole flow: it never restarted.
+  // The music played the menu's piece, the works' piece in Level1, and the menu's again.
+  EXPECT_EQ(w.world.events().count("sound", "music_menu.wav"), 2);
   EXPECT_EQ(w.world.events().count("sound", "music_loop.wav"), 1);
+  EXPECT_EQ(music->clip.path, "sounds/music_menu.wav");
   EXPECT_TRUE(w.errors.empty()) << w.errors.front();
 }
 
