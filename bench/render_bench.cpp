@@ -1,11 +1,21 @@
-// Renderer cost of one frame: 500 meshes, 200 particles, 30 UI elements on a 540 x 960 screen,
-// at each quality level (the argument).
-//   BM_PrepareFrame   the renderer's own work: reading the world, culling, batching, sorting,
-//                     laying out the UI (target: at most 1 ms of CPU).
-//   BM_SubmitFrame    draw(): the above plus issuing the GL commands, without waiting for the
-//                     GPU. On Mesa's llvmpipe the driver shades vertices and bins triangles on
-//                     the calling thread here, so this includes GPU work done in software.
-//   BM_FrameFinished  draw() + glFinish: the whole picture on this machine's GL (wall time).
+// Renderer cost of one frame: 500 meshes, two particle emitters (up to 200 particles), 30 UI
+// elements on a 540 x 960 screen, at each quality level (the argument). Every timed frame
+// advances the particles by 1/60 s first, as the window does.
+//   BM_PrepareFrame   the renderer's CPU work: the particle simulation, reading the world,
+//                     culling, batching, sorting, laying out the UI (target: at most 1 ms).
+//   BM_SubmitFrame    the particles and draw(): the above plus issuing the GL commands, without
+//                     waiting for the GPU. On Mesa's llvmpipe the driver shades vertices and
+//                     bins triangles on the calling thread here, so this includes GPU work done
+//                     in software.
+//   BM_FrameFinished  the particles, draw() and glFinish: the whole picture on this machine's
+//                     GL (wall time).
+//   BM_FirstFrame     the game's Level1 met by a new renderer: building its shaders, then the
+//                     first frame with everything the scene needs prepared (its textures and
+//                     glyphs, the render targets) and glFinish: what a scene load adds once,
+//                     reported apart from the steady frames above (wall time).
+// Counters: draw_calls, meshes_drawn, meshes_culled, triangles, particles_drawn, ui_elements
+// per frame; BM_FirstFrame also prepared (textures and glyphs read at the load) and first_use
+// (read by a later use: 0 unless the scene's files miss something).
 // Needs a display server: run under `xvfb-run -a` when DISPLAY is unset.
 #include <benchmark/benchmark.h>
 
@@ -15,11 +25,14 @@
 
 #include "Gl.h"
 #include "engine/anim/Animation.h"
+#include "engine/content/Content.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -99,12 +112,14 @@ Fixture& fixture() {
 
 void report(benchmark::State& state, const RenderStats& s) {
   state.counters["draw_calls"] = s.draw_calls;
-  state.counters["meshes"] = s.meshes;
-  state.counters["culled"] = s.culled;
+  state.counters["meshes_drawn"] = s.meshes;
+  state.counters["meshes_culled"] = s.culled;
   state.counters["triangles"] = s.triangles;
-  state.counters["particles"] = s.particles;
-  state.counters["ui"] = s.ui_elements;
+  state.counters["particles_drawn"] = s.particles;
+  state.counters["ui_elements"] = s.ui_elements;
 }
+
+constexpr double kFrameDt = 1.0 / 60;
 
 // The fixture at the quality level of the benchmark's argument; null (the benchmark skipped)
 // without a GL context.
@@ -124,7 +139,10 @@ void BM_PrepareFrame(benchmark::State& state) {
   Fixture& f = *fp;
   f.renderer->draw(f.world, kW, kH);
   glFinish();
-  for (auto _ : state) f.renderer->prepare(f.world, kW, kH);
+  for (auto _ : state) {
+    f.renderer->advance(f.world, kFrameDt);
+    f.renderer->prepare(f.world, kW, kH);
+  }
   f.renderer->draw(f.world, kW, kH);
   glFinish();
   report(state, f.renderer->stats());
@@ -139,6 +157,7 @@ void BM_SubmitFrame(benchmark::State& state) {
   glFinish();
   int n = 0;
   for (auto _ : state) {
+    f.renderer->advance(f.world, kFrameDt);
     f.renderer->draw(f.world, kW, kH);
     if (++n % 8 == 0) {  // keep the driver's queue short, outside the measurement
       state.PauseTiming();
@@ -156,12 +175,46 @@ void BM_FrameFinished(benchmark::State& state) {
   if (!fp) return;
   Fixture& f = *fp;
   for (auto _ : state) {
+    f.renderer->advance(f.world, kFrameDt);
     f.renderer->draw(f.world, kW, kH);
     glFinish();
   }
   report(state, f.renderer->stats());
 }
 BENCHMARK(BM_FrameFinished)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FirstFrame(benchmark::State& state) {
+  Fixture* fp = ready(state);
+  if (!fp) return;
+  Content content(TF_CONTENT_DIR, all_types());
+  RenderStats first;
+  for (auto _ : state) {
+    state.PauseTiming();  // the scene load is the world's work, not the renderer's
+    auto world = std::make_unique<World>();
+    attach_content(*world, content);
+    world->set_quality_level(static_cast<int>(state.range(0)));
+    world->input().set_screen_size(kW, kH);
+    std::string err = world->load_scene_now("Level1");
+    if (!err.empty()) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    glFinish();
+    state.ResumeTiming();
+    Renderer renderer(true);
+    renderer.advance(*world, kFrameDt);
+    renderer.draw(*world, kW, kH);
+    glFinish();
+    first = renderer.stats();
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  report(state, first);
+  state.counters["prepared"] = first.prepared;
+  state.counters["first_use"] = first.first_use;
+}
+BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 }  // namespace
 

@@ -131,14 +131,25 @@ std::string parse_play_options(const std::vector<std::string>& args, PlayOptions
                                 {"--screenshot", true},
                                 {"--frames", true},
                                 {"--frame-stats"},
+                                {"--frame-times", true},
+                                {"--quality", true},
                                 {"--autoplay"},
                                 {"--ad-load-delay", true},
                                 {"--ad-fail"}});
   if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
   if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
   if (e.empty()) e = path_value(r, "--screenshot", "a file name", out.screenshot);
+  if (e.empty()) e = path_value(r, "--frame-times", "a file name", out.frame_times);
   if (e.empty()) e = seed_value(r, out.seed);
   if (e.empty()) e = size_value(r, out.width, out.height);
+  if (e.empty() && r.has("--quality")) {
+    long long q = 0;
+    const std::string& v = *r.value("--quality");
+    if (!parse_count("--quality", v, 3, q).empty() || q < 1)
+      e = "--quality needs a graphics quality level from 1 to 3, got '" + v + "'";
+    else
+      out.quality = static_cast<int>(q);
+  }
   if (e.empty() && r.has("--frames")) {
     long long n = 0;
     e = parse_count("--frames", *r.value("--frames"), kMaxPlayFrames, n);
@@ -171,7 +182,10 @@ commands:
                        mouse; options: --content DIR, --prefs FILE, --seed N, --size WxH,
                        --fullscreen, --vsync, --no-vsync, --hidden, --mute, --screenshot
                        FILE, --frames N, --frame-stats (frames of 1/60 s; prints the
-                       average frame work and draw time at the end), --autoplay (the
+                       average frame work and draw time at the end), --frame-times FILE
+                       (each frame's wall time in ms to FILE, one a line, and its
+                       p50/p95/p99/max printed at the end), --quality N (graphics
+                       quality 1 to 3 instead of the saved one), --autoplay (the
                        level plays itself in the window; from the menu: the highest open
                        level), --ad-load-delay S, --ad-fail (as for sim); without a
                        display it plays the level headless by itself (see autoplay),

@@ -58,6 +58,8 @@ struct PlayOptions {
   std::string screenshot;  // PNG after `frames` frames
   int frames = 0;          // 0: until the window closes
   bool frame_stats = false;  // frames of 1/60 s, average frame work and draw time at the end
+  std::string frame_times;   // file for each frame's wall time (ms); empty: none
+  std::optional<int> quality;  // graphics quality 1..3 over the saved choice
   bool autoplay = false;   // the level plays itself in the window
   AdsOverrides ads;        // --ad-load-delay, --ad-fail
 };

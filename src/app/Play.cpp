@@ -58,9 +58,10 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   };
   if (!display_available()) {
     // A picture was asked for: playing headless instead would report success without it.
-    if (!opts.screenshot.empty() || opts.frames > 0) {
+    if (!opts.screenshot.empty() || opts.frames > 0 || !opts.frame_times.empty()) {
       std::fprintf(err,
-                   "tapflight: --screenshot and --frames need a display, and none is available\n");
+                   "tapflight: --screenshot, --frames and --frame-times need a display, and none "
+                   "is available\n");
       return kExitContent;
     }
     return autoplay_instead("no display is available");
@@ -76,6 +77,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   wopts.screenshot = opts.screenshot;
   wopts.frames = opts.frames;
   wopts.frame_stats = opts.frame_stats;
+  wopts.frame_times = opts.frame_times;
 
   Content content(opts.content_dir, all_types());
   World world;
@@ -94,6 +96,9 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "tapflight: %s\n", printable_text(load).c_str());
     return kExitContent;
   }
+  // --quality overrides the saved choice; set after the first scene's load, whose graphics
+  // button applies the saved one. Pressing that button changes it again.
+  if (opts.quality) world.set_quality_level(*opts.quality);
   std::unique_ptr<AutoPlayer> player;
   if (opts.autoplay) {
     AutoplayOptions a = autoplay_for(opts);

@@ -64,6 +64,10 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
       {{"play", "--vsync", "--no-vsync"}, "either --vsync or --no-vsync"},
       {{"play", "--size", "10x10x10"}, "--size needs WIDTHxHEIGHT"},
       {{"play", "--script", "a.json"}, "unknown option '--script'"},
+      {{"play", "--quality", "0"}, "--quality needs a graphics quality level from 1 to 3, got '0'"},
+      {{"play", "--quality", "4"}, "--quality needs a graphics quality level from 1 to 3"},
+      {{"play", "--quality", "high"}, "--quality needs a graphics quality level from 1 to 3"},
+      {{"play", "--frame-times", ""}, "--frame-times needs a file name"},
       // Quoted arguments stay on the message's one line.
       {{"sim", "Demo", "--speed\nx"}, "unknown option '--speed<U+000A>x'"},
   };
@@ -120,7 +124,8 @@ TEST(AppCli, WithoutADisplayAPictureRequestFailsInsteadOfPlayingHeadless) {
   TempDir tmp;
   AppRun shot = run_app({"play", "--screenshot", tmp / "a.png", "--prefs", tmp / "p.json"});
   AppRun frames = run_app({"play", "--frames", "3", "--prefs", tmp / "p.json"});
-  for (const AppRun* r : {&shot, &frames}) {
+  AppRun times = run_app({"play", "--frame-times", tmp / "t.txt", "--prefs", tmp / "p.json"});
+  for (const AppRun* r : {&shot, &frames, &times}) {
     EXPECT_EQ(r->code, 1) << r->err;
     EXPECT_NE(r->err.find("need a display"), std::string::npos) << r->err;
     EXPECT_EQ(r->out, "");

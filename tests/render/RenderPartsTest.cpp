@@ -245,6 +245,37 @@ TEST(Particles, StoppedEmittersFadeOutAndGoneOnesVanish) {
   EXPECT_EQ(e.ps.particle_count(), 0u);
 }
 
+// The simulation walks the world's list of live emitters: it must follow components enabled,
+// disabled, objects deactivated and destroyed, and keep creation order whatever the order of
+// enabling (the first emitter of an object is the one simulated).
+TEST(Particles, WalkTheLiveEmittersInCreationOrder) {
+  World world;
+  ParticleEmitter* e[3];
+  for (int i = 0; i < 3; ++i) e[i] = &world.create_object("E" + std::to_string(i)).add<ParticleEmitter>();
+  auto live = [&] { return ParticleEmitter::live_emitters(world); };
+  using List = std::vector<ParticleEmitter*>;
+  EXPECT_EQ(live(), (List{e[0], e[1], e[2]}));
+  e[1]->set_enabled(false);
+  EXPECT_EQ(live(), (List{e[0], e[2]}));
+  e[1]->set_enabled(true);
+  EXPECT_EQ(live(), (List{e[0], e[1], e[2]}));
+  e[2]->object().set_active(false);
+  world.destroy(e[0]->object());
+  EXPECT_EQ(live(), (List{e[1]}));
+  world.frame(0);  // the destroyed object goes
+  EXPECT_EQ(live(), (List{e[1]}));
+  e[2]->object().set_active(true);
+  EXPECT_EQ(live(), (List{e[1], e[2]}));
+
+  render::ParticleSystem ps;
+  for (int i = 0; i < 60; ++i) ps.advance(world, 1.0 / 60, 1);
+  EXPECT_EQ(ps.emitters().size(), 2u);
+  e[1]->set_enabled(false);
+  ps.advance(world, 1.0 / 60, 1);
+  ASSERT_EQ(ps.emitters().size(), 1u);
+  EXPECT_EQ(ps.emitters().begin()->first, e[2]->object().handle().index);
+}
+
 // ---- meshes -------------------------------------------------------------------------------
 
 TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
@@ -360,7 +361,9 @@ TEST(RenderScene, PointLightsLightWhatIsNearThem) {
                  std::to_string(back));
     // Per pixel, the floor beyond every light's range stays dark; per vertex the lights add a
     // little to the ambient, evenly.
-    if (c.quality > 1) EXPECT_LE(away, 3);
+    if (c.quality > 1) {
+      EXPECT_LE(away, 3);
+    }
     EXPECT_EQ(under > away + 25, c.floor_lit);
     EXPECT_EQ(beside > away + 25, c.line_lit);
     EXPECT_EQ(toward > back + 20, c.sphere_lit);
@@ -487,6 +490,50 @@ TEST(RenderUi, FilledImagesCoverTheirShareOfTheRectangle) {
         covered += px.at(x, y)[0] > 127;
       }
     EXPECT_NEAR(static_cast<float>(covered) / static_cast<float>(total), c.share, 0.03f);
+  }
+}
+
+// Elements that change no pixel are left out: an image or text of alpha 0, and everything
+// under a plain opaque image over the whole screen (a full-screen ad), the 3D picture with it.
+// The picture stays what drawing everything would give.
+TEST(RenderUi, WhatCannotBeSeenIsNotDrawn) {
+  TF_REQUIRE_RENDERER(r);
+  struct Case {
+    const char* what;
+    Color cover;       // a full-screen plain image above a red box and a line of text
+    bool scene_drawn;  // the 3D pass ran
+    int elements;
+  };
+  const Case cases[] = {
+      {"opaque cover", {0, 0, 1, 1}, false, 1},
+      {"half-transparent cover", {0, 0, 1, 0.5f}, true, 3},
+      {"invisible cover", {0, 0, 1, 0}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld rw;
+    flat_settings(rw.world);
+    add_camera(rw.world, {0, 0, -5});
+    Object& canvas = add_canvas(rw.world);
+    Image& box = add_rect(rw.world, canvas, "Box", {0, 0}, {200, 200}).object().add<Image>();
+    box.color = {1, 0, 0, 1};
+    Text& label = add_rect(rw.world, canvas, "Label", {0, -150}, {400, 80}).object().add<Text>();
+    label.text = "under";
+    Text& hidden = add_rect(rw.world, canvas, "Hidden", {0, 150}, {400, 80}).object().add<Text>();
+    hidden.text = "gone";
+    hidden.color.a = 0;
+    RectTransform& cover = add_rect(rw.world, canvas, "Cover", {0, 0}, {0, 0});
+    cover.anchor_min = {0, 0};
+    cover.anchor_max = {1, 1};
+    cover.object().add<Image>().color = c.cover;
+    Pixels px = rw.draw(*r, kW, kH);
+    EXPECT_EQ(r->stats().ui_elements, c.elements);
+    auto mid = rgb(px, kW / 2, kH / 2);
+    const float a = c.cover.a;
+    EXPECT_TRUE(near(mid, {static_cast<int>(255 * (1 - a)), 0, static_cast<int>(255 * a)}, 3));
+    // Drawn over the 3D picture: the sky and the present pass, then the UI's batches; under an
+    // opaque cover only the cover's batch.
+    EXPECT_EQ(r->stats().draw_calls > 1, c.scene_drawn);
   }
 }
 
@@ -657,9 +704,11 @@ TEST(RenderFrame, QualityLevelsChangeThePicture) {
     return s;
   };
   Seen low = at_level(1), mid = at_level(2), high = at_level(3);
-  EXPECT_EQ(low.stats.scene_width, static_cast<int>(std::lround(kW * 0.6)));
-  EXPECT_EQ(mid.stats.scene_width, static_cast<int>(std::lround(kW * 0.8)));
+  EXPECT_EQ(low.stats.scene_width, static_cast<int>(std::lround(kW * quality_settings(1).render_scale)));
+  EXPECT_EQ(mid.stats.scene_width, static_cast<int>(std::lround(kW * quality_settings(2).render_scale)));
   EXPECT_EQ(high.stats.scene_width, kW);
+  EXPECT_LT(low.stats.scene_width, mid.stats.scene_width);
+  EXPECT_LT(mid.stats.scene_width, high.stats.scene_width);
   EXPECT_EQ(low.stats.samples, 0);
   EXPECT_GE(high.stats.samples, 2);
   EXPECT_GE(high.stats.samples, mid.stats.samples);
@@ -750,6 +799,32 @@ TEST(RenderWindow, RunsFramesAndWritesTheScreenshot) {
   stbi_image_free(png);
   // The window leaves the world as it found it: no step hook, awake, silent backend.
   EXPECT_FALSE(rw.world.suspended());
+}
+
+// --frame-times: one wall time per frame in the file, frames of exactly 1/60 s of game time (so
+// the work per frame compares between runs); a file that cannot be written fails the run.
+TEST(RenderWindow, WritesEveryFramesTimeAndFailsOnAnUnwritableFile) {
+  TF_REQUIRE_RENDERER(r);
+  RenderWorld rw;
+  showcase(rw);
+  WindowOptions o;
+  o.width = 90;
+  o.height = 160;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  o.frames = 12;
+  o.frame_times = test::output_path("frame_times.txt");
+  ASSERT_EQ(run_window(rw.world, o), 0);
+  EXPECT_NEAR(rw.world.game_time(), 12.0 / 60, 1e-6);  // whole nanoseconds per frame
+  std::ifstream in(o.frame_times);
+  std::vector<double> ms;
+  for (double v; in >> v;) ms.push_back(v);
+  ASSERT_EQ(ms.size(), 12u);
+  for (double v : ms) EXPECT_GT(v, 0);
+
+  o.frame_times = test::output_path("no such dir/frame_times.txt");
+  EXPECT_EQ(run_window(rw.world, o), 1);
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ std::string SceneBuilder::load(const std::string& name, const std::string& file)
 
 void SceneBuilder::build_scene(const std::string& name, const SceneDef& def) {
   World& world = world_;
+  ++scenes_built_;
   world.replace_scene(name, [&] {
     world.set_scene_settings(def.settings);
     world.hold_wakeups();

@@ -86,6 +86,7 @@ FontAtlas::Glyph FontAtlas::glyph(int face, uint32_t cp) {
   if (!f.ok) return {};
   auto it = f.glyphs.find(cp);
   if (it != f.glyphs.end()) return it->second;
+  ++rasterised_;
   Glyph g;
   int cpi = static_cast<int>(cp);
   if (stbtt_FindGlyphIndex(&f.info, cpi) == 0 && cp != 0xFFFD && cp > 32) cpi = 0xFFFD;

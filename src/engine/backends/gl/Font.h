@@ -1,5 +1,6 @@
 // Signed-distance glyphs of the DejaVu fonts (regular and bold) in one single-channel atlas,
-// rasterised with stb_truetype on first use, and text layout in screen pixels.
+// rasterised with stb_truetype on first use, and text layout in screen pixels. Glyphs are
+// rasterised once at a base size and scaled: every text size of a face shares them.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ class FontAtlas {
   };
   // Rasterises the glyph on first use. When the atlas is full it starts over.
   Glyph glyph(int face, uint32_t codepoint);
+  // Glyphs rasterised so far (each first use of a face's codepoint).
+  int rasterised() const { return rasterised_; }
   float kerning(int face, uint32_t a, uint32_t b) const;  // base-size pixels
   float ascent(int face) const { return faces_[face].ascent; }
   float descent(int face) const { return faces_[face].descent; }  // negative
@@ -70,6 +73,7 @@ class FontAtlas {
   std::vector<uint8_t> pixels_;
   int shelf_x_ = 1, shelf_y_ = 1, shelf_h_ = 0;
   int dirty_begin_ = 0, dirty_end_ = 0;
+  int rasterised_ = 0;
   void mark_rows(int begin, int end);
 };
 

@@ -45,8 +45,7 @@ void ParticleSystem::advance(World& world, double dt_d, float fraction) {
   fraction = std::clamp(fraction, 0.0f, 1.0f);
   for (auto& [k, e] : emitters_) e.seen = false;
   const Vec3 g = world.gravity();
-  for (ParticleEmitter* pe : world.find_components<ParticleEmitter>()) {
-    if (!pe->is_live()) continue;
+  for (ParticleEmitter* pe : ParticleEmitter::live_emitters(world)) {
     Object& o = pe->object();
     ObjectHandle h = o.handle();
     Emitter& e = emitters_[h.index];

@@ -29,10 +29,10 @@ struct Particle {
 
 class ParticleSystem {
  public:
-  // Advances every live emitter by `dt` seconds of real time times the world's time scale;
-  // `fraction` (0..1] scales emission rate and
-  // the particle cap (lower graphics quality). Emitters gone or no longer live lose their
-  // particles.
+  // Advances every live emitter (ParticleEmitter::live_emitters, no scan of the components) by
+  // `dt` seconds of real time times the world's time scale; `fraction` (0..1] scales emission
+  // rate and the particle cap (lower graphics quality). Emitters gone or no longer live lose
+  // their particles.
   void advance(World& world, double dt, float fraction);
 
   struct Emitter {

@@ -22,6 +22,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/PointLight.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneAssets.h"
 #include "engine/world/SceneBuilder.h"
 #include "stb_image_write.h"
 
@@ -29,10 +30,15 @@ namespace tf {
 
 using namespace render;
 
+// The levels by what their pixels cost (measured on a software rasteriser, where every pixel
+// and every sample is paid for in full): the 3D picture's resolution and multisampling dominate,
+// then the shadow pass. Level 1 is the one that must hold 60 frames a second on the slowest
+// devices: 0.45 of the resolution (the UI stays sharp at full resolution), no multisampling,
+// no shadows, half the particles.
 QualitySettings quality_settings(int level) {
   QualitySettings q;
   if (level <= 1) {
-    q.render_scale = 0.6f;
+    q.render_scale = 0.45f;
     q.msaa_samples = 0;
     q.particle_fraction = 0.5f;
     q.specular = false;
@@ -267,6 +273,11 @@ struct Renderer::Impl {
   bool font_tried = false;  // the faces are read from the world's content on the first draw
   GLuint font_tex = 0;
 
+  // The scene whose assets are prepared: its world and scenes_built() count.
+  bool prepare_at_load = true;
+  const World* prepared_world = nullptr;
+  uint64_t prepared_builds = 0;
+
   // 3D picture: multisampled (or not) colour + depth; resolved into a texture.
   int scene_w = 0, scene_h = 0, scene_samples = -1, samples_in_effect = 0;
   GLuint scene_fbo = 0, scene_color_rb = 0, scene_depth_rb = 0;
@@ -299,6 +310,11 @@ struct Renderer::Impl {
   void stream(GLuint vbo, std::size_t& capacity, const std::vector<T>& data);
   void set_instance_pointers(std::size_t first);
   GLuint texture_for(World& world, const SpriteRef& ref);
+  // Textures read and glyphs rasterised so far.
+  int resource_loads() const { return textures.loads() + font.rasterised(); }
+  // Reads the textures and rasterises the glyphs of every asset the world's scene names
+  // (SceneAssets), once per scene load.
+  void prepare_assets(World& world);
 
   void prepare(World& world, int w, int h);
   // The 3D part of a frame, in named steps: the camera, the shadow box, the frustum, what is
@@ -602,7 +618,6 @@ void Renderer::Impl::prepare(World& world, int w, int h) {
   stats = RenderStats{};
   stats.scene_width = f.sw;
   stats.scene_height = f.sh;
-  prepare_scene(world);
   if (!font_tried && content_of(world)) {
     font_tried = true;
     const Content& c = *content_of(world);
@@ -610,9 +625,32 @@ void Renderer::Impl::prepare(World& world, int w, int h) {
     font_ok = err.empty();
     if (!font_ok) warn_once("texts are not drawn: " + err);
   }
+  const int loads_before = resource_loads();
+  if (prepare_at_load && (prepared_world != &world || prepared_builds != scenes_built(world))) {
+    prepared_world = &world;
+    prepared_builds = scenes_built(world);
+    prepare_assets(world);
+  }
+  const int loads_prepared = resource_loads();
+  stats.prepared = loads_prepared - loads_before;
+  prepare_scene(world);
   build_ui(world, static_cast<float>(f.w), static_cast<float>(f.h), font_ok ? &font : nullptr,
            [&](const SpriteRef& s) -> uint32_t { return texture_for(world, s); }, f.ui);
   stats.ui_elements = f.ui.elements;
+  stats.first_use = resource_loads() - loads_prepared;
+}
+
+void Renderer::Impl::prepare_assets(World& world) {
+  SceneAssets assets = scene_assets(world);
+  for (const std::string& s : assets.sprites) texture_for(world, SpriteRef{{s}});
+  if (!font_ok) return;
+  // Every printable ASCII character in both faces (texts whose content the game writes:
+  // distances, counters), then whatever else the scene's texts hold.
+  for (int face = 0; face < 2; ++face) {
+    for (uint32_t cp = 32; cp < 127; ++cp) font.glyph(face, cp);
+    for (const std::string& t : assets.texts)
+      for (uint32_t cp : decode_utf8(t)) font.glyph(face, cp);
+  }
 }
 
 void Renderer::Impl::prepare_scene(World& world) {
@@ -958,8 +996,10 @@ void Renderer::Impl::submit() {
   if (samples < 2) samples = 0;
   ensure_scene_target(f.sw, f.sh, samples);
   stats.samples = samples_in_effect;
-  submit_scene();
-  if (scene_samples > 0) {
+  // Under a UI that covers the whole screen (a full-screen ad) the 3D picture is not drawn.
+  const bool scene = !f.ui.covers_screen;
+  if (scene) submit_scene();
+  if (scene && scene_samples > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo);
     glBlitFramebuffer(0, 0, f.sw, f.sh, 0, 0, f.sw, f.sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -974,13 +1014,15 @@ void Renderer::Impl::submit() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(present_prog);
-  glUniform1i(present_scene, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, resolve_tex);
-  glBindVertexArray(empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.draw_calls;
+  if (scene) {
+    glUseProgram(present_prog);
+    glUniform1i(present_scene, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolve_tex);
+    glBindVertexArray(empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+  }
   submit_ui();
   last_w = f.w;
   last_h = f.h;
@@ -1266,6 +1308,7 @@ void Renderer::advance(World& world, double real_dt) {
 }
 
 void Renderer::reset() {
+  impl_->prepared_world = nullptr;
   impl_->particles = ParticleSystem{};
   impl_->particle_world = nullptr;
   impl_->poses.clear();
@@ -1306,6 +1349,10 @@ Pixels Renderer::read_pixels() const {
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
+void Renderer::set_prepare_at_load(bool on) {
+  impl_->prepare_at_load = on;
+  impl_->prepared_world = nullptr;
+}
 void Renderer::set_check_errors(bool on) { impl_->check_errors = on; }
 int Renderer::gl_errors() const { return impl_->gl_errors; }
 

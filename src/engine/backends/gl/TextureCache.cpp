@@ -33,6 +33,7 @@ GLuint TextureCache::get(const std::string& full_path) {
   auto it = textures_.find(full_path);
   if (it != textures_.end()) return it->second;
   if (failed_.count(full_path)) return 0;
+  ++loads_;
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(full_path.c_str(), &w, &h, &n, 4);
   if (!data || w <= 0 || h <= 0) {

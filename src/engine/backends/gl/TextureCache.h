@@ -22,11 +22,14 @@ class TextureCache {
   // A 1 x 1 white texture.
   GLuint white();
   void release();
+  // Image files read so far (those that failed included): each is a decode and an upload.
+  int loads() const { return loads_; }
 
  private:
   std::map<std::string, GLuint> textures_;
   std::set<std::string> failed_;
   GLuint white_ = 0;
+  int loads_ = 0;
 };
 
 }  // namespace tf::render

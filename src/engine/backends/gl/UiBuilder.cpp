@@ -80,11 +80,19 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
     if (!(img && img->enabled()) && !(txt && txt->enabled())) continue;
     RectTransform::Rect r = rt->screen_rect(w, h);
     const float group = ui_group_alpha(o);
-    if (img && img->enabled()) {
+    // An image or text of alpha 0 leaves every pixel as it was: it is not drawn.
+    if (img && img->enabled() && img->color.a * group > 0) {
       uint32_t tex = img->sprite && sprite ? sprite(img->sprite) : 0;
-      em.begin(tex, true);
       Color c = img->color;
       c.a *= group;
+      // A plain opaque image over the whole screen hides the 3D picture and every element
+      // drawn before it: none of them is drawn.
+      if (!img->sprite && c.a >= 1 && img->fill_method == static_cast<int32_t>(FillMethod::None) &&
+          r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h) {
+        out.clear();
+        out.covers_screen = true;
+      }
+      em.begin(tex, true);
       float f = img->fill_amount();
       switch (static_cast<FillMethod>(img->fill_method)) {
         case FillMethod::Horizontal:
@@ -106,7 +114,7 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
       }
       ++out.elements;
     }
-    if (txt && txt->enabled() && font && !txt->text.empty()) {
+    if (txt && txt->enabled() && font && !txt->text.empty() && txt->color.a * group > 0) {
       const Canvas* cv = canvas_of(o);
       float s = cv ? cv->scale_factor(w, h) : 1;
       std::vector<TextQuad> qs =

@@ -34,10 +34,14 @@ struct UiList {
   std::vector<UiVertex> vertices;
   std::vector<UiDraw> draws;
   int elements = 0;  // images and texts drawn
+  // An opaque image covers the whole screen: the 3D picture and the elements under it are
+  // hidden and left out.
+  bool covers_screen = false;
   void clear() {
     vertices.clear();
     draws.clear();
     elements = 0;
+    covers_screen = false;
   }
 };
 

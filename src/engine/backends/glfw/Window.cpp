@@ -3,6 +3,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -55,6 +57,34 @@ WindowState& state(GLFWwindow* w) {
   return s ? *s : detached;
 }
 
+// Writes one frame time (ms) a line to `path` and prints the first frame's (the window's and
+// the scene's start-up) and the percentiles of the others; false (said on stderr) when the
+// file cannot be written.
+bool write_frame_times(const std::string& path, const std::vector<double>& ms) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    std::fprintf(stderr, "tapflight: cannot write %s\n", path.c_str());
+    return false;
+  }
+  for (double v : ms) std::fprintf(f, "%.3f\n", v);
+  bool ok = std::fclose(f) == 0;
+  if (!ok) std::fprintf(stderr, "tapflight: cannot write %s\n", path.c_str());
+  if (ms.empty()) return ok;
+  std::vector<double> rest(ms.begin() + 1, ms.end());
+  std::sort(rest.begin(), rest.end());
+  // Nearest rank: the smallest time that at least p of the frames do not exceed.
+  auto pct = [&](double p) {
+    if (rest.empty()) return 0.0;
+    auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(rest.size())));
+    return rest[std::clamp<std::size_t>(rank, 1, rest.size()) - 1];
+  };
+  std::printf("frame times: first %.2f ms, then p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms "
+              "over %zu frames\n",
+              ms.front(), pct(0.5), pct(0.95), pct(0.99), rest.empty() ? 0.0 : rest.back(),
+              rest.size());
+  return ok;
+}
+
 }  // namespace
 
 int run_window(World& world, const WindowOptions& o) {
@@ -103,11 +133,13 @@ int run_window(World& world, const WindowOptions& o) {
 
     // With a screenshot or frame stats, frames advance by exactly 1/60 s so the picture and the
     // work per frame depend only on the frame count.
-    const bool fixed_dt = !o.screenshot.empty() || o.frame_stats;
+    const bool fixed_dt = !o.screenshot.empty() || o.frame_stats || !o.frame_times.empty();
     const int shot_frame = o.frames > 0 ? o.frames : 1;
     double last = glfwGetTime();
     int frame = 0;
     FrameStats stats;
+    std::vector<double> frame_ms;
+    auto frame_start = FrameStats::Clock::now();
     while (!glfwWindowShouldClose(win)) {
       glfwPollEvents();
       if (st.changed) {
@@ -143,12 +175,18 @@ int run_window(World& world, const WindowOptions& o) {
         break;
       }
       glfwSwapBuffers(win);
+      if (!o.frame_times.empty()) {
+        auto t = FrameStats::Clock::now();
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(t - frame_start).count());
+        frame_start = t;
+      }
       if (o.frames > 0 && frame >= o.frames) break;
       if (world.suspended()) glfwWaitEventsTimeout(0.25);
     }
     if (o.frame_stats)
       std::printf("frame stats: work %.3f ms, draw %.3f ms, %d frames\n", stats.work_ms(),
                   stats.draw_ms(), stats.frames());
+    if (!o.frame_times.empty() && !write_frame_times(o.frame_times, frame_ms)) rc = 1;
     glfwSetWindowUserPointer(win, nullptr);
     renderer.detach(world);
     if (o.audio) world.set_audio(nullptr);

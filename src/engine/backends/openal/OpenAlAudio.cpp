@@ -20,6 +20,7 @@
 #include "OneShotGate.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/world/SceneAssets.h"
 #include "engine/world/SceneBuilder.h"
 
 namespace tf {
@@ -56,6 +57,22 @@ struct OpenAlAudio::Impl {
   std::unordered_set<const SoundSource*> seen;
   bool paused = false;
   uint64_t serial = 0;
+  // Clips decoded for a newly loaded scene, and on first play; the scene last prepared.
+  bool prepare_at_load = true;
+  bool preparing = false;
+  int prepared_loads = 0, first_use_loads = 0;
+  const World* prepared_world = nullptr;
+  uint64_t prepared_builds = 0;
+
+  // Decodes every sound the world's scene names (SceneAssets), once per scene load.
+  void prepare_scene(World& w) {
+    if (!prepare_at_load || (prepared_world == &w && prepared_builds == scenes_built(w))) return;
+    prepared_world = &w;
+    prepared_builds = scenes_built(w);
+    preparing = true;
+    for (const std::string& s : scene_assets(w).sounds) buffer_for(w, SoundRef{{s}});
+    preparing = false;
+  }
 
   void current() const { alcMakeContextCurrent(context); }
 
@@ -75,6 +92,7 @@ struct OpenAlAudio::Impl {
     auto it = buffers.find(path);
     if (it != buffers.end()) return it->second;
     if (failed.count(path)) return 0;
+    ++(preparing ? prepared_loads : first_use_loads);
     audio::PcmClip pcm;
     std::string err = audio::load_clip(path, pcm);
     if (!err.empty()) {
@@ -208,6 +226,7 @@ OpenAlAudio::~OpenAlAudio() {
 void OpenAlAudio::on_play(SoundSource& s, const SoundRef& clip, bool one_shot) {
   Impl& m = *impl_;
   m.current();
+  m.prepare_scene(s.world());  // a scene that plays sounds while it loads
   m.seen.insert(&s);
   ALuint buffer = m.buffer_for(s.world(), clip);
   ObjectHandle h = s.object().handle();
@@ -258,6 +277,7 @@ void OpenAlAudio::on_stop(SoundSource& s) {
 void OpenAlAudio::sync(World& w) {
   Impl& m = *impl_;
   m.current();
+  m.prepare_scene(w);
   m.paused = w.audio_paused() || w.suspended() || w.on_hold();
   std::unordered_map<const SoundSource*, SoundSource*> live;
   for (SoundSource* s : w.find_components<SoundSource>()) live[s] = s;
@@ -317,6 +337,12 @@ std::vector<OpenAlAudio::VoiceState> OpenAlAudio::one_shots() const {
 }
 
 std::size_t OpenAlAudio::cached_clips() const { return impl_->buffers.size(); }
+int OpenAlAudio::prepared_loads() const { return impl_->prepared_loads; }
+int OpenAlAudio::first_use_loads() const { return impl_->first_use_loads; }
+void OpenAlAudio::set_prepare_at_load(bool on) {
+  impl_->prepare_at_load = on;
+  impl_->prepared_world = nullptr;
+}
 
 std::unique_ptr<AudioBackend> make_audio_backend(const char* device) {
   std::string err;

@@ -81,6 +81,13 @@ class ParticleEmitter : public Component {
   float gravity = 0;         // fraction of the world's gravity
   bool additive = true;
   bool playing = true;
+
+  // The world's live emitters (enabled, on an active object, not being destroyed), ordered by
+  // their objects' creation order: what the particle simulation walks every frame. Kept up to
+  // date as emitters become live and stop being live.
+  static const std::vector<ParticleEmitter*>& live_emitters(World& world);
+  void on_enable() override;
+  void on_disable() override;
 };
 
 // A polyline through world points.

@@ -8,6 +8,7 @@
 // before the game runs (dry_build).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class SceneBuilder : public SceneLoader {
   // Replaces the world's scene with `def`, named `name` (what scene_name() and dumps show).
   // Every scene load ends here: by index name, by file, or from a definition in hand.
   void build_scene(const std::string& name, const SceneDef& def);
+  // Scenes built so far (see scenes_built() in SceneAssets.h).
+  uint64_t scenes_built() const { return scenes_built_; }
 
   std::string load_scene(const std::string& name) override;
   std::string load_scene_file(const std::string& path) override;
@@ -45,6 +48,7 @@ class SceneBuilder : public SceneLoader {
   std::string load(const std::string& name, const std::string& file);
   World& world_;
   Content* content_ = nullptr;
+  uint64_t scenes_built_ = 0;
 };
 
 // Attaches `content` to `world`: its scene builder loads from it from now on.

@@ -42,6 +42,13 @@ struct RenderStats {
   int scene_height = 0;
   int samples = 0;        // multisampling in effect
   bool camera = false;    // a live camera was found
+  // Textures read and glyphs rasterised for a scene new to the renderer (its load, or the
+  // first frame drawn of a world): everything its objects and templates can show.
+  int prepared = 0;
+  // Textures read and glyphs rasterised because this frame used them first: the work that
+  // makes a frame hitch. Stays 0 after a scene's first frame unless its content asks for an
+  // image or a character its files never name.
+  int first_use = 0;
 };
 
 // RGBA pixels, rows from the bottom (row 0 is screen y = 0, as screen points count).
@@ -84,13 +91,17 @@ class Renderer {
   // memory at a large size); empty when it drew.
   std::string target_error() const;
   // The first half of draw(): builds the frame's draw lists from the world, issuing no GL
-  // commands (except to upload a texture or glyph used for the first time).
+  // commands, except to upload the textures of a scene new to the renderer (and any texture
+  // used for the first time).
   void prepare(World& world, int w, int h);
 
   // The last drawn frame (the target framebuffer; for the default framebuffer, before the
   // buffers are swapped).
   Pixels read_pixels() const;
   const RenderStats& stats() const;
+  // On (the default): a scene's textures and glyphs are prepared in the first frame that draws
+  // it (see RenderStats::prepared). Off: each on first use, as a test's point of comparison.
+  void set_prepare_at_load(bool on);
   // Check GL errors after each draw (slow on some drivers); errors are counted in gl_errors().
   void set_check_errors(bool on);
   int gl_errors() const;

@@ -25,6 +25,11 @@ struct WindowOptions {
   // Frames of exactly 1/60 s, and the average frame work and draw time (ms) printed at the end,
   // so the work per frame compares between runs and with the browser build.
   bool frame_stats = false;
+  // Each frame's wall time (ms, from the end of one frame's buffer swap to the next, the first
+  // from the loop's start) written to this file, one a line; printed at the end: the first
+  // frame's, and the p50/p95/p99/max of the others. Frames advance by exactly 1/60 s, as with
+  // frame_stats. Empty: none.
+  std::string frame_times;
   // Called before every frame that advances the world (e.g. a player that presses by itself).
   std::function<void(World&)> before_frame;
 };

@@ -1,5 +1,6 @@
-// Sound through OpenAL Soft: clips (WAV, Ogg Vorbis) loaded once per path, one voice per sound
-// source for its clip, a small pool of voices for overlapping one-shots, the global pause.
+// Sound through OpenAL Soft: clips (WAV, Ogg Vorbis) loaded once per path (a scene's all at
+// its load), one voice per sound source for its clip, a small pool of voices for overlapping
+// one-shots, the global pause.
 // Plays that are not loops pass the one-shot gate (audio/OneShotGate.h: a source repeating a
 // clip within 0.12 s, or a fifth play of a clip still sounding four times, is dropped), and
 // the device's output limiter is on where OpenAL Soft offers it.
@@ -43,6 +44,14 @@ class OpenAlAudio : public AudioBackend {
   // Pool voices of one-shots: those sounding now, and those held.
   std::vector<VoiceState> one_shots() const;
   std::size_t cached_clips() const;
+  // Clips are decoded into device buffers when a scene loads: every sound its objects and
+  // templates name (SceneAssets), on the first play or sync after the load. Counted so far:
+  // clips decoded so (prepared), and clips decoded by a play because nothing prepared them
+  // (first use: the frame that plays them hitches).
+  int prepared_loads() const;
+  int first_use_loads() const;
+  // On by default; off decodes each clip on its first play (a test's point of comparison).
+  void set_prepare_at_load(bool on);
 
  private:
   OpenAlAudio();
