@@ -52,10 +52,10 @@ constexpr float kMinExtent = 1e-4f;   // smallest box half extent or sphere radi
 constexpr float kMinMass = 1e-4f;     // kg
 constexpr float kCcdSweepAbove = 0.5f;  // continuous bodies sweep when a substep moves them
                                         // farther than this fraction of their probe radius
-constexpr float kSlowContact = 1;      // units per second: bodies in contact no faster than
+constexpr float kSlowContact = 1;       // units per second: bodies in contact no faster than
                                         // this need no more than one substep per step
 constexpr int kContinuousFlag = 1;      // user index of continuous bodies
-constexpr float kMaxRay = 1e6f;       // longest ray, world units
+constexpr float kMaxRay = 1e6f;         // longest ray, world units
 
 // ---- conversions -----------------------------------------------------------------------------
 btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -448,11 +448,11 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> swept;     // this step's sweeps
   std::vector<PhysicsEvent> events;
   std::vector<ColliderRec*> moved_statics;
-  std::vector<BodyRec*> gliding;    // this step: kinematic bodies moving (not jumping)
-  std::vector<BodyRec*> advancing;  // this step: continuous dynamic bodies
-  std::vector<BodyRec*> carrying;   // this step: dynamic bodies with triggers
-  int last_substeps = 0;  // substeps the last step ran
-  std::vector<BodyRec*> free_flying;   // this step: awake dynamic bodies nothing is near
+  std::vector<BodyRec*> gliding;       // this step: kinematic bodies moving (not jumping)
+  std::vector<BodyRec*> advancing;     // this step: continuous dynamic bodies
+  std::vector<BodyRec*> carrying;      // this step: dynamic bodies with triggers
+  int last_substeps = 0;               // substeps the last step ran
+  std::vector<BodyRec*> free_flying;   // this step: awake dynamic bodies no solid is near
   std::vector<btVector3> reach_boxes;  // this step: dynamic bodies' swept boxes (lo, hi pairs)
 
   // ---- records -------------------------------------------------------------------------------
@@ -1203,8 +1203,8 @@ struct PhysicsWorld::Impl {
       if (!b->in_world || b->kinematic) continue;
       btRigidBody& body = *b->body;
       const bool awake = body.isActive();
-      int reach = 0;        // groups of what is within reach in this step
-      btScalar speed = 0;   // fastest point of the body in the step, units per second
+      int reach = 0;       // groups of what is within reach in this step
+      btScalar speed = 0;  // fastest point of the body in the step, units per second
       btVector3 move(0, 0, 0);
       btScalar spin = 0;  // rotation in the step, radians
       if (awake) {
@@ -1230,7 +1230,8 @@ struct PhysicsWorld::Impl {
         btScalar radius;
         c->co->getCollisionShape()->getAabb(c->co->getWorldTransform(), lo, hi);
         c->co->getCollisionShape()->getBoundingSphere(center, radius);
-        grow(lo, hi, move, slack + spin * (radius + center.length() + c->local.getOrigin().length()));
+        grow(lo, hi, move,
+             slack + spin * (radius + center.length() + c->local.getOrigin().length()));
         // What a trigger overlaps exerts no force: it only asks for substeps.
         if (overlaps(lo, hi, b->id, kTriggerMoving, mask_of(kTriggerMoving))) reach |= kTriggers;
       }

@@ -86,7 +86,9 @@ TEST(PhysicsSettings, OneSubstepOnlyWhileNothingIsWithinReach) {
     int substeps;
     bool flying = true;  // no contact in the step
   };
-  auto floor_at = [](World& w, float top) { make_box(w, "Floor", {0, top - 0.5f, 0}, {40, 1, 40}); };
+  auto floor_at = [](World& w, float top) {
+    make_box(w, "Floor", {0, top - 0.5f, 0}, {40, 1, 40});
+  };
   auto pane_at = [](World& w, float top) {
     make_box(w, "Pane", {0, top - 0.01f, 0}, {40, 0.02f, 40}, true);
   };
@@ -127,7 +129,9 @@ TEST(PhysicsSettings, OneSubstepOnlyWhileNothingIsWithinReach) {
        },
        1},
       {"slow inside a trigger zone",
-       [](World& w, Object&) { make_box(w, "Zone", {0, 5, 0}, {4, 4, 4}, true); },
+       [](World& w, Object&) {
+         make_box(w, "Zone", {0, 5, 0}, {4, 4, 4}, true);
+       },
        1},
       {"at 2 m/s, carrying a sensor 3 cm from a wall",
        [](World& w, Object& ball) {

@@ -47,11 +47,12 @@ struct PhysicsSettings {
   // Simulation substeps per fixed step, 1..64. Two keep bounce heights true to 2 % with the
   // game's 0.02 s step; more give stiffer stacks at a proportional cost.
   int substeps = 2;
-  // Steps in which no awake dynamic body (nor a trigger it carries) can reach anything else,
-  // and no moving kinematic solid can reach a dynamic body, run as one substep, with free
-  // flight moved to where `substeps` substeps would put it: nothing touches anything that the
-  // extra substeps would treat differently (kinematic triggers are swept either way). Off:
-  // every step runs `substeps`.
+  // Steps in which no awake dynamic body faster than 1 unit/s (nor a trigger it carries) can
+  // reach anything else in the step, and no moving kinematic solid can reach a dynamic body,
+  // run as one substep, with free flight moved to where `substeps` substeps would put it: no
+  // impact, push or thin trigger that the extra substeps would treat differently (kinematic
+  // triggers are swept either way; slow bodies at rest or rolling need no more). Off: every
+  // step runs `substeps`.
   bool adaptive_substeps = true;
   // Passes of the contact solver per substep, 1..100. Fewer are cheaper and leave deep piles
   // softer.
