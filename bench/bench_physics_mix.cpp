@@ -14,7 +14,8 @@
 // (building and freeing the worlds are outside both timers); counters ratio_min and
 // ratio_median are the layer's time over raw Bullet's per iteration. Every episode of a side
 // must end with the same pose of every dynamic body, bit for bit, as that side's first (else
-// the benchmark fails).
+// the benchmark fails). Both sides run every step at the full substeps (the layer's
+// adaptive_substeps off), so they do the same work.
 //
 // BM_Level1PhysicsStep: the real Level1 from content/, played for 60 s of game time with a
 // fixed tap script; counter physics_ms_per_step times the physics step (with its events) only.
@@ -171,6 +172,10 @@ struct LayerLevel {
   std::vector<Object*> dynamic;
 
   LayerLevel() {
+    // Raw Bullet runs every step at the full substeps, so the layer does too here.
+    PhysicsSettings settings;
+    settings.adaptive_substeps = false;
+    PhysicsWorld::of(world).set_settings(settings);
     Object& rooms = world.create_object("Rooms");
     for (const Box& b : room_boxes()) {
       Object& o = world.create_object("Wall", &rooms);

@@ -52,8 +52,10 @@ constexpr float kMinExtent = 1e-4f;   // smallest box half extent or sphere radi
 constexpr float kMinMass = 1e-4f;     // kg
 constexpr float kCcdSweepAbove = 0.5f;  // continuous bodies sweep when a substep moves them
                                         // farther than this fraction of their probe radius
+constexpr float kSlowContact = 1;       // units per second: bodies in contact no faster than
+                                        // this need no more than one substep per step
 constexpr int kContinuousFlag = 1;      // user index of continuous bodies
-constexpr float kMaxRay = 1e6f;       // longest ray, world units
+constexpr float kMaxRay = 1e6f;         // longest ray, world units
 
 // ---- conversions -----------------------------------------------------------------------------
 btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -264,6 +266,22 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// The groups of what a box overlaps among what a collider of the given group meets, other
+// than its owner's colliders; it stops looking at the first solid.
+struct ReachCallback : btBroadphaseAabbCallback {
+  uint32_t self = 0;
+  int group = 0, mask = 0;
+  int found = 0;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (found & kSolids) return false;
+    if (!groups_meet(proxy, group, mask)) return true;
+    RecBase* r = rec_of(proxy);
+    if (r && r->owner_id == self) return true;
+    found |= proxy->m_collisionFilterGroup;
+    return (found & kSolids) == 0;
+  }
+};
+
 // First solid a continuous body would reach.
 struct SweepFirst : btCollisionWorld::ConvexResultCallback {
   uint32_t self = 0;
@@ -430,9 +448,12 @@ struct PhysicsWorld::Impl {
   std::vector<PairKey> swept;     // this step's sweeps
   std::vector<PhysicsEvent> events;
   std::vector<ColliderRec*> moved_statics;
-  std::vector<BodyRec*> gliding;    // this step: kinematic bodies moving (not jumping)
-  std::vector<BodyRec*> advancing;  // this step: continuous dynamic bodies
-  std::vector<BodyRec*> carrying;   // this step: dynamic bodies with triggers
+  std::vector<BodyRec*> gliding;       // this step: kinematic bodies moving (not jumping)
+  std::vector<BodyRec*> advancing;     // this step: continuous dynamic bodies
+  std::vector<BodyRec*> carrying;      // this step: dynamic bodies with triggers
+  int last_substeps = 0;               // substeps the last step ran
+  std::vector<BodyRec*> free_flying;   // this step: awake dynamic bodies no solid is near
+  std::vector<btVector3> reach_boxes;  // this step: dynamic bodies' swept boxes (lo, hi pairs)
 
   // ---- records -------------------------------------------------------------------------------
 
@@ -1146,6 +1167,118 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // ---- substeps by need ----------------------------------------------------------------------
+
+  // Whether this step of `dt` seconds needs settings.substeps: an awake dynamic body faster
+  // than kSlowContact has its box (or a box of a trigger it carries), swept over the step's
+  // motion, overlap anything it meets, or a moving kinematic solid's swept box overlaps a
+  // dynamic body's. Otherwise one substep gives the same contacts: nothing can bounce off,
+  // be pushed by or skip past anything, and slow bodies at rest or rolling need no more.
+  // Lists in free_flying the awake dynamic bodies with no solid within reach.
+  bool needs_substeps(double dt) {
+    free_flying.clear();
+    if (!settings.adaptive_substeps || settings.substeps == 1) return true;
+    const btScalar t = static_cast<btScalar>(dt);
+    // Room for contact margins and for the solver's own corrections, world units.
+    const btScalar slack = 0.05f + gContactBreakingThreshold;
+    auto grow = [](btVector3& lo, btVector3& hi, const btVector3& d, btScalar r) {
+      lo += btVector3(std::min(d.x(), btScalar(0)), std::min(d.y(), btScalar(0)),
+                      std::min(d.z(), btScalar(0)));
+      hi += btVector3(std::max(d.x(), btScalar(0)), std::max(d.y(), btScalar(0)),
+                      std::max(d.z(), btScalar(0)));
+      lo -= btVector3(r, r, r);
+      hi += btVector3(r, r, r);
+    };
+    auto overlaps = [this](const btVector3& lo, const btVector3& hi, uint32_t self, int group,
+                           int mask) {
+      ReachCallback cb;
+      cb.self = self;
+      cb.group = group;
+      cb.mask = mask;
+      broadphase->aabbTest(lo, hi, cb);
+      return cb.found;
+    };
+    reach_boxes.clear();
+    for (auto& b : bodies) {
+      if (!b->in_world || b->kinematic) continue;
+      btRigidBody& body = *b->body;
+      const bool awake = body.isActive();
+      int reach = 0;       // groups of what is within reach in this step
+      btScalar speed = 0;  // fastest point of the body in the step, units per second
+      btVector3 move(0, 0, 0);
+      btScalar spin = 0;  // rotation in the step, radians
+      if (awake) {
+        move = (body.getLinearVelocity() + body.getGravity() * (0.5f * t)) * t;
+        spin = body.getAngularVelocity().length() * t;
+      }
+      if (!b->children.empty()) {
+        btVector3 lo, hi, center;
+        btScalar radius;
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+        body.getCollisionShape()->getBoundingSphere(center, radius);
+        grow(lo, hi, move, slack + spin * (radius + center.length()));
+        reach_boxes.push_back(lo);
+        reach_boxes.push_back(hi);
+        if (awake) reach = overlaps(lo, hi, b->id, kDynamic, mask_of(kDynamic));
+        speed = std::max({body.getLinearVelocity().length(), (move / t).length(),
+                          body.getAngularVelocity().length() * (radius + center.length())});
+      }
+      if (!awake) continue;
+      for (ColliderRec* c : b->colliders) {
+        if (!c->co || (reach & kSolids)) continue;
+        btVector3 lo, hi, center;
+        btScalar radius;
+        c->co->getCollisionShape()->getAabb(c->co->getWorldTransform(), lo, hi);
+        c->co->getCollisionShape()->getBoundingSphere(center, radius);
+        grow(lo, hi, move,
+             slack + spin * (radius + center.length() + c->local.getOrigin().length()));
+        // What a trigger overlaps exerts no force: it only asks for substeps.
+        if (overlaps(lo, hi, b->id, kTriggerMoving, mask_of(kTriggerMoving))) reach |= kTriggers;
+      }
+      if (!(reach & kSolids)) free_flying.push_back(b.get());
+      if (reach && speed > kSlowContact) return true;
+    }
+    if (reach_boxes.empty()) return false;
+    constexpr std::size_t kDirectAtMost = 64;  // dynamic boxes tested one by one up to this many
+    for (auto& b : bodies) {
+      if (!b->in_world || !b->kinematic || !b->moving || b->children.empty()) continue;
+      const btCollisionShape& shape = *b->body->getCollisionShape();
+      btVector3 lo, hi, lo1, hi1, center;
+      btScalar radius;
+      shape.getAabb(to_bt(b->step_pose), lo, hi);
+      shape.getAabb(to_bt(b->target), lo1, hi1);
+      shape.getBoundingSphere(center, radius);
+      lo.setMin(lo1);
+      hi.setMax(hi1);
+      const btScalar spin = to_bt(b->step_pose.q).angleShortestPath(to_bt(b->target.q));
+      grow(lo, hi, btVector3(0, 0, 0), slack + spin * (radius + center.length()));
+      if (reach_boxes.size() / 2 > kDirectAtMost) {
+        if (overlaps(lo, hi, b->id, kKinematic, kDynamic)) return true;
+        continue;
+      }
+      for (std::size_t i = 0; i + 1 < reach_boxes.size(); i += 2)
+        if (TestAabbAgainstAabb2(lo, hi, reach_boxes[i], reach_boxes[i + 1])) return true;
+    }
+    return false;
+  }
+
+  // After a step of `dt` run as one substep: moves every free-flying body to where
+  // settings.substeps substeps of free flight would have put it (semi-implicit Euler moves a
+  // body by v dt + g dt^2 (n + 1) / 2n in n substeps), so that fall and bounce heights do not
+  // depend on which steps ran whole.
+  void fall_as_substepped(double dt) {
+    const int n = settings.substeps;
+    const btScalar t = static_cast<btScalar>(dt);
+    const btScalar k = -t * t * static_cast<btScalar>(n - 1) / static_cast<btScalar>(2 * n);
+    for (BodyRec* b : free_flying) {
+      btRigidBody& body = *b->body;
+      btTransform xf = body.getWorldTransform();
+      xf.setOrigin(xf.getOrigin() + body.getGravity() * body.getLinearFactor() * k);
+      body.setWorldTransform(xf);
+      body.setInterpolationWorldTransform(xf);
+    }
+  }
+
   // ---- the step ------------------------------------------------------------------------------
 
   void step(double dt) {
@@ -1169,7 +1302,8 @@ struct PhysicsWorld::Impl {
       }
     }
 
-    const int n = settings.substeps;
+    const int n = needs_substeps(dt) ? settings.substeps : 1;
+    last_substeps = n;
     const btScalar h = static_cast<btScalar>(dt / n);
     dw.substep = h;
     for (auto& b : bodies) {
@@ -1200,6 +1334,7 @@ struct PhysicsWorld::Impl {
       }
       for (BodyRec* b : advancing) advance_continuous(*b, h);
       dw.stepSimulation(h, 0);
+      if (n < settings.substeps) fall_as_substepped(dt);
       for (BodyRec* b : carrying) place_triggers(*b, b->body->getWorldTransform(), i + 1 == n);
       scan_contacts();
     }
@@ -1354,6 +1489,7 @@ void PhysicsWorld::body_changed(RigidBody& b) {
   if (r && r->in_world && !r->kinematic) r->body->activate(true);
 }
 
+int PhysicsWorld::last_substeps() const { return impl_->last_substeps; }
 const PhysicsSettings& PhysicsWorld::settings() const { return impl_->settings; }
 void PhysicsWorld::set_settings(const PhysicsSettings& s) { impl_->set_settings(s); }
 

@@ -1,6 +1,8 @@
 // World settings (broadphase, substeps, solver passes) and kinematic bodies at rest.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/PhysicsFixtures.h"
 
 namespace tf::physics_test {
@@ -72,6 +74,109 @@ TEST(PhysicsSettings, AxisSweepGrowsWithTheSceneAndCoversWhatLiesOutside) {
   auto hit = PhysicsWorld::of(w).raycast({73.5f, 10, 73.9f}, {0, -1, 0}, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->name(), "Tile2499");
+}
+
+// A ball of radius 0.2 at y = 5: one substep while nothing is within reach of it in the step
+// or it is slow, the full two once a solid or a trigger is within reach of it moving faster,
+// or a moving kinematic solid is within reach of it.
+TEST(PhysicsSettings, OneSubstepOnlyWhileNothingIsWithinReach) {
+  struct Case {
+    const char* name;
+    std::function<void(World&, Object& ball)> scene;
+    int substeps;
+    bool flying = true;  // no contact in the step
+  };
+  auto floor_at = [](World& w, float top) {
+    make_box(w, "Floor", {0, top - 0.5f, 0}, {40, 1, 40});
+  };
+  auto pane_at = [](World& w, float top) {
+    make_box(w, "Pane", {0, top - 0.01f, 0}, {40, 0.02f, 40}, true);
+  };
+  auto passer = [](World& w, float gap) {
+    // A 1 m kinematic box sweeping past the ball (x from -0.5 to 0.5 in the measured step),
+    // `gap` metres beside it.
+    Object& box = make_box(w, "Hazard", {-1.5f, 5, 0.2f + gap + 0.5f}, {1, 1, 1});
+    make_body(box, true);
+    box.add<Mover>().delta = {1, 0, 0};
+    w.run_steps(1);  // placed at x = -0.5; the next step moves it
+  };
+  const Case cases[] = {
+      {"alone in the air", [](World&, Object&) {}, 1},
+      {"fixed substeps",
+       [](World& w, Object&) {
+         PhysicsSettings s;
+         s.adaptive_substeps = false;
+         PhysicsWorld::of(w).set_settings(s);
+       },
+       2},
+      {"sliding at 2 m/s, floor 3 cm below",
+       [&](World& w, Object& ball) {
+         floor_at(w, 4.77f);
+         ball.get<RigidBody>()->set_velocity({2, 0, 0});
+       },
+       2},
+      {"floor 30 cm below", [&](World& w, Object&) { floor_at(w, 4.5f); }, 1},
+      {"at 100 m/s, a 2 cm trigger pane 1.5 m below",
+       [&](World& w, Object& ball) {
+         pane_at(w, 3.3f);
+         ball.get<RigidBody>()->set_velocity({0, -100, 0});
+       },
+       2},
+      {"at 100 m/s, a 2 cm trigger pane 3 m below",
+       [&](World& w, Object& ball) {
+         pane_at(w, 1.8f);
+         ball.get<RigidBody>()->set_velocity({0, -100, 0});
+       },
+       1},
+      {"slow inside a trigger zone",
+       [](World& w, Object&) {
+         make_box(w, "Zone", {0, 5, 0}, {4, 4, 4}, true);
+       },
+       1},
+      {"at 2 m/s, carrying a sensor 3 cm from a wall",
+       [](World& w, Object& ball) {
+         make_ball(w, "Sensor", {0, 5, 0}, 0.5f, true, &ball);
+         make_box(w, "Wall", {1.03f, 5, 0}, {1, 10, 10});
+         ball.get<RigidBody>()->set_velocity({2, 0, 0});
+       },
+       2},
+      {"resting on a floor",
+       [&](World& w, Object&) {
+         floor_at(w, 4.8f);
+         w.run_steps(30);
+       },
+       1, false},
+      {"rolling at 0.5 m/s on a floor",
+       [&](World& w, Object& ball) {
+         floor_at(w, 4.8f);
+         w.run_steps(30);
+         ball.get<RigidBody>()->set_velocity({0.5f, 0, 0});
+       },
+       1, false},
+      {"kinematic solid passing 5 cm by", [&](World& w, Object&) { passer(w, 0.05f); }, 2},
+      {"kinematic solid passing 20 cm by", [&](World& w, Object&) { passer(w, 0.2f); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Object& ball = make_ball(w, "Ball", {0, 5, 0}, 0.2f);
+    make_body(ball);
+    c.scene(w, ball);
+    const float y = ball.position().y, v = ball.get<RigidBody>()->velocity().y;
+    w.run_steps(1);
+    EXPECT_EQ(PhysicsWorld::of(w).last_substeps(), c.substeps);
+    if (c.flying) {
+      // Free flight is the same either way: two substeps of semi-implicit Euler.
+      const float dt = 0.02f, g = -9.81f;
+      EXPECT_NEAR(ball.position().y, y + v * dt + 0.75f * g * dt * dt, 1e-5f);
+    } else {
+      // Held by the floor at one substep a step: it neither sinks nor hops.
+      w.run_steps(50);
+      EXPECT_EQ(PhysicsWorld::of(w).last_substeps(), 1);
+      EXPECT_NEAR(ball.position().y, 5, 2e-3f);
+      EXPECT_NEAR(ball.get<RigidBody>()->velocity().y, 0, 0.05f);
+    }
+  }
 }
 
 TEST(PhysicsSettings, ValuesOutOfRangeAreClamped) {

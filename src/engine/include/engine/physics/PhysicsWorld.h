@@ -47,6 +47,13 @@ struct PhysicsSettings {
   // Simulation substeps per fixed step, 1..64. Two keep bounce heights true to 2 % with the
   // game's 0.02 s step; more give stiffer stacks at a proportional cost.
   int substeps = 2;
+  // Steps in which no awake dynamic body faster than 1 unit/s (nor a trigger it carries) can
+  // reach anything else in the step, and no moving kinematic solid can reach a dynamic body,
+  // run as one substep, with free flight moved to where `substeps` substeps would put it: no
+  // impact, push or thin trigger that the extra substeps would treat differently (kinematic
+  // triggers are swept either way; slow bodies at rest or rolling need no more). Off: every
+  // step runs `substeps`.
+  bool adaptive_substeps = true;
   // Passes of the contact solver per substep, 1..100. Fewer are cheaper and leave deep piles
   // softer.
   int solver_iterations = 4;
@@ -116,6 +123,9 @@ class PhysicsWorld : public StepSystem, public PressPicker {
   // (values out of range are clamped). Changing the broadphase moves every collider into the
   // new one at once; contacts are found anew, and pairs that still touch do not fire again.
   const PhysicsSettings& settings() const;
+  // Substeps the last step ran (settings().substeps, or 1 where nothing was within reach);
+  // 0 before the first step.
+  int last_substeps() const;
   void set_settings(const PhysicsSettings& s);
 
   struct Impl;
