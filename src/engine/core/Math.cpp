@@ -15,17 +15,6 @@ Quat Quat::euler(const Vec3& d) {
   return axis_angle({0, 1, 0}, d.y) * axis_angle({1, 0, 0}, d.x) * axis_angle({0, 0, 1}, d.z);
 }
 
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
-          w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
-}
-
-Vec3 Quat::rotate(const Vec3& v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = cross(u, v) * 2.0f;
-  return v + t * w + cross(u, t);
-}
-
 Quat Quat::normalized() const {
   float l = std::sqrt(w * w + x * x + y * y + z * z);
   if (l < 1e-20f) return {};

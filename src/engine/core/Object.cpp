@@ -104,6 +104,13 @@ void Object::set_parent(Object* parent, bool keep_world) {
   refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
+Object::WorldPose Object::world_pose() const {
+  if (!parent_) return {local_position_, local_rotation_, local_scale_};
+  const WorldPose p = parent_->world_pose();
+  return {p.position + p.rotation.rotate(tf::scale(p.scale, local_position_)),
+          p.rotation * local_rotation_, tf::scale(p.scale, local_scale_)};
+}
+
 Vec3 Object::position() const {
   if (!parent_) return local_position_;
   return parent_->transform_point(local_position_);
@@ -120,12 +127,14 @@ Vec3 Object::lossy_scale() const {
 }
 
 Vec3 Object::transform_point(const Vec3& local) const {
-  return position() + rotation().rotate(tf::scale(lossy_scale(), local));
+  const WorldPose p = world_pose();
+  return p.position + p.rotation.rotate(tf::scale(p.scale, local));
 }
 
 Vec3 Object::inverse_transform_point(const Vec3& world) const {
-  Vec3 v = rotation().inverse().rotate(world - position());
-  Vec3 s = lossy_scale();
+  const WorldPose p = world_pose();
+  Vec3 v = p.rotation.inverse().rotate(world - p.position);
+  Vec3 s = p.scale;
   return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 

@@ -53,8 +53,16 @@ struct Quat {
   // Rotation whose +z points along `forward` and whose +y leans toward `up`.
   static Quat look_rotation(const Vec3& forward, const Vec3& up = {0, 1, 0});
 
-  Quat operator*(const Quat& o) const;
-  Vec3 rotate(const Vec3& v) const;
+  // Both are defined here, inline: every world-space transform of an object goes through them.
+  Quat operator*(const Quat& o) const {
+    return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+  }
+  Vec3 rotate(const Vec3& v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+  }
   Quat inverse() const { return {w, -x, -y, -z}; }
   Quat normalized() const;
   Vec3 to_euler() const;  // degrees, inverse of euler(), each in (-180, 180]

@@ -103,6 +103,14 @@ class Object {
   Object(World& world, ObjectHandle h, uint64_t order, std::string name);
   void refresh_active(bool parent_active);
   void wake_components();
+  // World position, rotation and scale in one walk up the parents (the same arithmetic as
+  // position(), rotation() and lossy_scale() one by one).
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose world_pose() const;
 
   World* world_;
   ObjectHandle handle_;
