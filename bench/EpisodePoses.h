@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
 namespace tf::bench {
 
 // Every body's position and rotation as bits, in creation order.
@@ -19,6 +22,23 @@ using Poses = std::vector<uint32_t>;
 
 inline void add_pose(Poses& out, std::initializer_list<float> values) {
   for (float v : values) out.push_back(std::bit_cast<uint32_t>(v));
+}
+
+// A dynamic body an episode starts with: a ball (a continuous sphere) or a shard (a box).
+struct BodyStart {
+  bool ball;
+  Vec3 position, velocity;  // world units, world units per second
+};
+
+// The world poses of the layer's bodies, in the order given.
+inline Poses object_poses(const std::vector<Object*>& bodies) {
+  Poses out;
+  for (const Object* o : bodies) {
+    const Vec3 p = o->position();
+    const Quat q = o->rotation();
+    add_pose(out, {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+  }
+  return out;
 }
 
 // Deterministic scatter for an episode's start: values in [-1, 1) from a seed, the same on

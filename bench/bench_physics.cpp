@@ -7,7 +7,6 @@
 // same simulation. The last lines print our layer's time over raw Bullet's, min and median
 // over the repetitions (--benchmark_repetitions=N).
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <bit>
@@ -20,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "BenchStats.h"
 #include "EpisodePoses.h"
 #include "RawBullet.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -46,16 +45,11 @@ struct Wall {
 };
 const Wall kWalls[] = {
     {{0, -0.5f, 0}, {12, 1, 12}},  // floor: top at y = 0
-    {{-6.25f, 4, 0}, {0.5f, 8, 12}},
-    {{6.25f, 4, 0}, {0.5f, 8, 12}},
-    {{0, 4, -6.25f}, {12, 8, 0.5f}},
-    {{0, 4, 6.25f}, {12, 8, 0.5f}},
+    {{-6.25f, 4, 0}, {0.5f, 8, 12}}, {{6.25f, 4, 0}, {0.5f, 8, 12}},
+    {{0, 4, -6.25f}, {12, 8, 0.5f}}, {{0, 4, 6.25f}, {12, 8, 0.5f}},
 };
 
-struct Start {
-  bool ball;
-  Vec3 position, velocity;
-};
+using Start = tf::bench::BodyStart;
 
 // Deterministic start: a 10 x 10 grid of columns, three layers, scattered speeds.
 std::vector<Start> starts() {
@@ -107,15 +101,7 @@ struct LayerRoom {
     world.run_frames(1, 0);  // start-up, no step
   }
 
-  Poses poses() const {
-    Poses out;
-    for (Object* o : bodies) {
-      Vec3 p = o->position();
-      Quat q = o->rotation();
-      add_pose(out, {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-    }
-    return out;
-  }
+  Poses poses() const { return tf::bench::object_poses(bodies); }
 };
 
 // ---- Bullet alone, same bodies, same settings --------------------------------------------------
@@ -146,15 +132,15 @@ struct RawRoom : tf::bench::RawBullet {
       statics.push_back(std::move(co));
     }
     btSphereShape* ball = new btSphereShape(kBallRadius);
-    btBoxShape* shard = new btBoxShape(
-        btVector3(kShardSize.x * 0.5f, kShardSize.y * 0.5f, kShardSize.z * 0.5f));
+    btBoxShape* shard =
+        new btBoxShape(btVector3(kShardSize.x * 0.5f, kShardSize.y * 0.5f, kShardSize.z * 0.5f));
     shapes.emplace_back(ball);
     shapes.emplace_back(shard);
     for (const Start& s : starts()) {
       btCollisionShape* shape = s.ball ? static_cast<btCollisionShape*>(ball) : shard;
-      auto body = tf::bench::default_body(shape, btVector3(s.position.x, s.position.y, s.position.z),
-                                          btVector3(s.velocity.x, s.velocity.y, s.velocity.z),
-                                          s.ball ? 0.6f : 0.3f, g);
+      auto body = tf::bench::default_body(
+          shape, btVector3(s.position.x, s.position.y, s.position.z),
+          btVector3(s.velocity.x, s.velocity.y, s.velocity.z), s.ball ? 0.6f : 0.3f, g);
       world.addRigidBody(body.get());
       bodies.push_back(std::move(body));
     }
@@ -247,7 +233,11 @@ void BM_RawBullet(benchmark::State& state) {
 BENCHMARK(BM_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_LayerFrames)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_LayerPhysicsStep)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_RawBullet)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->Name("BM_RawBullet_again");
+BENCHMARK(BM_RawBullet)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime()
+    ->Name("BM_RawBullet_again");
 BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->MinTime(6)->UseManualTime();
 
 // Prints each layer benchmark's time per step over raw Bullet's (separate runs).

@@ -121,10 +121,7 @@ Vec3 rig_position(int step) {
   return kRigStart + Vec3{0, 0, kRigSpeed * kStep * static_cast<float>(step)};
 }
 
-struct Throw {
-  bool ball;
-  Vec3 position, velocity;
-};
+using Throw = tf::bench::BodyStart;
 
 std::vector<Throw> throws() {
   std::vector<Throw> out;
@@ -233,15 +230,7 @@ struct LayerLevel {
   void step() { world.run_steps(1); }
   int event_count() const { return told / 2; }
 
-  Poses poses() const {
-    Poses out;
-    for (Object* o : dynamic) {
-      Vec3 p = o->position();
-      Quat q = o->rotation();
-      add_pose(out, {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-    }
-    return out;
-  }
+  Poses poses() const { return tf::bench::object_poses(dynamic); }
 };
 
 // ---- Bullet alone ----------------------------------------------------------------------------
