@@ -1,9 +1,11 @@
-// A Bullet dynamics world set up as a plain Bullet user would (default configuration, dbvt
+// A Bullet dynamics world set up as a plain Bullet user would (default configuration with
+// Bullet's own closed-form sphere-box algorithm registered, as the engine's layer does; dbvt
 // broadphase, sequential impulse solver): the yardstick the benchmarks hold the engine's
 // physics layer against. RawBulletOf<W> makes the world a W (a btDiscreteDynamicsWorld with a
 // change of the benchmark's own).
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -13,7 +15,13 @@ namespace tf::bench {
 
 template <class W = btDiscreteDynamicsWorld>
 struct RawBulletOf {
+  RawBulletOf() {
+    box_sphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+  }
   btDefaultCollisionConfiguration config;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

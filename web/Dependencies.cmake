@@ -7,8 +7,7 @@ add_link_options(${TF_WEB_EXCEPTIONS})
 # Libraries of the browser build. Emscripten's sysroot holds none of them, so:
 # - nlohmann-json and stb come from the system's headers (Debian's nlohmann-json3-dev and
 #   libstb-dev), reached through a directory of links so the rest of /usr/include stays out;
-# - Bullet is compiled from Debian's source package of the installed version, which
-#   scripts/fetch-bullet-source unpacks into deps/bullet.
+# - Bullet is compiled from source (cmake/BulletSource.cmake), as in the native build.
 set(TF_WEB_INCLUDE ${CMAKE_BINARY_DIR}/system-headers)
 file(MAKE_DIRECTORY ${TF_WEB_INCLUDE})
 foreach(dir nlohmann stb)
@@ -25,16 +24,4 @@ add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 add_library(stb_headers INTERFACE)
 target_include_directories(stb_headers SYSTEM INTERFACE ${TF_WEB_INCLUDE}/stb)
 
-set(TF_BULLET_SOURCE ${CMAKE_SOURCE_DIR}/deps/bullet/src)
-if(NOT EXISTS ${TF_BULLET_SOURCE}/btLinearMathAll.cpp)
-  message(FATAL_ERROR "${TF_BULLET_SOURCE} is missing: run scripts/setup")
-endif()
-# The three unity sources Bullet ships: only what the game links.
-add_library(bullet STATIC
-  ${TF_BULLET_SOURCE}/btLinearMathAll.cpp
-  ${TF_BULLET_SOURCE}/btBulletCollisionAll.cpp
-  ${TF_BULLET_SOURCE}/btBulletDynamicsAll.cpp)
-target_include_directories(bullet SYSTEM PUBLIC ${TF_BULLET_SOURCE})
-target_compile_options(bullet PRIVATE -w)
-set(BULLET_INCLUDE_DIRS ${TF_BULLET_SOURCE})
-set(BULLET_LIBRARIES bullet)
+include(cmake/BulletSource.cmake)

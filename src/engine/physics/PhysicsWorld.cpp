@@ -8,6 +8,7 @@
 // step and every query and also compares every setting and pose with what it last applied.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -331,6 +332,11 @@ struct PhysicsWorld::Impl {
     dw.getSolverInfo().m_numIterations = settings.solver_iterations;
     dw.setGravity(to_bt(world.gravity()));
     gravity = world.gravity();
+    // Sphere against box in closed form (the nearest point of the rounded box) instead of
+    // Bullet's default, the general convex algorithm: the same contact, a fraction of the work.
+    box_sphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
   }
 
   // ---- settings ------------------------------------------------------------------------------
@@ -420,6 +426,7 @@ struct PhysicsWorld::Impl {
   Filter filter;            // outlives the Bullet world that refers to it
   btEmptyShape empty_shape;  // shape of bodies without solid colliders
   btDefaultCollisionConfiguration config;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;  // outlive the dispatcher
   btCollisionDispatcher dispatcher{&config};
   std::unique_ptr<btBroadphaseInterface> broadphase = std::make_unique<btDbvtBroadphase>();
   btSequentialImpulseConstraintSolver solver;
