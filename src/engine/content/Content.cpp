@@ -8,8 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -141,7 +142,7 @@ struct FileParse {
   DecodeCtx ctx;
   Content& content;
   const Registry& reg;
-  std::set<std::string> ids;  // every id the file's refs may name (incl. "inst/inner")
+  std::unordered_set<std::string> ids;  // every id the file's refs may name (incl. "inst/inner")
   FileParse(const std::string& file, Content& c) : ctx(file, &c), content(c), reg(c.registry()) {}
 
   bool read_vec3(const json& j, const char* key, Vec3& out) {
@@ -207,16 +208,25 @@ struct FileParse {
     return true;
   }
 
-  // Collects the ids of a built definition tree under `prefix`.
-  static void collect_ids(const ObjectDef& d, const std::string& prefix, std::set<std::string>& ids) {
-    if (d.instance_of) {
-      std::set<std::string> inner;
-      collect_ids(*d.instance_of, "", inner);
-      if (!d.id.empty())
-        for (auto& i : inner) ids.insert(prefix + d.id + "/" + i);
+  // Ids a template's tree declares, those of its nested instances as "inst/inner"; worked out
+  // once per template however many instances the file has.
+  std::unordered_map<const ObjectDef*, std::vector<std::string>> template_ids;
+  const std::vector<std::string>& ids_of_template(const ObjectDef& t) {
+    auto known = template_ids.find(&t);
+    if (known != template_ids.end()) return known->second;
+    std::unordered_set<std::string> inner;
+    collect_ids(t, inner);
+    return template_ids[&t] = std::vector<std::string>(inner.begin(), inner.end());
+  }
+
+  // Collects the ids of a built definition tree.
+  void collect_ids(const ObjectDef& d, std::unordered_set<std::string>& out) {
+    if (!d.id.empty()) {
+      out.insert(d.id);
+      if (d.instance_of)
+        for (const std::string& i : ids_of_template(*d.instance_of)) out.insert(d.id + "/" + i);
     }
-    if (!d.id.empty()) ids.insert(prefix + d.id);
-    for (auto& c : d.children) collect_ids(c, prefix, ids);
+    for (auto& c : d.children) collect_ids(c, out);
   }
 
   static const ObjectDef* find_def(const ObjectDef& d, const std::string& id) {
@@ -417,7 +427,7 @@ struct FileParse {
       for (auto& c : d.children) walk(c);
     };
     for (auto* r : roots) walk(*r);
-    for (auto* r : roots) collect_ids(*r, "", ids);
+    for (auto* r : roots) collect_ids(*r, ids);
     for (auto& use : ctx.refs()) {
       if (!ids.count(use.id))
         ctx.error_at(use.pointer, "dangling reference: no object with id '" + use.id + "'");
@@ -495,11 +505,15 @@ Result<void> Content::check_asset(const std::string& path, const char* kind) con
   if (path.empty()) return R::fail("empty " + k + " path");
   if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
     return R::fail(k + " path '" + path + "' must be relative to the content directory");
-  std::stringstream ss(path);
-  std::string part;
-  while (std::getline(ss, part, '/')) {
-    if (part == ".." || part == "." || part.empty())
+  // Every part between slashes is a name: none empty, "." or "..". A trailing slash ends the
+  // last part and starts none.
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view part(path.data() + start, end - start);
+    if (part.empty() || part == "." || part == "..")
       return R::fail(k + " path '" + path + "' may not contain empty, '.' or '..' parts");
+    start = end + 1;
   }
   std::string dir = kind_dir(k);
   if (!dir.empty() && path.rfind(dir, 0) != 0)
@@ -510,9 +524,14 @@ Result<void> Content::check_asset(const std::string& path, const char* kind) con
   if (k == "clip" || k == "template" || k == "scene") ext_ok = has_ext(path, {".json"});
   if (k == "font") ext_ok = has_ext(path, {".ttf"});
   if (!ext_ok) return R::fail(k + " path '" + path + "' has the wrong file type");
+  // Content files are read-only for the life of a Content (templates are cached as well), so a
+  // file found once is not looked up again.
+  std::string key = k + ':' + path;
+  if (assets_found_.count(key)) return {};
   struct stat st;
   if (::stat(stored_path(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return R::fail("unknown " + k + " '" + path + "' (no such file under the content directory)");
+  assets_found_.insert(std::move(key));
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "engine/content/Registry.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -16,27 +17,51 @@ using json = nlohmann::json;
 
 // ---- contexts --------------------------------------------------------------------------------
 
-std::string json_pointer_token(const std::string& t) {
+namespace {
+
+// Appends `t` to `out` as a JSON pointer token (see json_pointer_token); plain runs in one piece.
+void append_pointer_token(std::string& out, const std::string& t) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string o;
-  for (char c : t) {
+  std::size_t run = 0;  // start of the plain characters not yet appended
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
     auto u = static_cast<unsigned char>(c);
+    bool plain = c != '~' && c != '/' && c != ':' && c != '%' && u >= 0x20 && u != 0x7f;
+    if (plain) continue;
+    out.append(t, run, i - run);
+    run = i + 1;
     if (c == '~') {
-      o += "~0";
+      out += "~0";
     } else if (c == '/') {
-      o += "~1";
-    } else if (c == ':' || c == '%' || u < 0x20 || u == 0x7f) {
-      o += '%';
-      o += kHex[u >> 4];
-      o += kHex[u & 15];
+      out += "~1";
     } else {
-      o += c;
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
     }
   }
+  out.append(t, run, t.size() - run);
+}
+
+}  // namespace
+
+std::string json_pointer_token(const std::string& t) {
+  std::string o;
+  append_pointer_token(o, t);
   return o;
 }
 
-void DecodeCtx::push(const std::string& token) { pointer_ += "/" + json_pointer_token(token); }
+void DecodeCtx::push(const std::string& token) {
+  pointer_ += '/';
+  append_pointer_token(pointer_, token);
+}
+
+void DecodeCtx::push(std::size_t index) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  pointer_ += '/';
+  pointer_.append(digits, end);
+}
 
 void DecodeCtx::pop() {
   auto p = pointer_.rfind('/');

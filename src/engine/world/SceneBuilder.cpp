@@ -15,19 +15,24 @@ namespace {
 struct Scope : ApplyCtx {
   std::unordered_map<std::string, Object*> ids;
   std::function<void(const std::string&)> sink;
-  std::string where;
+  // The field being applied, named in errors as "file: /pointer".
+  const std::string* file = nullptr;
+  const std::string* pointer = nullptr;
   Object* resolve(const std::string& id) const override {
     auto it = ids.find(id);
     return it == ids.end() ? nullptr : it->second;
   }
-  void error(const std::string& message) override { sink(where + ": " + message); }
+  void error(const std::string& message) override {
+    std::string where = file && pointer ? *file + ": " + *pointer : std::string();
+    sink(where + ": " + message);
+  }
 };
 
 struct Pending {
   Component* component;
   const FieldValueDef* field;
   Scope* scope;
-  std::string file;
+  const std::string* file;  // the definition's file; definitions outlive the build
 };
 
 struct Builder {
@@ -80,7 +85,7 @@ struct Builder {
               break;
             }
           if (!c) continue;
-          for (const FieldValueDef& f : cd.fields) pending.push_back({c, &f, &scope, d.file});
+          for (const FieldValueDef& f : cd.fields) pending.push_back({c, &f, &scope, &d.file});
         }
       }
       return root;
@@ -94,7 +99,7 @@ struct Builder {
       auto c = reg.create(*cd.type);
       c->set_enabled(cd.enabled);
       Component& ref = o.attach(std::move(c), cd.type->type);
-      for (const FieldValueDef& f : cd.fields) pending.push_back({&ref, &f, &scope, d.file});
+      for (const FieldValueDef& f : cd.fields) pending.push_back({&ref, &f, &scope, &d.file});
     }
     if (!d.id.empty()) scope.ids[d.id] = &o;
     for (const ObjectDef& ch : d.children) build(ch, &o, scope);
@@ -103,7 +108,8 @@ struct Builder {
 
   void apply_all() {
     for (Pending& p : pending) {
-      p.scope->where = p.file + ": " + p.field->pointer;
+      p.scope->file = p.file;
+      p.scope->pointer = &p.field->pointer;
       p.field->field->codec->apply(p.field->field->address(*p.component), p.field->value.get(),
                                    *p.scope);
     }

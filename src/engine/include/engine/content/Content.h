@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/Defs.h"
@@ -76,6 +77,7 @@ class Content {
   std::map<std::string, std::shared_ptr<const SceneDef>> scene_cache_;
   std::map<std::string, std::shared_ptr<const ObjectDef>> template_cache_;
   std::vector<std::string> loading_;  // templates being loaded, to refuse cycles
+  mutable std::unordered_set<std::string> assets_found_;  // "kind:path" of assets found
 };
 
 }  // namespace tf

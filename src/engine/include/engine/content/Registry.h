@@ -51,7 +51,7 @@ class DecodeCtx {
   Content* content() const { return content_; }
   const std::string& pointer() const { return pointer_; }
   void push(const std::string& token);
-  void push(std::size_t index) { push(std::to_string(index)); }
+  void push(std::size_t index);
   void pop();
   // Records "file: /pointer: message".
   void error(const std::string& message);
