@@ -1,5 +1,7 @@
 // Cost of loading a 2,000-object scene (Content::parse_scene + SceneBuilder::build_scene), beside parsing
 // the same JSON text alone with nlohmann::json. Target: the load costs at most 3 times the parse.
+// BM_LoadLevel1: the whole load of the shipped Level1 with a fresh Content (its templates, clips
+// and asset look-ups included), as `tapflight sim Level1` pays it after start-up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,6 +105,22 @@ void BM_LoadScene(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevel1(benchmark::State& st) {
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto w = std::make_unique<tf::World>();
+    st.ResumeTiming();
+    tf::Content c(TF_CONTENT_DIR, tf::all_types());
+    tf::attach_content(*w, c);
+    std::string e = w->load_scene_now("Level1");
+    st.PauseTiming();
+    if (!e.empty()) st.SkipWithError(e.c_str());
+    w.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadLevel1)->Unit(benchmark::kMillisecond);
 
 // Both in the same iterations; "ratio" is load time over parse time (target <= 3).
 void BM_LoadOverParse(benchmark::State& st) {

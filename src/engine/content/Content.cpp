@@ -164,6 +164,7 @@ struct FileParse {
   // Field values of one component entry: every key but "type" and "enabled".
   void read_fields(const json& j, const TypeInfo& t, std::vector<FieldValueDef>& out,
                    bool* enabled) {
+    out.reserve(out.size() + j.size());
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       if (k == "type") continue;
@@ -370,6 +371,7 @@ struct FileParse {
       } else if (k == "components" && !d.instance_of) {
         ctx.push("components");
         if (!it->is_array()) ctx.error("expected an array of components");
+        if (it->is_array()) d.components.reserve(it->size());
         for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
           ctx.push(i);
           ComponentDef c;
@@ -380,6 +382,7 @@ struct FileParse {
       } else if (k == "children" && !d.instance_of) {
         ctx.push("children");
         if (!it->is_array()) ctx.error("expected an array of objects");
+        if (it->is_array()) d.children.reserve(it->size());
         for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
           ctx.push(i);
           ObjectDef c;
@@ -555,6 +558,7 @@ Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& 
     } else if (k == "objects") {
       fp.ctx.push("objects");
       if (!it->is_array()) fp.ctx.error("expected an array of objects");
+      if (it->is_array()) def->objects.reserve(it->size());
       for (std::size_t i = 0; it->is_array() && i < it->size(); ++i) {
         fp.ctx.push(i);
         ObjectDef d;

@@ -41,12 +41,15 @@ Result<std::string> read_file(const std::string& path, std::size_t max_bytes) {
   std::size_t used = 0;
   for (;;) {
     if (out.size() - used < 1) out.resize(used + (want > used ? want - used + 1 : kChunk));
-    ssize_t n = ::read(file.fd, out.data() + used, out.size() - used);
+    std::size_t asked = out.size() - used;
+    ssize_t n = ::read(file.fd, out.data() + used, asked);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return R::fail("cannot read the file");
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
     if (used > max_bytes) return R::fail(too_large_text(max_bytes));
+    // A regular file reads short only at its end.
+    if (regular && static_cast<std::size_t>(n) < asked) break;
   }
   out.resize(used);
   return out;
