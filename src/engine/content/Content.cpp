@@ -16,6 +16,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/content/Files.h"
+#include "engine/content/JsonReader.h"
 #include "engine/core/Errors.h"
 
 namespace tf {
@@ -83,6 +84,8 @@ bool parse_json(const std::string& file, const std::string& text, json& out, std
   if (std::size_t deep = too_deep_at(text); deep != std::string::npos) {
     byte = deep + 1;
     what = "arrays and objects nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+  } else if (JsonReader::read(text, out)) {
+    return true;
   } else try {
     out = json::parse(text);
     return true;
