@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,19 +30,32 @@ namespace {
 // The offset of the first bracket that opens a level past kMaxJsonDepth, or npos. Brackets
 // inside strings do not count.
 std::size_t too_deep_at(const std::string& text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
   int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
+  for (const char* p = begin; p != end; ++p) {
+    switch (*p) {
+      case '"':
+        // To the closing quote: the first one not escaped by an odd run of backslashes.
+        for (;;) {
+          p = static_cast<const char*>(
+              std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+          if (!p) return std::string::npos;
+          const char* q = p;
+          while (q[-1] == '\\') --q;
+          if ((p - q) % 2 == 0) break;
+        }
+        break;
+      case '[':
+      case '{':
+        if (++depth > kMaxJsonDepth) return static_cast<std::size_t>(p - begin);
+        break;
+      case ']':
+      case '}':
+        --depth;
+        break;
+      default:
+        break;
     }
   }
   return std::string::npos;

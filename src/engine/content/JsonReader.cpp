@@ -163,30 +163,82 @@ bool JsonReader::string(std::string& out) {
 }
 
 bool JsonReader::number(json& out) {
-  // The grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+  // The grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?. On the way the significant
+  // digits are gathered while they fit in 19 (an exact 64-bit integer): the number is then
+  // `mantissa` times ten to the power `scale`.
   const char* start = p_;
   bool negative = p_ != end_ && *p_ == '-';
   if (negative) ++p_;
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits in `mantissa`, leading zeros left out
+  bool exact = true;    // every significant digit is in `mantissa`
+  int scale = 0;
+  auto take = [&](char c) {
+    if (mantissa == 0 && c == '0') return;
+    if (significant == 19) {
+      exact = false;
+      return;
+    }
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    ++significant;
+  };
   if (p_ == end_ || !is_digit(*p_)) return false;
   if (*p_ == '0') {
     ++p_;
   } else {
-    while (p_ != end_ && is_digit(*p_)) ++p_;
+    while (p_ != end_ && is_digit(*p_)) take(*p_++);
   }
   bool is_float = false;
   if (p_ != end_ && *p_ == '.') {
     is_float = true;
     ++p_;
     if (p_ == end_ || !is_digit(*p_)) return false;
-    while (p_ != end_ && is_digit(*p_)) ++p_;
+    while (p_ != end_ && is_digit(*p_)) {
+      take(*p_++);
+      --scale;
+    }
   }
   if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
     is_float = true;
     ++p_;
+    bool down = p_ != end_ && *p_ == '-';
     if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
     if (p_ == end_ || !is_digit(*p_)) return false;
-    while (p_ != end_ && is_digit(*p_)) ++p_;
+    int e = 0;
+    for (; p_ != end_ && is_digit(*p_); ++p_) {
+      if (e > 100000)
+        exact = false;  // far past any double: left to the C library
+      else
+        e = e * 10 + (*p_ - '0');
+    }
+    scale += down ? -e : e;
   }
+  // Integers as nlohmann keeps them: unsigned without a sign, signed with one, and a float
+  // when the integer does not fit.
+  constexpr std::uint64_t kInt64Limit = std::uint64_t{1} << 63;  // the magnitude of INT64_MIN
+  if (!is_float && exact && !negative) {
+    out = mantissa;
+    return true;
+  }
+  if (!is_float && exact && mantissa <= kInt64Limit) {
+    out = static_cast<std::int64_t>(0 - mantissa);
+    return true;
+  }
+  // A float of at most 2^53 times a power of ten up to 22 is one correctly rounded product or
+  // quotient of two exact doubles: the very value strtod gives.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (is_float && exact && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+    double d = static_cast<double>(mantissa);
+    d = scale < 0 ? d / kPowers[-scale] : d * kPowers[scale];
+    out = negative ? -d : d;
+    return true;
+  }
+  return convert(start, is_float, negative, out);
+}
+
+bool JsonReader::convert(const char* start, bool is_float, bool negative, json& out) {
   // The C library converts a terminated copy; a longer number than any content writes is left
   // to nlohmann.
   char digits[64];
@@ -196,8 +248,6 @@ bool JsonReader::number(json& out) {
   digits[n] = '\0';
   char* stop = nullptr;
   errno = 0;
-  // Integers as nlohmann keeps them: unsigned without a sign, signed with one, and a float
-  // when the integer does not fit.
   if (!is_float && !negative) {
     unsigned long long u = std::strtoull(digits, &stop, 10);
     if (errno == 0 && static_cast<std::uint64_t>(u) == u) {

@@ -63,6 +63,11 @@ TEST(ParseJsonText, ReadsTheTreeNlohmannBuilds) {
        true},
       // Floats: exponents, the smallest ones, an underflow to zero, negative zero.
       {"[0.5, -0.0, 1E3, 1e+3, 2.5e-3, 4.9e-324, 2.2250738585072014e-308, 1e-400, 0.1]", true},
+      // Floats at the edges of exact arithmetic: 2^53 and past it, ten to the 22 and past it,
+      // more digits than a double holds, the largest double.
+      {"[9007199254740992.0, 9007199254740993.0, 1e22, 1e23, 5e-22, 5e-23, 0.3, 3.14159265358979, "
+       "-1.5e-5, 123456789.0123456789, 1.7976931348623157e308, 0.000000000000000000000000000001]",
+       true},
       // A repeated key keeps its place and takes the last value.
       {R"({"k": 1, "a": 0, "k": [2], "k": {"x": "three"}})", true},
       {R"(["a\"b\\c\/d\b\f\n\r\t", ""])", true},

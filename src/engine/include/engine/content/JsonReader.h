@@ -27,6 +27,8 @@ class JsonReader {
   bool array(nlohmann::json& out);
   bool string(std::string& out);
   bool number(nlohmann::json& out);
+  // The number from `start` to the reader's place, read by the C library.
+  bool convert(const char* start, bool is_float, bool negative, nlohmann::json& out);
   bool literal(const char* word);
   void skip_space();
 
