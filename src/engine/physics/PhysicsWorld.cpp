@@ -72,7 +72,8 @@ struct Pose {
 };
 
 btTransform to_bt(const Pose& p) { return btTransform(to_bt(p.q), to_bt(p.p)); }
-Pose world_pose(const Object& o) { return {o.position(), o.rotation()}; }
+Pose pose_of(const Object::WorldPose& w) { return {w.position, w.rotation}; }
+Pose world_pose(const Object& o) { return pose_of(o.world_pose()); }
 Vec3 abs3(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 bool same_xf(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
@@ -322,6 +323,16 @@ Pose interpolate(const Pose& a, const Pose& b, float t) {
 // ---- the world -------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
+  // Bullet keeps contact manifolds and pair algorithms in pools it fills at construction and
+  // goes to the heap past them. Its default of 4,096 each is megabytes written before the first
+  // step; a level has a few hundred pairs at most.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+
   explicit Impl(World& w) : world(w) {
     dw.getPairCache()->setOverlapFilterCallback(&filter);
     // Only active objects' boxes are refreshed by Bullet; moved static colliders refresh their own.
@@ -425,7 +436,7 @@ struct PhysicsWorld::Impl {
   World& world;
   Filter filter;            // outlives the Bullet world that refers to it
   btEmptyShape empty_shape;  // shape of bodies without solid colliders
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;  // outlive the dispatcher
   btCollisionDispatcher dispatcher{&config};
   std::unique_ptr<btBroadphaseInterface> broadphase = std::make_unique<btDbvtBroadphase>();
@@ -675,7 +686,8 @@ struct PhysicsWorld::Impl {
 
   // ---- colliders -----------------------------------------------------------------------------
 
-  ColliderConfig read_config(const ColliderRec& c) const {
+  // `scale`: the collider object's lossy scale.
+  ColliderConfig read_config(const ColliderRec& c, const Vec3& scale) const {
     const ColliderSettings& set = *c.parts.settings;
     ColliderConfig k;
     switch (c.shape_kind) {
@@ -692,7 +704,7 @@ struct PhysicsWorld::Impl {
              false};
         break;
     }
-    k.scale = c.obj->lossy_scale();
+    k.scale = scale;
     k.on_body = c.body != nullptr;
     return k;
   }
@@ -789,7 +801,8 @@ struct PhysicsWorld::Impl {
   }
 
   void sync_collider(ColliderRec& c, bool stepping) {
-    ColliderConfig now = read_config(c);
+    const Object::WorldPose w = c.obj->world_pose();
+    ColliderConfig now = read_config(c, w.scale);
     if (!c.built || now != c.cfg) {
       // Nothing may refer to the old shape once it is replaced: a solid collider is part of
       // its body's shape (and a trigger turning solid becomes part of it).
@@ -817,7 +830,7 @@ struct PhysicsWorld::Impl {
       make_own_object(c);
       return;
     }
-    Pose cur = world_pose(*c.obj);
+    const Pose cur = pose_of(w);
     if (cur != c.synced) {
       wake_around(c.co.get());
       c.synced = cur;

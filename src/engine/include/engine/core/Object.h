@@ -71,6 +71,14 @@ class Object {
   Quat rotation() const;
   void set_rotation(const Quat& q);
   Vec3 lossy_scale() const;
+  // World position, rotation and scale in one walk up the parents (the same arithmetic as
+  // position(), rotation() and lossy_scale() one by one).
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose world_pose() const;
   // Turns about the object's own axes by Euler angles in degrees (z, then x, then y).
   void rotate(const Vec3& euler_degrees);
   // Turns about the object's own axis by `degrees`.
@@ -103,14 +111,6 @@ class Object {
   Object(World& world, ObjectHandle h, uint64_t order, std::string name);
   void refresh_active(bool parent_active);
   void wake_components();
-  // World position, rotation and scale in one walk up the parents (the same arithmetic as
-  // position(), rotation() and lossy_scale() one by one).
-  struct WorldPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-  };
-  WorldPose world_pose() const;
 
   World* world_;
   ObjectHandle handle_;
