@@ -61,11 +61,24 @@ class Object {
 
   // Transform. Local values are relative to the parent; world values are absolute.
   const Vec3& local_position() const { return local_position_; }
-  void set_local_position(const Vec3& p) { local_position_ = p; }
+  void set_local_position(const Vec3& p) {
+    local_position_ = p;
+    ++pose_version_;
+  }
   const Quat& local_rotation() const { return local_rotation_; }
-  void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+  void set_local_rotation(const Quat& q) {
+    local_rotation_ = q;
+    ++pose_version_;
+  }
   const Vec3& local_scale() const { return local_scale_; }
-  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+  void set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    ++pose_version_;
+  }
+  // Moves on every change of the local position, rotation or scale and of the parent (whether
+  // or not the value differs); never goes back. With the parents' versions it tells whether a
+  // world pose computed earlier still holds.
+  uint32_t pose_version() const { return pose_version_; }
   Vec3 position() const;
   void set_position(const Vec3& p);
   Quat rotation() const;
@@ -127,6 +140,7 @@ class Object {
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
+  uint32_t pose_version_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
