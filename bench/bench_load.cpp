@@ -1,5 +1,6 @@
 // Cost of loading a 2,000-object scene (Content::parse_scene + SceneBuilder::build_scene), beside parsing
-// the same JSON text alone with nlohmann::json. Target: the load costs at most 3 times the parse.
+// the same JSON text alone as the load parses it (parse_json_text). Target: the load costs at most
+// 3 times the parse. BM_JsonParse is nlohmann::json::parse of the same text, for scale.
 // BM_LoadLevel1: the whole load of the shipped Level1 with a fresh Content (its templates, clips
 // and asset look-ups included), as `tapflight sim Level1` pays it after start-up.
 #include <benchmark/benchmark.h>
@@ -134,8 +135,9 @@ void BM_LoadOverParse(benchmark::State& st) {
     load_once(*w);
     auto t1 = clock::now();
     {
-      // The tree is freed inside the timer, as the load frees its own.
-      json j = json::parse(scene_text());
+      // The load's own parse; the tree is freed inside the timer, as the load frees its own.
+      tf::Result<json> j = tf::parse_json_text("scenes/bench.json", scene_text());
+      if (!j) st.SkipWithError(j.error().c_str());
       benchmark::DoNotOptimize(j);
     }
     auto t2 = clock::now();
