@@ -437,12 +437,13 @@ struct FileParse {
 
   // Every id unique; every ref names an id of this file.
   void check_ids(const std::vector<const ObjectDef*>& roots) {
-    std::map<std::string, std::string> seen;
+    std::unordered_map<std::string_view, const ObjectDef*> seen;  // id -> its first object
     std::function<void(const ObjectDef&)> walk = [&](const ObjectDef& d) {
       if (!d.id.empty()) {
-        std::string at = d.pointer + "/id";
-        auto [it, fresh] = seen.emplace(d.id, at);
-        if (!fresh) ctx.error_at(at, "duplicate id '" + d.id + "' (first at " + it->second + ")");
+        auto [it, fresh] = seen.emplace(d.id, &d);
+        if (!fresh)
+          ctx.error_at(d.pointer + "/id",
+                       "duplicate id '" + d.id + "' (first at " + it->second->pointer + "/id)");
       }
       for (auto& c : d.children) walk(c);
     };

@@ -14,13 +14,20 @@ namespace {
 
 struct Scope : ApplyCtx {
   std::unordered_map<std::string, Object*> ids;
+  // The scopes of the template instances that have an id here: "inst/inner" is "inner" in the
+  // scope of the instance "inst".
+  std::unordered_map<std::string, const Scope*> instances;
   std::function<void(const std::string&)> sink;
   // The field being applied, named in errors as "file: /pointer".
   const std::string* file = nullptr;
   const std::string* pointer = nullptr;
   Object* resolve(const std::string& id) const override {
     auto it = ids.find(id);
-    return it == ids.end() ? nullptr : it->second;
+    if (it != ids.end()) return it->second;
+    std::size_t slash = id.find('/');
+    if (slash == std::string::npos) return nullptr;
+    auto in = instances.find(id.substr(0, slash));
+    return in == instances.end() ? nullptr : in->second->resolve(id.substr(slash + 1));
   }
   void error(const std::string& message) override {
     std::string where = file && pointer ? *file + ": " + *pointer : std::string();
@@ -65,7 +72,7 @@ struct Builder {
       if (d.has_active) root->set_active(d.active);
       if (!d.id.empty()) {
         scope.ids[d.id] = root;
-        for (auto& [k, v] : inner.ids) scope.ids[d.id + "/" + k] = v;
+        scope.instances[d.id] = &inner;
       }
       for (const OverrideDef& ov : d.overrides) {
         Object* t = ov.target.empty() ? root : inner.resolve(ov.target);
