@@ -538,6 +538,7 @@ TypeInfo& Registry::put(std::unique_ptr<TypeInfo> info) {
   TypeInfo& ref = *info;
   by_name_[ref.name] = &ref;
   by_type_[ref.type] = &ref;
+  by_type_name_[ref.type.name()] = &ref;
   types_.push_back(std::move(info));
   return ref;
 }
@@ -548,6 +549,10 @@ const TypeInfo* Registry::find(const std::string& name) const {
 }
 
 const TypeInfo* Registry::find(std::type_index t) const {
+  // The same type_info object as at registration: found by the address of its name, without
+  // hashing the name; any other (a copy from another shared object) by the name's text.
+  auto same = by_type_name_.find(t.name());
+  if (same != by_type_name_.end()) return same->second;
   auto it = by_type_.find(t);
   return it == by_type_.end() ? nullptr : it->second;
 }

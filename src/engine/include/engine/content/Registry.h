@@ -359,6 +359,7 @@ class Registry : public ComponentTypes {
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
+  std::unordered_map<const char*, TypeInfo*> by_type_name_;  // type_info::name() address -> type
 };
 
 // The field `name` of `c` as its type declares it (designer field or run state), of C++ type V;
