@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
@@ -535,6 +536,51 @@ TEST(RenderUi, WhatCannotBeSeenIsNotDrawn) {
     // opaque cover only the cover's batch.
     EXPECT_EQ(r->stats().draw_calls > 1, c.scene_drawn);
   }
+}
+
+// Full-screen backdrops over the 3D picture look the same whether they are the first thing
+// drawn (folded into the copy of the picture) or drawn as quads after another element, and a
+// sprite of one colour is that colour.
+TEST(RenderUi, BackdropsOverThePictureBlendAsDrawn) {
+  TF_REQUIRE_RENDERER(r);
+  struct Layer {
+    Color color;
+    const char* sprite;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Layer> layers;
+    Rgb want;  // over the box's (200, 100, 50), 8-bit
+  };
+  const Case cases[] = {
+      {"dark backdrop", {{{0.02f, 0.03f, 0.08f, 0.4f}, nullptr}}, {122, 63, 38}},
+      {"two stacked", {{{0, 0, 1, 0.5f}, nullptr}, {{1, 1, 1, 0.25f}, nullptr}}, {139, 101, 178}},
+      {"one-colour sprite", {{{1, 1, 1, 0.5f}, "sprites/orange.png"}}, {228, 114, 25}},
+  };
+  for (const Case& c : cases)
+    for (bool folded : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (folded ? ", folded" : ", drawn as quads"));
+      RenderWorld rw;
+      flat_settings(rw.world);
+      add_camera(rw.world, {0, 0, -5});
+      add_mesh(rw.world, "Box", "cube", {0, 0, 0}, {20, 20, 1}, {0, 0, 0, 1},
+               {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1});
+      Object& canvas = add_canvas(rw.world);
+      if (!folded)  // a small image in the corner comes first
+        add_rect(rw.world, canvas, "Corner", {-500, -900}, {40, 40}).object().add<Image>();
+      for (const Layer& l : c.layers) {
+        RectTransform& rt = add_rect(rw.world, canvas, "Backdrop", {0, 0}, {0, 0});
+        rt.anchor_min = {0, 0};
+        rt.anchor_max = {1, 1};
+        Image& img = rt.object().add<Image>();
+        img.color = l.color;
+        if (l.sprite) img.sprite.path = l.sprite;
+      }
+      Pixels px = rw.draw(*r, kW, kH);
+      Rgb mid = rgb(px, kW / 2, kH / 2);
+      EXPECT_TRUE(near(mid, c.want, 2)) << str(mid) << " want " << str(c.want);
+      EXPECT_EQ(r->stats().ui_elements, static_cast<int>(c.layers.size()) + (folded ? 0 : 1));
+    }
 }
 
 TEST(RenderUi, CanvasScalesFromItsReferenceResolution) {
