@@ -459,8 +459,9 @@ TEST(UiFill, RadialFillSweepsClockwiseFromTheTop) {
   }
 }
 
-// A text with an outline on a faded group: the outline comes first (under the letters), eight
-// copies around them, in its colour with the text's and the group's alpha.
+// A text with an outline on a faded group: the outline is a run of its own before the letters
+// (under them), on the letters' quads, in its colour with the text's and the group's alpha,
+// reaching 0.06 of the letter height out of the letters.
 TEST(UiText, OutlineDrawsUnderTheLettersWithTheirAlpha) {
   World w;
   Object& canvas = w.create_object("Canvas");
@@ -472,25 +473,34 @@ TEST(UiText, OutlineDrawsUnderTheLettersWithTheirAlpha) {
   Text& text = label.add<Text>();
   text.text = "Hi";
   text.color = {1, 1, 1, 0.8f};
+  text.font_size = 100;
   w.input().set_screen_size(1080, 1920);
 
   render::UiList plain, outlined;
   render::build_ui(w, 1080, 1920, &atlas(), nullptr, plain);
   text.outline = {0, 0, 0.2f, 1};
   render::build_ui(w, 1080, 1920, &atlas(), nullptr, outlined);
-  ASSERT_FALSE(plain.vertices.empty());
-  ASSERT_EQ(outlined.vertices.size(), 9 * plain.vertices.size());
+  ASSERT_EQ(plain.draws.size(), 1u);
+  ASSERT_EQ(outlined.draws.size(), 2u);
+  EXPECT_EQ(outlined.draws[0].kind, render::UiKind::Outline);
+  EXPECT_EQ(outlined.draws[1].kind, render::UiKind::Text);
   const std::size_t n = plain.vertices.size();
-  for (std::size_t i = 0; i < outlined.vertices.size(); ++i) {
-    const render::UiVertex& v = outlined.vertices[i];
-    if (i < 8 * n) {
-      EXPECT_EQ(v.b, 0.2f);
-      EXPECT_FLOAT_EQ(v.a, 0.4f);  // 1 x the text's 0.8 x the group's 0.5
-    } else {
-      EXPECT_EQ(v.b, 1.0f);
-      EXPECT_FLOAT_EQ(v.a, 0.4f);
-      EXPECT_EQ(v.x, plain.vertices[i - 8 * n].x);  // the letters where they were
-    }
+  ASSERT_GT(n, 0u);
+  ASSERT_EQ(outlined.vertices.size(), 2 * n);
+  // 6 screen pixels out of a 100 pixel em, in the field's units at its 48 pixel base size.
+  const float reach = 6 * (48.0f / 100) * render::FontAtlas::kFieldPerPixel;
+  for (std::size_t i = 0; i < n; ++i) {
+    const render::UiVertex& o = outlined.vertices[i];
+    const render::UiVertex& l = outlined.vertices[n + i];
+    EXPECT_EQ(o.x, plain.vertices[i].x);
+    EXPECT_EQ(o.u, plain.vertices[i].u);
+    EXPECT_EQ(o.b, 0.2f);
+    EXPECT_FLOAT_EQ(o.a, 0.4f);  // 1 x the text's 0.8 x the group's 0.5
+    EXPECT_FLOAT_EQ(o.reach, reach);
+    EXPECT_EQ(l.x, plain.vertices[i].x);  // the letters where they were
+    EXPECT_EQ(l.b, 1.0f);
+    EXPECT_FLOAT_EQ(l.a, 0.4f);
+    EXPECT_EQ(l.reach, 0);
   }
 }
 

@@ -674,6 +674,40 @@ TEST(RenderUi, TextDrawsGlyphsInsideItsRectangle) {
   EXPECT_GT(bold.count, regular.count * 1.15);
 }
 
+// An outline is a band of its colour around the letters, under them: the letters keep their
+// ink, and the band stays within its width of them.
+TEST(RenderUi, OutlinesRingTheLettersUnderThem) {
+  TF_REQUIRE_RENDERER(r);
+  auto draw = [&](Color outline, Ink& letters, Ink& band) {
+    RenderWorld rw;
+    flat_settings(rw.world);
+    Object& canvas = add_canvas(rw.world);
+    RectTransform& rt = add_rect(rw.world, canvas, "Label", {0, 0}, {900, 400});
+    Text& t = rt.object().add<Text>();
+    t.text = "Hi 42";
+    t.font_size = 200;
+    t.bold = true;
+    t.color = {1, 0.9f, 0.2f, 1};
+    t.outline = outline;
+    Pixels px = rw.draw(*r, kW, kH);
+    RectTransform::Rect rc = rt.screen_rect(kW, kH);
+    letters = ink(px, rc, {255, 229, 51});
+    band = ink(px, rc, {0, 0, 255});
+    return px;
+  };
+  Ink letters, band, bare_letters, no_band;
+  draw({0, 0, 0, 0}, bare_letters, no_band);
+  Pixels px = draw({0, 0, 1, 1}, letters, band);
+  px.write_png(test::output_path("text_outline.png"));
+  EXPECT_EQ(no_band.count, 0);
+  EXPECT_GT(letters.count, bare_letters.count * 0.9f) << "the band is under the letters";
+  EXPECT_LE(letters.count, bare_letters.count);
+  // 0.06 of 200 reference units at scale 0.25: a 3 pixel band around every letter.
+  EXPECT_GT(band.count, bare_letters.count * 0.3f);
+  EXPECT_LT(band.count, bare_letters.count * 1.5f);
+  EXPECT_EQ(band.outside, 0);
+}
+
 // ---- whole frames -------------------------------------------------------------------------
 
 void showcase(RenderWorld& rw) {

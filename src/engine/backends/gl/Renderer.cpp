@@ -236,10 +236,10 @@ struct Renderer::Impl {
   // The mesh program's two variants: [0] point lights per vertex only, [1] also per pixel.
   GLuint mesh_progs[2] = {0, 0};
   GLuint sky_prog = 0, bb_prog = 0, line_prog = 0, present_prog = 0;
-  // The UI's programs, by UiKind: plain, image, text.
-  static constexpr int kUiKinds = 3;
-  GLuint ui_progs[kUiKinds] = {0, 0, 0};
-  GLint ui_proj[kUiKinds] = {-1, -1, -1}, ui_tex[kUiKinds] = {-1, -1, -1};
+  // The UI's programs, by UiKind: plain, image, text, outline.
+  static constexpr int kUiKinds = 4;
+  GLuint ui_progs[kUiKinds] = {0, 0, 0, 0};
+  GLint ui_proj[kUiKinds] = {-1, -1, -1, -1}, ui_tex[kUiKinds] = {-1, -1, -1, -1};
   GLuint shadow_prog = 0;
   struct MeshUniforms {
     GLint view_proj, tex, cam_pos, to_light, light_color, ambient, sky, fog_color, fog, specular,
@@ -363,11 +363,12 @@ void Renderer::Impl::init() {
   sky_prog = build_program("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   bb_prog = build_program("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
   line_prog = build_program("line", shaders::kLineVertex, shaders::kLineFragment);
-  const char* const ui_fragments[kUiKinds] = {shaders::kUiPlainFragment, shaders::kUiImageFragment,
-                                              shaders::kUiTextFragment};
-  const char* const ui_names[kUiKinds] = {"ui (plain)", "ui (image)", "ui (text)"};
+  const std::string ui_fragments[kUiKinds] = {shaders::kUiPlainFragment, shaders::kUiImageFragment,
+                                              shaders::ui_text_fragment(false),
+                                              shaders::ui_text_fragment(true)};
+  const char* const ui_names[kUiKinds] = {"ui (plain)", "ui (image)", "ui (text)", "ui (outline)"};
   for (int k = 0; k < kUiKinds; ++k)
-    ui_progs[k] = build_program(ui_names[k], shaders::kUiVertex, ui_fragments[k]);
+    ui_progs[k] = build_program(ui_names[k], shaders::kUiVertex, ui_fragments[k].c_str());
   present_prog = build_program("present", shaders::kPresentVertex, shaders::kPresentFragment);
   shadow_prog = build_program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
 
@@ -467,6 +468,8 @@ void Renderer::Impl::init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(8));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(16));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(32));
 
   glGenVertexArrays(1, &empty_vao);
   glBindVertexArray(0);
@@ -513,7 +516,7 @@ void Renderer::Impl::ensure_shadow_map(int size) {
 
 void Renderer::Impl::release() {
   for (GLuint p : {mesh_progs[0], mesh_progs[1], sky_prog, bb_prog, line_prog, ui_progs[0],
-                   ui_progs[1], ui_progs[2], present_prog, shadow_prog})
+                   ui_progs[1], ui_progs[2], ui_progs[3], present_prog, shadow_prog})
     if (p) glDeleteProgram(p);
   glDeleteTextures(1, &shadow_tex);
   glDeleteFramebuffers(1, &shadow_fbo);
@@ -1287,7 +1290,9 @@ void Renderer::Impl::submit_ui() {
     const int k = static_cast<int>(d.kind);
     if (k != program) glUseProgram(ui_progs[k]);
     program = k;
-    const GLuint tex = d.kind == UiKind::Text ? font_tex : d.kind == UiKind::Image ? d.texture : 0;
+    const GLuint tex = d.kind == UiKind::Image                               ? d.texture
+                       : d.kind == UiKind::Text || d.kind == UiKind::Outline ? font_tex
+                                                                             : 0;
     if (tex && tex != bound) glBindTexture(GL_TEXTURE_2D, tex);
     if (tex) bound = tex;
     glDrawArrays(GL_TRIANGLES, d.first, d.count);

@@ -12,9 +12,6 @@ namespace tf::render {
 namespace {
 
 constexpr float kOutlineWidth = 0.06f;  // of the letter height, screen pixels at least 1
-// Directions of the outline's copies of the letters.
-constexpr float kOutlineDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
-                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
 
 const Canvas* canvas_of(const Object& o) {
   for (const Object* p = &o; p; p = p->parent())
@@ -36,18 +33,18 @@ struct Emitter {
       list.draws.push_back(d);
     }
   }
-  void vertex(float x, float y, float u, float v, const Color& c) {
-    list.vertices.push_back({x, y, u, v, c.r, c.g, c.b, c.a});
+  void vertex(float x, float y, float u, float v, const Color& c, float reach = 0) {
+    list.vertices.push_back({x, y, u, v, c.r, c.g, c.b, c.a, reach});
     list.draws.back().count++;
   }
   void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-            const Color& c) {
-    vertex(x0, y0, u0, v0, c);
-    vertex(x1, y0, u1, v0, c);
-    vertex(x1, y1, u1, v1, c);
-    vertex(x0, y0, u0, v0, c);
-    vertex(x1, y1, u1, v1, c);
-    vertex(x0, y1, u0, v1, c);
+            const Color& c, float reach = 0) {
+    vertex(x0, y0, u0, v0, c, reach);
+    vertex(x1, y0, u1, v0, c, reach);
+    vertex(x1, y1, u1, v1, c, reach);
+    vertex(x0, y0, u0, v0, c, reach);
+    vertex(x1, y1, u1, v1, c, reach);
+    vertex(x0, y1, u0, v1, c, reach);
   }
 };
 
@@ -139,20 +136,21 @@ void build_ui(World& world, float w, float h, FontAtlas* font, const SpriteLooku
       std::vector<TextQuad> qs =
           layout_text(*font, txt->text, txt->bold ? 1 : 0, txt->font_size * s, txt->alignment, r.x,
                       r.y, r.w, r.h);
-      em.begin(UiKind::Text, 0);
       Color c = txt->color;
       c.a *= group;
-      if (txt->outline.a > 0) {
-        // Eight copies around the letters, under them.
+      const float px = txt->font_size * s;
+      if (txt->outline.a > 0 && px > 0) {
+        // Under all the letters: a band of the outline's width around them, on the letters'
+        // own quads (the distance field reaches past the band).
         Color oc = txt->outline;
         oc.a *= c.a;
-        const float d = std::max(1.0f, kOutlineWidth * txt->font_size * s);
-        for (int k = 0; k < 8; ++k) {
-          const float ox = d * kOutlineDirs[k][0], oy = d * kOutlineDirs[k][1];
-          for (const TextQuad& q : qs)
-            em.quad(q.x0 + ox, q.y0 + oy, q.x1 + ox, q.y1 + oy, q.u0, q.v0, q.u1, q.v1, oc);
-        }
+        const float d = std::max(1.0f, kOutlineWidth * px);
+        const float reach = d * (FontAtlas::kBaseSize / px) * FontAtlas::kFieldPerPixel;
+        em.begin(UiKind::Outline, 0);
+        for (const TextQuad& q : qs)
+          em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, oc, reach);
       }
+      em.begin(UiKind::Text, 0);
       for (const TextQuad& q : qs) em.quad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, c);
       ++out.elements;
     }

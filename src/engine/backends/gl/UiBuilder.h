@@ -21,13 +21,17 @@ struct UiVertex {
   float x, y;  // screen pixels, y up
   float u, v;
   float r, g, b, a;
+  // Outline runs: how far the outline reaches out of the letters, in the distance field's
+  // units (see FontAtlas::kFieldPerPixel); 0 elsewhere.
+  float reach = 0;
 };
 
 // What a run of UI triangles samples, and so which program draws it.
 enum class UiKind : uint8_t {
-  Plain,  // the vertex colour alone (no sprite, or a sprite of one colour)
-  Image,  // the sprite texture times the vertex colour
-  Text,   // the font atlas's distance field, in the vertex colour
+  Plain,    // the vertex colour alone (no sprite, or a sprite of one colour)
+  Image,    // the sprite texture times the vertex colour
+  Text,     // the font atlas's distance field, in the vertex colour
+  Outline,  // a band around the letters of the distance field, in the vertex colour
 };
 
 struct UiDraw {
