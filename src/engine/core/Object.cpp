@@ -101,6 +101,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     local_scale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                     ps.z != 0 ? ws.z / ps.z : ws.z};
   }
+  ++pose_version_;
   refresh_active(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
@@ -140,18 +141,22 @@ Vec3 Object::inverse_transform_point(const Vec3& world) const {
 
 void Object::set_position(const Vec3& p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  ++pose_version_;
 }
 
 void Object::set_rotation(const Quat& q) {
   local_rotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+  ++pose_version_;
 }
 
 void Object::rotate(const Vec3& euler_degrees) {
   local_rotation_ = (local_rotation_ * Quat::euler(euler_degrees)).normalized();
+  ++pose_version_;
 }
 
 void Object::rotate_about(const Vec3& local_axis, float degrees) {
   local_rotation_ = (local_rotation_ * Quat::axis_angle(local_axis, degrees)).normalized();
+  ++pose_version_;
 }
 
 // ---- handles ---------------------------------------------------------------------------------

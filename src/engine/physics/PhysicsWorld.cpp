@@ -72,7 +72,17 @@ struct Pose {
 };
 
 btTransform to_bt(const Pose& p) { return btTransform(to_bt(p.q), to_bt(p.p)); }
-Pose world_pose(const Object& o) { return {o.position(), o.rotation()}; }
+Pose pose_of(const Object::WorldPose& w) { return {w.position, w.rotation}; }
+Pose world_pose(const Object& o) { return pose_of(o.world_pose()); }
+
+// The pose versions of `o` and its parents summed: while the parents stay the same objects, an
+// unchanged sum means an unchanged world pose and scale (versions only grow).
+uint64_t pose_stamp(const Object& o) {
+  uint64_t sum = 0;
+  for (const Object* p = &o; p; p = p->parent()) sum += p->pose_version();
+  return sum;
+}
+constexpr uint64_t kNoStamp = ~uint64_t{0};
 Vec3 abs3(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 bool same_xf(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
@@ -124,6 +134,7 @@ struct ColliderRec : RecBase {
   BodyRec* body = nullptr;
   bool chain_known = false;
   std::vector<Object*> chain;  // ancestors when the owner was last decided
+  uint64_t stamp = kNoStamp;   // pose_stamp of obj when rel / synced and cfg.scale were read
   // Collider object in the owner body's frame (identity on the body's own object).
   Pose rel;
   btTransform local = btTransform::getIdentity();  // shape frame in the body's frame
@@ -157,6 +168,7 @@ struct BodyRec : RecBase {
   float ccd_radius = 0;             // probe radius of the continuous advance; 0: none
   float ccd_overlap = 0;            // how far the advance goes into the surface it reaches
   Pose synced;                      // object pose in Bullet
+  uint64_t stamp = kNoStamp;        // pose_stamp of obj when synced was read
   Pose step_pose;                   // pose at the end of the last step
   bool fresh = true;                // not stepped yet: placing it is not moving it
   btTransform written = btTransform::getIdentity();  // dynamic: transform last written back
@@ -322,6 +334,16 @@ Pose interpolate(const Pose& a, const Pose& b, float t) {
 // ---- the world -------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
+  // Bullet keeps contact manifolds and pair algorithms in pools it fills at construction and
+  // goes to the heap past them. Its default of 4,096 each is megabytes written before the first
+  // step; a level has a few hundred pairs at most.
+  static btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+  }
+
   explicit Impl(World& w) : world(w) {
     dw.getPairCache()->setOverlapFilterCallback(&filter);
     // Only active objects' boxes are refreshed by Bullet; moved static colliders refresh their own.
@@ -425,7 +447,7 @@ struct PhysicsWorld::Impl {
   World& world;
   Filter filter;            // outlives the Bullet world that refers to it
   btEmptyShape empty_shape;  // shape of bodies without solid colliders
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{pool_sizes()};
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;  // outlive the dispatcher
   btCollisionDispatcher dispatcher{&config};
   std::unique_ptr<btBroadphaseInterface> broadphase = std::make_unique<btDbvtBroadphase>();
@@ -655,6 +677,7 @@ struct PhysicsWorld::Impl {
   }
 
   void resolve_owner(ColliderRec& c) {
+    c.stamp = kNoStamp;  // other parents: the sum of versions says nothing
     c.chain.clear();
     for (Object* p = c.obj->parent(); p; p = p->parent()) c.chain.push_back(p);
     c.chain_known = true;
@@ -675,7 +698,8 @@ struct PhysicsWorld::Impl {
 
   // ---- colliders -----------------------------------------------------------------------------
 
-  ColliderConfig read_config(const ColliderRec& c) const {
+  // `scale`: the collider object's lossy scale.
+  ColliderConfig read_config(const ColliderRec& c, const Vec3& scale) const {
     const ColliderSettings& set = *c.parts.settings;
     ColliderConfig k;
     switch (c.shape_kind) {
@@ -692,7 +716,7 @@ struct PhysicsWorld::Impl {
              false};
         break;
     }
-    k.scale = c.obj->lossy_scale();
+    k.scale = scale;
     k.on_body = c.body != nullptr;
     return k;
   }
@@ -789,7 +813,12 @@ struct PhysicsWorld::Impl {
   }
 
   void sync_collider(ColliderRec& c, bool stepping) {
-    ColliderConfig now = read_config(c);
+    // Nothing on its chain moved since the last sync: rel / synced and the scale still hold.
+    const uint64_t stamp = pose_stamp(*c.obj);
+    const bool still = c.built && stamp == c.stamp;
+    c.stamp = stamp;
+    const Object::WorldPose w = still ? Object::WorldPose{} : c.obj->world_pose();
+    ColliderConfig now = read_config(c, still ? c.cfg.scale : w.scale);
     if (!c.built || now != c.cfg) {
       // Nothing may refer to the old shape once it is replaced: a solid collider is part of
       // its body's shape (and a trigger turning solid becomes part of it).
@@ -799,7 +828,7 @@ struct PhysicsWorld::Impl {
       build_shape(c);
     }
     if (c.body) {
-      Pose rel = relative_pose(c);
+      Pose rel = still ? c.rel : relative_pose(c);
       if (rel != c.rel || !c.co) {
         c.rel = rel;
         c.local = to_bt(rel) * c.offset;
@@ -817,7 +846,7 @@ struct PhysicsWorld::Impl {
       make_own_object(c);
       return;
     }
-    Pose cur = world_pose(*c.obj);
+    const Pose cur = still ? c.synced : pose_of(w);
     if (cur != c.synced) {
       wake_around(c.co.get());
       c.synced = cur;
@@ -995,7 +1024,9 @@ struct PhysicsWorld::Impl {
       apply_settings(b);
     if (!b.kinematic && (rb.velocity_ != b.velocity || rb.angular_velocity_ != b.angular_velocity))
       push_velocity(b, rb.velocity_, rb.angular_velocity_);
-    Pose cur = world_pose(*b.obj);
+    const uint64_t stamp = pose_stamp(*b.obj);
+    const Pose cur = stamp == b.stamp ? b.synced : world_pose(*b.obj);
+    b.stamp = stamp;
     if (cur != b.synced) {
       b.synced = cur;
       btTransform xf = to_bt(cur);
@@ -1361,6 +1392,7 @@ struct PhysicsWorld::Impl {
         b->obj->set_position(from_bt(b->written.getOrigin()));
         b->obj->set_rotation(from_bt(b->written.getRotation()).normalized());
         b->synced = world_pose(*b->obj);
+        b->stamp = pose_stamp(*b->obj);
       }
       b->step_pose = b->synced;
       b->velocity = from_bt(body.getLinearVelocity());

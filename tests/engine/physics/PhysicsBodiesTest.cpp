@@ -164,6 +164,23 @@ TEST(Colliders, TransformsWrittenByGameCodeMoveTheirBodies) {
   EXPECT_EQ(ray_down(0, 94.5f), "Pad");
   EXPECT_EQ(ray_down(0, 93.5f), "none");
 
+  // Put under another parent as it stands (its local pose kept), or its parent under another:
+  // it goes where the new parents put it, whatever each object's history of moves.
+  Object& a = w.create_object("A");
+  Object& b = w.create_object("B");
+  a.set_position({50, 0, 0});
+  for (int i = 0; i < 2; ++i) a.set_rotation(Quat{});
+  b.set_position({-50, 0, 0});
+  b.set_rotation(Quat{});
+  Object& tile = make_box(w, "Tile", {50, 0, 0}, {1, 1, 1}, false, &a);
+  EXPECT_EQ(ray_down(50, 0), "Tile");
+  tile.set_parent(&b, false);
+  EXPECT_EQ(ray_down(-50, 0), "Tile");
+  EXPECT_EQ(ray_down(50, 0), "none");
+  b.set_parent(&a, false);  // B's local (-50, 0, 0) under A at (50, 0, 0)
+  EXPECT_EQ(ray_down(0, 0), "Tile");
+  EXPECT_EQ(ray_down(-50, 0), "none");
+
   // A falling body moved by game code goes on from where it was put, keeping its speed.
   Object& ball = make_ball(w, "Ball", {20, 5, 0}, 0.3f);
   auto& rb = make_body(ball);

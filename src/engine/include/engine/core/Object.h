@@ -61,16 +61,37 @@ class Object {
 
   // Transform. Local values are relative to the parent; world values are absolute.
   const Vec3& local_position() const { return local_position_; }
-  void set_local_position(const Vec3& p) { local_position_ = p; }
+  void set_local_position(const Vec3& p) {
+    local_position_ = p;
+    ++pose_version_;
+  }
   const Quat& local_rotation() const { return local_rotation_; }
-  void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+  void set_local_rotation(const Quat& q) {
+    local_rotation_ = q;
+    ++pose_version_;
+  }
   const Vec3& local_scale() const { return local_scale_; }
-  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+  void set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    ++pose_version_;
+  }
+  // Moves on every change of the local position, rotation or scale and of the parent (whether
+  // or not the value differs); never goes back. With the parents' versions it tells whether a
+  // world pose computed earlier still holds.
+  uint32_t pose_version() const { return pose_version_; }
   Vec3 position() const;
   void set_position(const Vec3& p);
   Quat rotation() const;
   void set_rotation(const Quat& q);
   Vec3 lossy_scale() const;
+  // World position, rotation and scale in one walk up the parents (the same arithmetic as
+  // position(), rotation() and lossy_scale() one by one).
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose world_pose() const;
   // Turns about the object's own axes by Euler angles in degrees (z, then x, then y).
   void rotate(const Vec3& euler_degrees);
   // Turns about the object's own axis by `degrees`.
@@ -103,14 +124,6 @@ class Object {
   Object(World& world, ObjectHandle h, uint64_t order, std::string name);
   void refresh_active(bool parent_active);
   void wake_components();
-  // World position, rotation and scale in one walk up the parents (the same arithmetic as
-  // position(), rotation() and lossy_scale() one by one).
-  struct WorldPose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-  };
-  WorldPose world_pose() const;
 
   World* world_;
   ObjectHandle handle_;
@@ -127,6 +140,7 @@ class Object {
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
+  uint32_t pose_version_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
