@@ -13,6 +13,9 @@
 //                     first frame with everything the scene needs prepared (its textures and
 //                     glyphs, the render targets) and glFinish: what a scene load adds once,
 //                     reported apart from the steady frames above (wall time).
+//   BM_ResultScreen   the game's Level1 with its end screen up as a finish leaves it (the
+//                     translucent backdrop over the level, the result table, medal, texts
+//                     and buttons): the particles, draw() and glFinish (wall time).
 // Counters: draw_calls, meshes_drawn, meshes_culled, triangles, particles_drawn, ui_elements
 // per frame; BM_FirstFrame also prepared (textures and glyphs read at the load) and first_use
 // (read by a later use: 0 unless the scene's files miss something).
@@ -215,6 +218,71 @@ void BM_FirstFrame(benchmark::State& state) {
   state.counters["first_use"] = first.first_use;
 }
 BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// Level1 a few seconds in (the entry curtains faded out) with the end screen shown as the
+// finish leaves it: table and medal faded and filled in, the result texts written, the next
+// button on. Null (and the benchmark skipped) without a GL context or content.
+struct ResultScene {
+  Content content{TF_CONTENT_DIR, all_types()};
+  std::unique_ptr<World> world;
+  std::string error;
+  ResultScene() {
+    world = std::make_unique<World>();
+    attach_content(*world, content);
+    world->input().set_screen_size(kW, kH);
+    error = world->load_scene_now("Level1");
+    if (!error.empty()) return;
+    for (int i = 0; i < 240; ++i) world->frame(kFrameDt);
+    auto find = [&](const char* name) {
+      Object* o = world->find(name);
+      if (!o && error.empty()) error = std::string("Level1 has no ") + name;
+      return o;
+    };
+    Object* end = find("EndFon");
+    if (!end) return;
+    end->set_active(true);
+    for (const char* name : {"ReserveBar", "Progress", "PauseButton"})
+      if (Object* o = find(name)) o->set_active(false);
+    for (const char* name : {"ResultTable", "Medal"})
+      if (Object* o = find(name)) {
+        Image& img = *o->get<Image>();
+        img.color.a = 1;
+        img.set_fill_amount(1);
+      }
+    const std::pair<const char*, const char*> texts[] = {{"ResultNewBest", "NEW BEST"},
+                                                         {"ResultStars", "3 / 3 STARS"},
+                                                         {"ResultDistance", "698 m"},
+                                                         {"ResultBest", "BEST 698 m"}};
+    for (const auto& [name, text] : texts)
+      if (Object* o = find(name)) {
+        o->set_active(true);
+        o->get<Text>()->text = text;
+      }
+    if (Object* next = find("ResultNext")) next->set_active(true);
+  }
+};
+
+void BM_ResultScreen(benchmark::State& state) {
+  Fixture* fp = ready(state);
+  if (!fp) return;
+  static ResultScene scene;
+  if (!scene.error.empty()) {
+    state.SkipWithError(scene.error.c_str());
+    return;
+  }
+  World& world = *scene.world;
+  world.set_quality_level(static_cast<int>(state.range(0)));
+  Renderer& renderer = *fp->renderer;
+  renderer.draw(world, kW, kH);
+  glFinish();
+  for (auto _ : state) {
+    renderer.advance(world, kFrameDt);
+    renderer.draw(world, kW, kH);
+    glFinish();
+  }
+  report(state, renderer.stats());
+}
+BENCHMARK(BM_ResultScreen)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -459,8 +459,9 @@ TEST(UiFill, RadialFillSweepsClockwiseFromTheTop) {
   }
 }
 
-// A text with an outline on a faded group: the outline comes first (under the letters), eight
-// copies around them, in its colour with the text's and the group's alpha.
+// A text with an outline on a faded group: the outline is a run of its own before the letters
+// (under them), on the letters' quads, in its colour with the text's and the group's alpha,
+// reaching 0.06 of the letter height out of the letters.
 TEST(UiText, OutlineDrawsUnderTheLettersWithTheirAlpha) {
   World w;
   Object& canvas = w.create_object("Canvas");
@@ -472,25 +473,150 @@ TEST(UiText, OutlineDrawsUnderTheLettersWithTheirAlpha) {
   Text& text = label.add<Text>();
   text.text = "Hi";
   text.color = {1, 1, 1, 0.8f};
+  text.font_size = 100;
   w.input().set_screen_size(1080, 1920);
 
   render::UiList plain, outlined;
   render::build_ui(w, 1080, 1920, &atlas(), nullptr, plain);
   text.outline = {0, 0, 0.2f, 1};
   render::build_ui(w, 1080, 1920, &atlas(), nullptr, outlined);
-  ASSERT_FALSE(plain.vertices.empty());
-  ASSERT_EQ(outlined.vertices.size(), 9 * plain.vertices.size());
+  ASSERT_EQ(plain.draws.size(), 1u);
+  ASSERT_EQ(outlined.draws.size(), 2u);
+  EXPECT_EQ(outlined.draws[0].kind, render::UiKind::Outline);
+  EXPECT_EQ(outlined.draws[1].kind, render::UiKind::Text);
   const std::size_t n = plain.vertices.size();
-  for (std::size_t i = 0; i < outlined.vertices.size(); ++i) {
-    const render::UiVertex& v = outlined.vertices[i];
-    if (i < 8 * n) {
-      EXPECT_EQ(v.b, 0.2f);
-      EXPECT_FLOAT_EQ(v.a, 0.4f);  // 1 x the text's 0.8 x the group's 0.5
-    } else {
-      EXPECT_EQ(v.b, 1.0f);
-      EXPECT_FLOAT_EQ(v.a, 0.4f);
-      EXPECT_EQ(v.x, plain.vertices[i - 8 * n].x);  // the letters where they were
+  ASSERT_GT(n, 0u);
+  ASSERT_EQ(outlined.vertices.size(), 2 * n);
+  // 6 screen pixels out of a 100 pixel em, in the field's units at its 48 pixel base size.
+  const float reach = 6 * (48.0f / 100) * render::FontAtlas::kFieldPerPixel;
+  for (std::size_t i = 0; i < n; ++i) {
+    const render::UiVertex& o = outlined.vertices[i];
+    const render::UiVertex& l = outlined.vertices[n + i];
+    EXPECT_EQ(o.x, plain.vertices[i].x);
+    EXPECT_EQ(o.u, plain.vertices[i].u);
+    EXPECT_EQ(o.b, 0.2f);
+    EXPECT_FLOAT_EQ(o.a, 0.4f);  // 1 x the text's 0.8 x the group's 0.5
+    EXPECT_FLOAT_EQ(o.reach, reach);
+    EXPECT_EQ(l.x, plain.vertices[i].x);  // the letters where they were
+    EXPECT_EQ(l.b, 1.0f);
+    EXPECT_FLOAT_EQ(l.a, 0.4f);
+    EXPECT_EQ(l.reach, 0);
+  }
+}
+
+// A UI of images and texts as the builder batches it: one run per kind, images split by
+// texture, plain colours (no sprite, or a sprite of one colour) unsampled.
+TEST(UiBatches, RunsFollowKindAndTexture) {
+  World w;
+  Object& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  canvas.add<RectTransform>();
+  auto add = [&](const char* name, const char* sprite, Color c) {
+    Object& o = w.create_object(name, &canvas);
+    o.add<RectTransform>().size = {100, 100};
+    Image& img = o.add<Image>();
+    if (sprite) img.sprite = SpriteRef{{sprite}};
+    img.color = c;
+  };
+  add("A1", "a.png", {1, 1, 1, 1});
+  add("A2", "a.png", {1, 0, 0, 1});
+  add("B", "b.png", {1, 1, 1, 1});
+  add("Solid", "solid.png", {1, 0.5f, 1, 0.5f});
+  add("None", nullptr, {0, 1, 0, 1});
+  Object& label = w.create_object("Label", &canvas);
+  label.add<RectTransform>().size = {300, 100};
+  label.add<Text>().text = "Hi";
+  add("B2", "b.png", {1, 1, 1, 1});
+  w.input().set_screen_size(1080, 1920);
+  render::SpriteLookup lookup = [](const SpriteRef& s) {
+    render::UiSprite sp;
+    sp.texture = s.path == "a.png" ? 11 : s.path == "b.png" ? 12 : 13;
+    if (s.path == "solid.png") {
+      sp.solid = true;
+      sp.color = {0.5f, 1, 0.2f, 0.8f};
     }
+    return sp;
+  };
+  render::UiList ui;
+  render::build_ui(w, 1080, 1920, &atlas(), lookup, ui);
+  struct Run {
+    render::UiKind kind;
+    uint32_t texture;
+    int quads;
+  };
+  const Run want[] = {{render::UiKind::Image, 11, 2},
+                      {render::UiKind::Image, 12, 1},
+                      {render::UiKind::Plain, 0, 2},
+                      {render::UiKind::Text, 0, 2},
+                      {render::UiKind::Image, 12, 1}};
+  ASSERT_EQ(ui.draws.size(), std::size(want));
+  int next = 0;
+  for (std::size_t i = 0; i < ui.draws.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ui.draws[i].kind, want[i].kind);
+    EXPECT_EQ(ui.draws[i].texture, want[i].texture);
+    EXPECT_EQ(ui.draws[i].first, next);
+    EXPECT_EQ(ui.draws[i].count, want[i].quads * 6);
+    next += ui.draws[i].count;
+  }
+  EXPECT_EQ(ui.elements, 7);
+  // The one-colour sprite's colour is folded into the vertex colour.
+  const render::UiVertex& solid = ui.vertices[3 * 6];
+  EXPECT_FLOAT_EQ(solid.r, 0.5f);
+  EXPECT_FLOAT_EQ(solid.g, 0.5f);
+  EXPECT_FLOAT_EQ(solid.b, 0.2f);
+  EXPECT_FLOAT_EQ(solid.a, 0.4f);
+}
+
+// Plain translucent images over the whole screen with nothing drawn before them become the
+// tint the 3D picture is copied with: composited in order, no triangles. One drawn after any
+// other element stays a quad, and an opaque one still hides everything before it.
+TEST(UiBatches, FullScreenBackdropsOverThePictureBecomeItsTint) {
+  struct Case {
+    const char* what;
+    bool small_first;  // a small image before the backdrops
+    int backdrops;     // 0.5 red, then 0.5 blue
+    bool opaque_last;  // then an opaque green cover
+    Color tint;
+    float keep;
+    int quads;
+  };
+  const Case cases[] = {
+      {"one", false, 1, false, {0.5f, 0, 0, 0}, 0.5f, 0},
+      {"two composite in order", false, 2, false, {0.25f, 0, 0.5f, 0}, 0.25f, 0},
+      {"after another element", true, 1, false, {0, 0, 0, 0}, 1, 2},
+      {"under an opaque cover", false, 2, true, {0, 0, 0, 0}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    Object& canvas = w.create_object("Canvas");
+    canvas.add<Canvas>();
+    canvas.add<RectTransform>();
+    auto add = [&](Color col, bool full) {
+      Object& o = w.create_object("Layer", &canvas);
+      RectTransform& rt = o.add<RectTransform>();
+      if (full) {
+        rt.anchor_min = {0, 0};
+        rt.anchor_max = {1, 1};
+      } else {
+        rt.size = {100, 100};
+      }
+      o.add<Image>().color = col;
+    };
+    if (c.small_first) add({1, 1, 1, 1}, false);
+    const Color layers[] = {{1, 0, 0, 0.5f}, {0, 0, 1, 0.5f}};
+    for (int i = 0; i < c.backdrops; ++i) add(layers[i], true);
+    if (c.opaque_last) add({0, 1, 0, 1}, true);
+    render::UiList ui;
+    render::build_ui(w, 540, 960, nullptr, nullptr, ui);
+    EXPECT_FLOAT_EQ(ui.tint.r, c.tint.r);
+    EXPECT_FLOAT_EQ(ui.tint.g, c.tint.g);
+    EXPECT_FLOAT_EQ(ui.tint.b, c.tint.b);
+    EXPECT_FLOAT_EQ(ui.tint_keep, c.keep);
+    EXPECT_EQ(ui.vertices.size(), static_cast<std::size_t>(c.quads) * 6);
+    EXPECT_EQ(ui.covers_screen, c.opaque_last);
+    EXPECT_EQ(ui.elements, c.opaque_last ? 1 : c.backdrops + (c.small_first ? 1 : 0));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Camera.h"
@@ -537,6 +538,51 @@ TEST(RenderUi, WhatCannotBeSeenIsNotDrawn) {
   }
 }
 
+// Full-screen backdrops over the 3D picture look the same whether they are the first thing
+// drawn (folded into the copy of the picture) or drawn as quads after another element, and a
+// sprite of one colour is that colour.
+TEST(RenderUi, BackdropsOverThePictureBlendAsDrawn) {
+  TF_REQUIRE_RENDERER(r);
+  struct Layer {
+    Color color;
+    const char* sprite;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Layer> layers;
+    Rgb want;  // over the box's (200, 100, 50), 8-bit
+  };
+  const Case cases[] = {
+      {"dark backdrop", {{{0.02f, 0.03f, 0.08f, 0.4f}, nullptr}}, {122, 63, 38}},
+      {"two stacked", {{{0, 0, 1, 0.5f}, nullptr}, {{1, 1, 1, 0.25f}, nullptr}}, {139, 101, 178}},
+      {"one-colour sprite", {{{1, 1, 1, 0.5f}, "sprites/orange.png"}}, {228, 114, 25}},
+  };
+  for (const Case& c : cases)
+    for (bool folded : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (folded ? ", folded" : ", drawn as quads"));
+      RenderWorld rw;
+      flat_settings(rw.world);
+      add_camera(rw.world, {0, 0, -5});
+      add_mesh(rw.world, "Box", "cube", {0, 0, 0}, {20, 20, 1}, {0, 0, 0, 1},
+               {200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1});
+      Object& canvas = add_canvas(rw.world);
+      if (!folded)  // a small image in the corner comes first
+        add_rect(rw.world, canvas, "Corner", {-500, -900}, {40, 40}).object().add<Image>();
+      for (const Layer& l : c.layers) {
+        RectTransform& rt = add_rect(rw.world, canvas, "Backdrop", {0, 0}, {0, 0});
+        rt.anchor_min = {0, 0};
+        rt.anchor_max = {1, 1};
+        Image& img = rt.object().add<Image>();
+        img.color = l.color;
+        if (l.sprite) img.sprite.path = l.sprite;
+      }
+      Pixels px = rw.draw(*r, kW, kH);
+      Rgb mid = rgb(px, kW / 2, kH / 2);
+      EXPECT_TRUE(near(mid, c.want, 2)) << str(mid) << " want " << str(c.want);
+      EXPECT_EQ(r->stats().ui_elements, static_cast<int>(c.layers.size()) + (folded ? 0 : 1));
+    }
+}
+
 TEST(RenderUi, CanvasScalesFromItsReferenceResolution) {
   TF_REQUIRE_RENDERER(r);
   // The same layout on two screens: the rectangle the hit test uses is the one drawn.
@@ -626,6 +672,40 @@ TEST(RenderUi, TextDrawsGlyphsInsideItsRectangle) {
   draw("Heavy", 1, false, regular);
   draw("Heavy", 1, true, bold);
   EXPECT_GT(bold.count, regular.count * 1.15);
+}
+
+// An outline is a band of its colour around the letters, under them: the letters keep their
+// ink, and the band stays within its width of them.
+TEST(RenderUi, OutlinesRingTheLettersUnderThem) {
+  TF_REQUIRE_RENDERER(r);
+  auto draw = [&](Color outline, Ink& letters, Ink& band) {
+    RenderWorld rw;
+    flat_settings(rw.world);
+    Object& canvas = add_canvas(rw.world);
+    RectTransform& rt = add_rect(rw.world, canvas, "Label", {0, 0}, {900, 400});
+    Text& t = rt.object().add<Text>();
+    t.text = "Hi 42";
+    t.font_size = 200;
+    t.bold = true;
+    t.color = {1, 0.9f, 0.2f, 1};
+    t.outline = outline;
+    Pixels px = rw.draw(*r, kW, kH);
+    RectTransform::Rect rc = rt.screen_rect(kW, kH);
+    letters = ink(px, rc, {255, 229, 51});
+    band = ink(px, rc, {0, 0, 255});
+    return px;
+  };
+  Ink letters, band, bare_letters, no_band;
+  draw({0, 0, 0, 0}, bare_letters, no_band);
+  Pixels px = draw({0, 0, 1, 1}, letters, band);
+  px.write_png(test::output_path("text_outline.png"));
+  EXPECT_EQ(no_band.count, 0);
+  EXPECT_GT(letters.count, bare_letters.count * 0.9f) << "the band is under the letters";
+  EXPECT_LE(letters.count, bare_letters.count);
+  // 0.06 of 200 reference units at scale 0.25: a 3 pixel band around every letter.
+  EXPECT_GT(band.count, bare_letters.count * 0.3f);
+  EXPECT_LT(band.count, bare_letters.count * 1.5f);
+  EXPECT_EQ(band.outside, 0);
 }
 
 // ---- whole frames -------------------------------------------------------------------------

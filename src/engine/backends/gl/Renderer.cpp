@@ -235,7 +235,11 @@ struct Renderer::Impl {
 
   // The mesh program's two variants: [0] point lights per vertex only, [1] also per pixel.
   GLuint mesh_progs[2] = {0, 0};
-  GLuint sky_prog = 0, bb_prog = 0, line_prog = 0, ui_prog = 0, present_prog = 0;
+  GLuint sky_prog = 0, bb_prog = 0, line_prog = 0, present_prog = 0;
+  // The UI's programs, by UiKind: plain, image, text, outline.
+  static constexpr int kUiKinds = 4;
+  GLuint ui_progs[kUiKinds] = {0, 0, 0, 0};
+  GLint ui_proj[kUiKinds] = {-1, -1, -1, -1}, ui_tex[kUiKinds] = {-1, -1, -1, -1};
   GLuint shadow_prog = 0;
   struct MeshUniforms {
     GLint view_proj, tex, cam_pos, to_light, light_color, ambient, sky, fog_color, fog, specular,
@@ -254,7 +258,7 @@ struct Renderer::Impl {
   struct {
     GLint view_proj, cam_pos, fog, fog_color;
   } lu{};
-  GLint ui_proj = -1, ui_tex = -1, ui_font = -1, present_scene = -1;
+  GLint present_scene = -1, present_tint = -1, present_tint_keep = -1;
 
   GpuMesh meshes[kMeshSlots];
   GLuint instance_vbo = 0;
@@ -310,6 +314,8 @@ struct Renderer::Impl {
   void stream(GLuint vbo, std::size_t& capacity, const std::vector<T>& data);
   void set_instance_pointers(std::size_t first);
   GLuint texture_for(World& world, const SpriteRef& ref);
+  // What the UI draws an image's sprite with: its texture, or its one colour.
+  UiSprite ui_sprite(World& world, const SpriteRef& ref);
   // Textures read and glyphs rasterised so far.
   int resource_loads() const { return textures.loads() + font.rasterised(); }
   // Reads the textures and rasterises the glyphs of every asset the world's scene names
@@ -357,7 +363,12 @@ void Renderer::Impl::init() {
   sky_prog = build_program("sky", shaders::kSkyVertex, shaders::kSkyFragment);
   bb_prog = build_program("billboard", shaders::kBillboardVertex, shaders::kBillboardFragment);
   line_prog = build_program("line", shaders::kLineVertex, shaders::kLineFragment);
-  ui_prog = build_program("ui", shaders::kUiVertex, shaders::kUiFragment);
+  const std::string ui_fragments[kUiKinds] = {shaders::kUiPlainFragment, shaders::kUiImageFragment,
+                                              shaders::ui_text_fragment(false),
+                                              shaders::ui_text_fragment(true)};
+  const char* const ui_names[kUiKinds] = {"ui (plain)", "ui (image)", "ui (text)", "ui (outline)"};
+  for (int k = 0; k < kUiKinds; ++k)
+    ui_progs[k] = build_program(ui_names[k], shaders::kUiVertex, ui_fragments[k].c_str());
   present_prog = build_program("present", shaders::kPresentVertex, shaders::kPresentFragment);
   shadow_prog = build_program("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
 
@@ -383,10 +394,13 @@ void Renderer::Impl::init() {
         u(bb_prog, "u_additive"),  u(bb_prog, "u_fog_color"), u(bb_prog, "u_fog_on")};
   lu = {u(line_prog, "u_view_proj"), u(line_prog, "u_cam_pos"), u(line_prog, "u_fog"),
         u(line_prog, "u_fog_color")};
-  ui_proj = u(ui_prog, "u_proj");
-  ui_tex = u(ui_prog, "u_tex");
-  ui_font = u(ui_prog, "u_font");
+  for (int k = 0; k < kUiKinds; ++k) {
+    ui_proj[k] = u(ui_progs[k], "u_proj");
+    ui_tex[k] = u(ui_progs[k], "u_tex");
+  }
   present_scene = u(present_prog, "u_scene");
+  present_tint = u(present_prog, "u_tint");
+  present_tint_keep = u(present_prog, "u_tint_keep");
 
   glGenBuffers(1, &instance_vbo);
   for (int slot = 0; slot < kMeshSlots; ++slot) {
@@ -501,8 +515,8 @@ void Renderer::Impl::ensure_shadow_map(int size) {
 }
 
 void Renderer::Impl::release() {
-  for (GLuint p : {mesh_progs[0], mesh_progs[1], sky_prog, bb_prog, line_prog, ui_prog,
-                   present_prog, shadow_prog})
+  for (GLuint p : {mesh_progs[0], mesh_progs[1], sky_prog, bb_prog, line_prog, ui_progs[0],
+                   ui_progs[1], ui_progs[2], ui_progs[3], present_prog, shadow_prog})
     if (p) glDeleteProgram(p);
   glDeleteTextures(1, &shadow_tex);
   glDeleteFramebuffers(1, &shadow_fbo);
@@ -604,6 +618,16 @@ GLuint Renderer::Impl::texture_for(World& world, const SpriteRef& ref) {
   return textures.get(content->full_path(ref.path));
 }
 
+UiSprite Renderer::Impl::ui_sprite(World& world, const SpriteRef& ref) {
+  UiSprite s;
+  s.texture = texture_for(world, ref);
+  if (const auto* c = textures.solid(s.texture)) {
+    s.solid = true;
+    s.color = {(*c)[0] / 255.0f, (*c)[1] / 255.0f, (*c)[2] / 255.0f, (*c)[3] / 255.0f};
+  }
+  return s;
+}
+
 // ---- building the frame ------------------------------------------------------------------
 
 void Renderer::Impl::prepare(World& world, int w, int h) {
@@ -634,8 +658,9 @@ void Renderer::Impl::prepare(World& world, int w, int h) {
   const int loads_prepared = resource_loads();
   stats.prepared = loads_prepared - loads_before;
   prepare_scene(world);
-  build_ui(world, static_cast<float>(f.w), static_cast<float>(f.h), font_ok ? &font : nullptr,
-           [&](const SpriteRef& s) -> uint32_t { return texture_for(world, s); }, f.ui);
+  build_ui(
+      world, static_cast<float>(f.w), static_cast<float>(f.h), font_ok ? &font : nullptr,
+      [&](const SpriteRef& s) { return ui_sprite(world, s); }, f.ui);
   stats.ui_elements = f.ui.elements;
   stats.first_use = resource_loads() - loads_prepared;
 }
@@ -1018,6 +1043,8 @@ void Renderer::Impl::submit() {
   if (scene) {
     glUseProgram(present_prog);
     glUniform1i(present_scene, 0);
+    glUniform3f(present_tint, f.ui.tint.r, f.ui.tint.g, f.ui.tint.b);
+    glUniform1f(present_tint_keep, f.ui.tint_keep);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resolve_tex);
     glBindVertexArray(empty_vao);
@@ -1243,24 +1270,31 @@ void Renderer::Impl::submit_ui() {
                     font.pixels().data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(font.size()));
     font.mark_clean();
   }
-  const GLuint white = textures.white();
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui_prog);
-  Mat4 proj = ortho_pixels(static_cast<float>(f.w), static_cast<float>(f.h));
-  glUniformMatrix4fv(ui_proj, 1, GL_FALSE, proj.data());
-  glUniform1i(ui_tex, 0);
-  glUniform1i(ui_font, 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, font_tex);
+  const Mat4 proj = ortho_pixels(static_cast<float>(f.w), static_cast<float>(f.h));
+  for (int k = 0; k < kUiKinds; ++k) {
+    glUseProgram(ui_progs[k]);
+    glUniformMatrix4fv(ui_proj[k], 1, GL_FALSE, proj.data());
+    glUniform1i(ui_tex[k], 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(ui_vao);
   stream(ui_vbo, ui_capacity, f.ui.vertices);
+  int program = -1;
+  GLuint bound = 0;
   for (const UiDraw& d : f.ui.draws) {
-    glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white);
+    const int k = static_cast<int>(d.kind);
+    if (k != program) glUseProgram(ui_progs[k]);
+    program = k;
+    const GLuint tex = d.kind == UiKind::Image                               ? d.texture
+                       : d.kind == UiKind::Text || d.kind == UiKind::Outline ? font_tex
+                                                                             : 0;
+    if (tex && tex != bound) glBindTexture(GL_TEXTURE_2D, tex);
+    if (tex) bound = tex;
     glDrawArrays(GL_TRIANGLES, d.first, d.count);
     ++stats.draw_calls;
   }

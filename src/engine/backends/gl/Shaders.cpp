@@ -334,38 +334,68 @@ const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_kind;
+layout(location = 3) in float a_reach;
 uniform mat4 u_proj;
 out vec2 v_uv;
 out vec4 v_color;
-out float v_kind;
+out float v_reach;
 void main() {
   v_uv = a_uv;
-  v_color = a_color;
-  v_kind = a_kind;
+  v_reach = a_reach;
+  v_color = clamp(a_color, 0.0, 1.0);
   gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
 }
 )";
 
-const char* const kUiFragment = R"(#version 300 es
+const char* const kUiPlainFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+const char* const kUiImageFragment = R"(#version 300 es
 precision highp float;
 uniform sampler2D u_tex;
-uniform sampler2D u_font;
 in vec2 v_uv;
 in vec4 v_color;
-in float v_kind;
 out vec4 o_color;
+void main() { o_color = texture(u_tex, v_uv) * v_color; }
+)";
+
+// The text fragment stage after its #version and variant lines (see ui_text_fragment). The
+// outline looks like eight copies of the letters in its colour, shifted by the reach in the
+// eight compass directions and laid over one another: along an edge, copy k covers what lies
+// within kShift[k] * reach outside the letters (its shift across the edge, in reach units),
+// and their alphas compose.
+const char* const kUiTextFragmentBody = R"(
+precision highp float;
+uniform sampler2D u_tex;  // the font atlas
+in vec2 v_uv;
+in vec4 v_color;
+in float v_reach;
+out vec4 o_color;
+const float kShift[8] = float[8](1.0, 0.7, 0.7, 0.0, 0.0, -0.7, -0.7, -1.0);
 void main() {
-  vec4 c = clamp(v_color, 0.0, 1.0);
-  if (v_kind < 0.5) {
-    o_color = texture(u_tex, v_uv) * c;
-  } else {
-    float d = texture(u_font, v_uv).r;
-    float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
-    o_color = vec4(c.rgb, c.a * smoothstep(0.5 - w, 0.5 + w, d));
+  float d = texture(u_tex, v_uv).r;
+  float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
+#if TF_OUTLINE
+  float clear = 1.0;
+  for (int k = 0; k < 8; ++k) {
+    float edge = 0.5 - kShift[k] * v_reach;
+    clear *= 1.0 - v_color.a * smoothstep(edge - w, edge + w, d);
   }
+  o_color = vec4(v_color.rgb, 1.0 - clear);
+#else
+  o_color = vec4(v_color.rgb, v_color.a * smoothstep(0.5 - w, 0.5 + w, d));
+#endif
 }
 )";
+
+std::string ui_text_fragment(bool outline) {
+  return std::string("#version 300 es\n#define TF_OUTLINE ") + (outline ? "1" : "0") +
+         kUiTextFragmentBody;
+}
 
 const char* const kPresentVertex = R"(#version 300 es
 out vec2 v_uv;
@@ -379,9 +409,11 @@ void main() {
 const char* const kPresentFragment = R"(#version 300 es
 precision highp float;
 uniform sampler2D u_scene;
+uniform vec3 u_tint;        // premultiplied colour laid over the picture
+uniform float u_tint_keep;  // share of the picture kept under it
 in vec2 v_uv;
 out vec4 o_color;
-void main() { o_color = vec4(texture(u_scene, v_uv).rgb, 1.0); }
+void main() { o_color = vec4(texture(u_scene, v_uv).rgb * u_tint_keep + u_tint, 1.0); }
 )";
 
 }  // namespace tf::render::shaders

@@ -24,10 +24,17 @@ extern const char* const kBillboardFragment;
 // Unlit, fogged world-space triangles with a vertex colour (line strips).
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
-// Screen-space UI: pixel positions, uv, colour, kind (0 image, 1 distance-field text).
+// Screen-space UI: pixel positions, uv, colour, outline reach (attributes 0..3). One fragment
+// stage per kind of run, so that none pays for another's sampling: the colour alone, a sprite
+// texture times the colour, and the font atlas's distance field (u_tex on unit 0) in two
+// variants: the letters in the colour, or the band of their outline reaching the attribute's
+// distance out of them.
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
-// Copies the scene picture onto the target framebuffer (scaling with linear filtering).
+extern const char* const kUiPlainFragment;
+extern const char* const kUiImageFragment;
+std::string ui_text_fragment(bool outline);
+// Copies the scene picture onto the target framebuffer (scaling with linear filtering), with
+// a translucent tint laid over it.
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;
 

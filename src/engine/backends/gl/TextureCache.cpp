@@ -13,6 +13,7 @@ TextureCache::~TextureCache() { release(); }
 void TextureCache::release() {
   for (auto& [path, t] : textures_) glDeleteTextures(1, &t);
   textures_.clear();
+  solid_.clear();
   if (white_) glDeleteTextures(1, &white_);
   white_ = 0;
 }
@@ -50,6 +51,9 @@ GLuint TextureCache::get(const std::string& full_path) {
     std::memcpy(flipped.data() + static_cast<std::size_t>(h - 1 - y) * row,
                 data + static_cast<std::size_t>(y) * row, row);
   stbi_image_free(data);
+  const std::size_t texels = static_cast<std::size_t>(w) * h;
+  std::size_t same = 1;
+  while (same < texels && std::memcmp(flipped.data() + same * 4, flipped.data(), 4) == 0) ++same;
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
@@ -61,7 +65,13 @@ GLuint TextureCache::get(const std::string& full_path) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   textures_[full_path] = t;
+  if (same == texels) solid_[t] = {flipped[0], flipped[1], flipped[2], flipped[3]};
   return t;
+}
+
+const std::array<uint8_t, 4>* TextureCache::solid(GLuint texture) const {
+  auto it = solid_.find(texture);
+  return it == solid_.end() ? nullptr : &it->second;
 }
 
 }  // namespace tf::render
