@@ -26,6 +26,7 @@
 #include "game/menu/Base.h"
 #include "game/menu/BaseOpen.h"
 #include "game/run/Finish.h"
+#include "game/run/Stars.h"
 #include "game/tutorial/Lessons.h"
 
 namespace tf::app {
@@ -411,7 +412,11 @@ AutoplayResult AutoPlayer::result() {
     Component* sk = cam_obj->get("SystemKilling");
     res.distance = static_cast<int>(cam_obj->position().z + field_or(sk, "ResetFloatAdd", 0.0f));
     res.star_hits = field_or(cam_obj->get("Stars"), "Hits", 0);
-    if (res.finished) res.stars = res.star_hits;
+    // Hits is the rating once the result table has rated the run (the finish's last phase);
+    // a run cut short before that is rated as the table would rate it.
+    if (res.finished)
+      res.stars = value_or(found().finish_process, 0) >= 3 ? res.star_hits
+                                                           : Stars::rating(res.star_hits);
   }
   say("result " + outcome_text(res));
   return res;

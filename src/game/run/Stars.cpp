@@ -24,14 +24,15 @@ void Stars::start() {
   GetHits = prefs.has_key(ReitStars) ? prefs.get_int(ReitStars) : 0;
 }
 
+int32_t Stars::rating(int32_t hits_left) {
+  if (hits_left <= 0) return 0;
+  if (hits_left <= 2) return 1;
+  if (hits_left <= 4) return 2;
+  return 3;
+}
+
 void Stars::FinishCall() {
-  int32_t rating = 3;
-  if (Hits <= 0)
-    rating = 0;
-  else if (Hits <= 2)
-    rating = 1;
-  else if (Hits <= 4)
-    rating = 2;
+  const int32_t rating = Stars::rating(Hits);
   Hits = rating;
   if (GetHits < rating) world().prefs().set_int(ReitStars, rating);
   const SpriteRef* medal[] = {&Stars0, &Stars1, &Stars2, &Stars3};

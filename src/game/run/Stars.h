@@ -25,9 +25,11 @@ class Stars : public Component {
   int32_t Hits = 5;       // star hits left; the rating after FinishCall()
   std::string ReitStars;  // preference key of the level's best rating
 
-  // Rating from Hits (<=0: 0, 1-2: 1, 3-4: 2, >=5: 3), stored when it beats the best read at
-  // start-up; shows the medal sprite and starts the medal fill.
+  // Rating from Hits (see rating()), stored when it beats the best read at start-up; shows the
+  // medal sprite and starts the medal fill.
   void FinishCall();
+  // Stars for `hits_left` star hits left: <=0: 0, 1-2: 1, 3-4: 2, >=5: 3.
+  static int32_t rating(int32_t hits_left);
 
   void start() override;
   void fixed_update() override;
