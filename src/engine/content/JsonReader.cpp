@@ -57,15 +57,26 @@ bool JsonReader::value(json& out) {
   }
 }
 
+bool JsonReader::closes(char close) {
+  skip_space();
+  if (p_ == end_ || *p_ != close) return false;
+  ++p_;
+  return true;
+}
+
+JsonReader::Next JsonReader::next(char close) {
+  if (closes(close)) return Next::Closed;
+  if (p_ == end_ || *p_ != ',') return Next::Error;
+  ++p_;
+  skip_space();
+  return Next::More;
+}
+
 bool JsonReader::object(json& out) {
   ++p_;  // '{'
   out = json::object();
   auto& members = out.get_ref<json::object_t&>();
-  skip_space();
-  if (p_ != end_ && *p_ == '}') {
-    ++p_;
-    return true;
-  }
+  if (closes('}')) return true;
   for (;;) {
     std::string key;
     if (p_ == end_ || *p_ != '"' || !string(key)) return false;
@@ -75,15 +86,8 @@ bool JsonReader::object(json& out) {
     skip_space();
     // A repeated key keeps its place and takes the later value.
     if (!value(members[std::move(key)])) return false;
-    skip_space();
-    if (p_ == end_) return false;
-    if (*p_ == '}') {
-      ++p_;
-      return true;
-    }
-    if (*p_ != ',') return false;
-    ++p_;
-    skip_space();
+    const Next n = next('}');
+    if (n != Next::More) return n == Next::Closed;
   }
 }
 
@@ -91,23 +95,12 @@ bool JsonReader::array(json& out) {
   ++p_;  // '['
   out = json::array();
   auto& items = out.get_ref<json::array_t&>();
-  skip_space();
-  if (p_ != end_ && *p_ == ']') {
-    ++p_;
-    return true;
-  }
+  if (closes(']')) return true;
   for (;;) {
     items.emplace_back();
     if (!value(items.back())) return false;
-    skip_space();
-    if (p_ == end_) return false;
-    if (*p_ == ']') {
-      ++p_;
-      return true;
-    }
-    if (*p_ != ',') return false;
-    ++p_;
-    skip_space();
+    const Next n = next(']');
+    if (n != Next::More) return n == Next::Closed;
   }
 }
 

@@ -31,6 +31,11 @@ class JsonReader {
   bool convert(const char* start, bool is_float, bool negative, nlohmann::json& out);
   bool literal(const char* word);
   void skip_space();
+  // After the spaces: consumes `close` and says so, or consumes nothing.
+  bool closes(char close);
+  // After a member or item: the container's end, a ',' and the spaces after it, or neither.
+  enum class Next { Closed, More, Error };
+  Next next(char close);
 
   const char* p_;
   const char* end_;
