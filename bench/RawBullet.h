@@ -1,26 +1,27 @@
-// A Bullet dynamics world set up as a plain Bullet user would (default configuration with
-// Bullet's own closed-form sphere-box algorithm registered, as the engine's layer does; dbvt
-// broadphase, sequential impulse solver): the yardstick the benchmarks hold the engine's
-// physics layer against. RawBulletOf<W> makes the world a W (a btDiscreteDynamicsWorld with a
-// change of the benchmark's own).
+// A Bullet dynamics world set up as the engine's physics layer sets up its own (the same
+// pools, closed-form sphere-box algorithm and solver settings, dbvt broadphase, sequential
+// impulse solver), with nothing of the layer on top: the yardstick the benchmarks hold the
+// layer against. RawBulletOf<W> makes the world a W (a btDiscreteDynamicsWorld with a change
+// of the benchmark's own).
 #pragma once
 
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <memory>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "physics/BulletSetup.h"
 
 namespace tf::bench {
 
 template <class W = btDiscreteDynamicsWorld>
 struct RawBulletOf {
   RawBulletOf() {
-    box_sphere.m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+    physics::register_sphere_box(dispatcher, sphere_box, box_sphere);
+    physics::set_solver(world.getSolverInfo(), PhysicsSettings{}.solver_iterations);
   }
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{physics::pool_sizes()};
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -113,7 +113,6 @@ struct RawRoom : tf::bench::RawBullet {
 
   RawRoom() {
     world.setForceUpdateAllAabbs(false);
-    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     btVector3 g(0, -9.81f, 0);
     world.setGravity(g);
     for (const Wall& w : kWalls) {

@@ -266,13 +266,15 @@ Pair make_pair(const btCollisionObject* a, const btCollisionObject* b, bool trig
 
 bool is_trigger(const btCollisionObject* o) { return !o->hasContactResponse(); }
 
-// Every trigger a convex sweep passes.
+// Every trigger a convex sweep passes, the swept object's own collider never tested.
 struct SweepTriggers : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* self = nullptr;
   std::vector<Pair>* out = nullptr;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self && ConvexResultCallback::needsCollision(proxy);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    if (r.m_hitCollisionObject != self)
-      out->push_back(make_pair(self, r.m_hitCollisionObject, true));
+    out->push_back(make_pair(self, r.m_hitCollisionObject, true));
     return 1;
   }
 };
@@ -316,8 +318,6 @@ struct RawLevel : tf::bench::RawBulletOf<BallWorld> {
   RawLevel() {
     const PhysicsSettings settings;
     world.setForceUpdateAllAabbs(false);
-    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
-    world.getSolverInfo().m_numIterations = settings.solver_iterations;
     btVector3 g(0, -9.81f, 0);
     world.setGravity(g);
     auto add_static = [&](const Vec3& center, const Vec3& size, bool trigger) {

@@ -8,7 +8,6 @@
 // step and every query and also compares every setting and pose with what it last applied.
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "physics/BulletSetup.h"
 #include "physics/ContactGaps.h"
 #include "physics/Primitives.h"
 
@@ -334,31 +334,14 @@ Pose interpolate(const Pose& a, const Pose& b, float t) {
 // ---- the world -------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
-  // Bullet keeps contact manifolds and pair algorithms in pools it fills at construction and
-  // goes to the heap past them. Its default of 4,096 each is megabytes written before the first
-  // step; a level has a few hundred pairs at most.
-  static btDefaultCollisionConstructionInfo pool_sizes() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 512;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
-    return info;
-  }
-
   explicit Impl(World& w) : world(w) {
     dw.getPairCache()->setOverlapFilterCallback(&filter);
     // Only active objects' boxes are refreshed by Bullet; moved static colliders refresh their own.
     dw.setForceUpdateAllAabbs(false);
-    // Penetration is pushed out without adding speed (Bullet's default adds speed for shallow
-    // penetration, which makes bodies that should land dead hop off the ground).
-    dw.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
-    dw.getSolverInfo().m_numIterations = settings.solver_iterations;
+    physics::set_solver(dw.getSolverInfo(), settings.solver_iterations);
     dw.setGravity(to_bt(world.gravity()));
     gravity = world.gravity();
-    // Sphere against box in closed form (the nearest point of the rounded box) instead of
-    // Bullet's default, the general convex algorithm: the same contact, a fraction of the work.
-    box_sphere.m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+    physics::register_sphere_box(dispatcher, sphere_box, box_sphere);
   }
 
   // ---- settings ------------------------------------------------------------------------------
@@ -447,7 +430,7 @@ struct PhysicsWorld::Impl {
   World& world;
   Filter filter;            // outlives the Bullet world that refers to it
   btEmptyShape empty_shape;  // shape of bodies without solid colliders
-  btDefaultCollisionConfiguration config{pool_sizes()};
+  btDefaultCollisionConfiguration config{physics::pool_sizes()};
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;  // outlive the dispatcher
   btCollisionDispatcher dispatcher{&config};
   std::unique_ptr<btBroadphaseInterface> broadphase = std::make_unique<btDbvtBroadphase>();
