@@ -92,7 +92,11 @@ class Install(unittest.TestCase):
             self.assertIn(f"<li>{escaped}</li>", page)
 
     def test_the_executable_holds_no_path_into_the_checkout_or_the_build(self):
-        data = open(self.exe, "rb").read()
+        # Debug information names the sources wherever they are; the code and data must not.
+        stripped = os.path.join(self.tmp.name, "stripped")
+        subprocess.run(["strip", "--strip-debug", "-o", stripped, self.exe], check=True)
+        with open(stripped, "rb") as f:
+            data = f.read()
         for d in (SOURCE, BUILD):
             self.assertNotIn(os.path.realpath(d).encode(), data, d)
 
