@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/OptionReader.h"
 
@@ -94,6 +95,13 @@ std::string default_content_dir() {
     if (is_file(dir + "/index.json")) return dir;
   }
   return "content";
+}
+
+std::string about_page_path(const std::string& content_dir) {
+  const std::filesystem::path dir = std::filesystem::path(content_dir).lexically_normal();
+  // "content/" and "content" alike: the parent of the directory itself.
+  const std::filesystem::path base = dir.has_filename() ? dir : dir.parent_path();
+  return (base.parent_path() / "web" / "about.html").string();
 }
 
 const char* version_text() {

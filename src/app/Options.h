@@ -82,6 +82,10 @@ std::vector<std::string> content_dir_candidates(const std::string& exe_path,
 // (/proc/self/exe) and this environment, that holds an index.json; "content" when none does.
 std::string default_content_dir();
 
+// The about page beside a content directory: <content_dir>/../web/about.html, with ".." taken
+// lexically (the build tree's content/ is a link into the checkout, its about page is not).
+std::string about_page_path(const std::string& content_dir);
+
 // The project's version ("MAJOR.MINOR.PATCH"), printed by `tapflight --version`.
 const char* version_text();
 

@@ -39,5 +39,14 @@ TEST(ContentDirCandidates, OrderForInstalledBuildAndXdgPlaces) {
   for (const Case& c : cases) EXPECT_EQ(content_dir_candidates(c.exe, c.xdg), c.expect) << c.what;
 }
 
+TEST(AboutPagePath, BesideTheContentDirectoryTakenLexically) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/bin/../share/tapflight/content", "/usr/share/tapflight/web/about.html"},
+      {"/work/build/release/content/", "/work/build/release/web/about.html"},
+      {"content", "web/about.html"},
+  };
+  for (const auto& [content, page] : cases) EXPECT_EQ(about_page_path(content), page) << content;
+}
+
 }  // namespace
 }  // namespace tf::app
