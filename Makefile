@@ -4,17 +4,43 @@ JOBS ?= $(shell nproc)
 
 FUZZ_TIME ?= 30
 
-.PHONY: play test setup build debug asan bench check fuzz fuzz-smoke ci clean web web-test web-serve
+# Arguments after `tapflight play` (e.g. PLAY_ARGS="Level1 --mute").
+PLAY_ARGS ?=
+
+.PHONY: play play-build test setup setup-play build debug asan bench check fuzz fuzz-smoke ci \
+	clean web web-test web-serve package install format-check hygiene
 
 setup:
 	@scripts/setup
 
+setup-play:
+	@scripts/setup --play
+
+# The game alone: the native packages only, the `tapflight` target only (no tests, benchmarks
+# or content tools), then the menu in a window.
+play-build: setup-play
+	@cmake --preset release -DTF_TESTS=OFF -DTF_BENCH=OFF >/dev/null
+	@cmake --build --preset release --target tapflight -j $(JOBS)
+
+play: play-build
+	@scripts/play $(PLAY_ARGS)
+
+# Everything the tests need, and every target.
 build: setup
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DTF_TESTS=ON -DTF_BENCH=ON >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-play: build
-	@scripts/play
+# Installs the game under PREFIX (default /usr/local): bin/tapflight, share/tapflight/, the
+# desktop entry, the icon and the licences.
+PREFIX ?= /usr/local
+install: play-build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package: $(BUILD)/package/tapflight_VERSION_ARCH.deb.
+package: play-build
+	@command -v dpkg-shlibdeps >/dev/null && command -v file >/dev/null || \
+	  { echo "package: dpkg-shlibdeps or file is missing: run scripts/setup" >&2; exit 1; }
+	@cd $(BUILD) && cpack -G DEB -B package
 
 test: build
 	@ctest --preset release -j $(JOBS)
@@ -45,8 +71,16 @@ fuzz: setup
 fuzz-smoke: fuzz
 	@scripts/fuzz-smoke $(FUZZ_TIME)
 
-# What CI runs: the tests, the tests under ASan+UBSan, and the fuzzers for a short while.
-ci: test asan fuzz-smoke
+# The tracked C/C++ sources as .clang-format has them, and no merge leftovers tracked.
+format-check:
+	@scripts/check-format
+
+hygiene:
+	@scripts/check-tracked
+
+# What CI runs: the format and leftover checks, the tests, the tests under ASan+UBSan, and the
+# fuzzers for a short while.
+ci: hygiene format-check test asan fuzz-smoke
 
 debug: setup
 	@cmake --preset debug >/dev/null

@@ -6,7 +6,7 @@
 set(TF_BULLET_SOURCE ${CMAKE_SOURCE_DIR}/deps/bullet/src CACHE PATH
     "Bullet's src/ directory (a build of another checkout may use this one's)")
 if(NOT EXISTS ${TF_BULLET_SOURCE}/btLinearMathAll.cpp)
-  message(FATAL_ERROR "${TF_BULLET_SOURCE} is missing: run scripts/setup")
+  message(FATAL_ERROR "${TF_BULLET_SOURCE} is missing: run scripts/setup --play (or make play), which unpacks Bullet's source package there (scripts/fetch-bullet-source)")
 endif()
 # The three unity sources Bullet ships: only what the game links.
 add_library(bullet STATIC

@@ -1,6 +1,10 @@
 #include "app/Options.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/OptionReader.h"
 
@@ -8,9 +12,9 @@ namespace tf::app {
 
 namespace {
 
-bool is_dir(const std::string& p) {
+bool is_file(const std::string& p) {
   struct stat st;
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Options that name a file or directory: an empty value is an error.
@@ -56,11 +60,56 @@ std::string ads_values(const OptionReader& r, AdsOverrides& out) {
 
 }  // namespace
 
+std::vector<std::string> content_dir_candidates(const std::string& exe_path,
+                                                const std::string& xdg_data_dirs) {
+  std::vector<std::string> out;
+  const size_t slash = exe_path.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string dir = exe_path.substr(0, slash == 0 ? 1 : slash);
+    const std::string sep = dir == "/" ? "" : "/";
+    out.push_back(dir + sep + "../share/tapflight/content");
+    out.push_back(dir + sep + "content");
+  }
+  const std::string dirs = xdg_data_dirs.empty() ? "/usr/local/share:/usr/share" : xdg_data_dirs;
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string d = dirs.substr(start, end - start);
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    // Relative entries are invalid in XDG_DATA_DIRS and are skipped.
+    if (!d.empty() && d[0] == '/') out.push_back(d + (d == "/" ? "" : "/") + "tapflight/content");
+    start = end + 1;
+  }
+  out.push_back("content");
+  return out;
+}
+
 std::string default_content_dir() {
-#ifdef TF_CONTENT_DIR
-  if (is_dir(TF_CONTENT_DIR)) return TF_CONTENT_DIR;
-#endif
+  std::string exe;
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) exe.assign(buf, static_cast<size_t>(n));
+  const char* xdg = std::getenv("XDG_DATA_DIRS");
+  for (const std::string& dir : content_dir_candidates(exe, xdg ? xdg : "")) {
+    if (is_file(dir + "/index.json")) return dir;
+  }
   return "content";
+}
+
+std::string about_page_path(const std::string& content_dir) {
+  const std::filesystem::path dir = std::filesystem::path(content_dir).lexically_normal();
+  // "content/" and "content" alike: the parent of the directory itself.
+  const std::filesystem::path base = dir.has_filename() ? dir : dir.parent_path();
+  return (base.parent_path() / "web" / "about.html").string();
+}
+
+const char* version_text() {
+#ifdef TF_VERSION
+  return TF_VERSION;
+#else
+  return "unknown";
+#endif
 }
 
 std::string read_scene_argument(const std::vector<std::string>& positional,
@@ -208,12 +257,15 @@ commands:
                        component registry, to DIR (default: the content directory's
                        schema/): components.json, scene.json, template.json
   --help               print this text
+  --version            print the version
 
 SCENE (and LEVEL) is a scene name from the content index, or a path to a scene file ending
 in .json. Options are --name VALUE or --name=VALUE; "--" ends them.
 
 sim options:
-  --content DIR        content directory (default: the repository's content/, else ./content)
+  --content DIR        content directory (default: the installed game's, found from the
+                       executable's place (../share/tapflight/content), or the build's,
+                       or tapflight/content under XDG_DATA_DIRS, else ./content)
   --prefs FILE         preference store file; without it the store lives in memory and
                        starts empty, so runs are reproducible
   --seed N             seed of the world's random source (default 1)

@@ -67,9 +67,27 @@ struct PlayOptions {
 // Frames `play --frames` may run.
 constexpr long long kMaxPlayFrames = 100'000'000;
 
-// The content directory used when none is given: the build's content/ when it exists, else
-// ./content.
+// Where the content directory is looked for, in order, for an executable at `exe_path` (an
+// absolute path) with XDG_DATA_DIRS `xdg_data_dirs` (colon-separated; empty or unset means
+// "/usr/local/share:/usr/share"):
+//   <exe dir>/../share/tapflight/content   the installed game, under any prefix
+//   <exe dir>/content                      a build tree (a link to the checkout's content/)
+//   <each XDG data dir>/tapflight/content
+//   content                                the working directory's
+// An empty `exe_path` (unknown) leaves out the first two.
+std::vector<std::string> content_dir_candidates(const std::string& exe_path,
+                                                const std::string& xdg_data_dirs);
+
+// The content directory used when none is given: the first candidate, for this executable
+// (/proc/self/exe) and this environment, that holds an index.json; "content" when none does.
 std::string default_content_dir();
+
+// The about page beside a content directory: <content_dir>/../web/about.html, with ".." taken
+// lexically (the build tree's content/ is a link into the checkout, its about page is not).
+std::string about_page_path(const std::string& content_dir);
+
+// The project's version ("MAJOR.MINOR.PATCH"), printed by `tapflight --version`.
+const char* version_text();
 
 // Parse the arguments that follow the command, all with the same reader (OptionReader.h).
 // Each returns an error text, empty on success.

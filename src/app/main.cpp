@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
     std::fputs(usage_text(), stdout);
     return kExitOk;
   }
+  if (args.front() == "--version") {
+    std::printf("tapflight %s\n", version_text());
+    return kExitOk;
+  }
   const std::string cmd = args.front();
   args.erase(args.begin());
   for (const Command& c : kCommands) {
