@@ -768,7 +768,8 @@ void FilePrefs::load(Foreign foreign) {
       break;
   }
   if (!salvage.is_prefs && foreign == Foreign::kRefuse) {
-    refused_ = salvage.kept.empty() && !text.empty() ? "no object of integer values: " + why : why;
+    // A file too large says so; the parser's message would quote the file's own bytes.
+    refused_ = text.empty() ? why : "it holds no object of integer values";
     leave_untouched();
     return;
   }
