@@ -1,6 +1,13 @@
-#include "engine/platform/PrefStore.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,15 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <spawn.h>
-#include <sys/file.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "engine/platform/PrefStore.h"
 
 extern char** environ;
 
@@ -93,7 +92,9 @@ struct Store<tf::MemoryPrefs> {
 template <>
 struct Store<tf::FilePrefs> {
   ScratchDir dir;
-  std::unique_ptr<tf::Prefs> make() { return std::make_unique<tf::FilePrefs>(dir.file("prefs.json")); }
+  std::unique_ptr<tf::Prefs> make() {
+    return std::make_unique<tf::FilePrefs>(dir.file("prefs.json"));
+  }
 };
 
 template <typename T>
@@ -204,7 +205,9 @@ TEST_F(FilePrefsTest, RoundTripsOddKeysAndExtremeValues) {
       {"tab\tnew\nline\rcr", -1},
       {std::string("nul\0mid", 7), 0},
       {"\x01\x1f\x7f\b\f", 123456789},
-      {"\xc3\xbcnic\xc3\xb6" "de \xe2\x9c\x88 \xf0\x9f\x9b\xa9", -2147483647},
+      {"\xc3\xbcnic\xc3\xb6"
+       "de \xe2\x9c\x88 \xf0\x9f\x9b\xa9",
+       -2147483647},
       {"{\"a\": 1}", 5},
       {" padded , : ", 6},
       {"slash/\\u0041", 7},  // a literal backslash-u must not be decoded
@@ -347,7 +350,8 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public FilePrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
-const std::string kGood = "{\n  \"AssembleL\": 5,\n  \"Level1Stars\": 3,\n  \"SoundActive\": 0\n}\n";
+const std::string kGood =
+    "{\n  \"AssembleL\": 5,\n  \"Level1Stars\": 3,\n  \"SoundActive\": 0\n}\n";
 const Entries kGoodEntries = {{"AssembleL", 5}, {"Level1Stars", 3}, {"SoundActive", 0}};
 
 TEST_P(DamagedFile, KeepsEveryReadableEntrySetsTheOriginalAsideAndSaysWhatWasLost) {
@@ -385,8 +389,7 @@ const std::string kNul4K(4096, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
     ::testing::Values(
-        DamageCase{"Empty", "", {}, 0},
-        DamageCase{"WhitespaceOnly", " \n", {}, 0},
+        DamageCase{"Empty", "", {}, 0}, DamageCase{"WhitespaceOnly", " \n", {}, 0},
         DamageCase{"NulOnly", std::string(64, '\0'), {}, 0},
         DamageCase{"MissingFinalBrace", kGood.substr(0, kGood.size() - 2), kGoodEntries, 0},
         DamageCase{"TruncatedAfterValue", "{\n  \"a\": 1,\n  \"b\": 2", {{"a", 1}, {"b", 2}}, 0},
@@ -397,18 +400,28 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TruncatedAfterMinus", "{\"a\": 1, \"b\": -", {{"a", 1}}, 1},
         DamageCase{"TrailingComma", "{\"a\": 1,}", {{"a", 1}}, 0},
         DamageCase{"NulPadding", kGood + kNul4K, kGoodEntries, 0},
-        DamageCase{"NulPaddingOfATruncatedFile", kGood.substr(0, 30) + kNul4K, {{"AssembleL", 5}}, 1},
-        DamageCase{"ValueAboveInt32Max", "{\"a\": 1, \"b\": 2147483648, \"c\": 3}", {{"a", 1}, {"c", 3}}, 1},
+        DamageCase{
+            "NulPaddingOfATruncatedFile", kGood.substr(0, 30) + kNul4K, {{"AssembleL", 5}}, 1},
+        DamageCase{"ValueAboveInt32Max",
+                   "{\"a\": 1, \"b\": 2147483648, \"c\": 3}",
+                   {{"a", 1}, {"c", 3}},
+                   1},
         DamageCase{"ValueBelowInt32Min", "{\"a\": -2147483649, \"c\": 3}", {{"c", 3}}, 1},
-        DamageCase{"HugeNumber", "{\"a\": 99999999999999999999999999, \"c\": -2147483648}",
-                   {{"c", INT32_MIN}}, 1},
-        DamageCase{"BadUtf8ByteInOneKey", "{\n  \"AssembleL\": 5,\n  \"Level\xff" "1Stars\": 3,\n  \"SoundActive\": 0\n}\n",
-                   {{"AssembleL", 5}, {"SoundActive", 0}}, 1},
+        DamageCase{"HugeNumber",
+                   "{\"a\": 99999999999999999999999999, \"c\": -2147483648}",
+                   {{"c", INT32_MIN}},
+                   1},
+        DamageCase{"BadUtf8ByteInOneKey",
+                   "{\n  \"AssembleL\": 5,\n  \"Level\xff"
+                   "1Stars\": 3,\n  \"SoundActive\": 0\n}\n",
+                   {{"AssembleL", 5}, {"SoundActive", 0}},
+                   1},
         DamageCase{"FractionAmongGood", "{\"a\": 1.5, \"b\": 2}", {{"b", 2}}, 1},
         DamageCase{"NestedAmongGood", "{\"a\": {\"x\": [1, \"}\"]}, \"b\": 2}", {{"b", 2}}, 1},
         DamageCase{"LeadingZero", "{\"a\": 01, \"b\": 2}", {{"b", 2}}, 1},
         DamageCase{"PlusSign", "{\"a\": +1, \"b\": 2}", {{"b", 2}}, 1},
-        DamageCase{"DuplicateKeyKeepsTheFirst", "{\"a\": 1, \"b\": 2, \"a\": 3}", {{"a", 1}, {"b", 2}}, 1},
+        DamageCase{
+            "DuplicateKeyKeepsTheFirst", "{\"a\": 1, \"b\": 2, \"a\": 3}", {{"a", 1}, {"b", 2}}, 1},
         DamageCase{"DuplicateKeyViaEscape", "{\"a\": 1, \"\\u0061\": 2}", {{"a", 1}}, 1},
         DamageCase{"TextAfterTheObject", "{\"a\": 1}\nx", {{"a", 1}}, 1},
         DamageCase{"SecondObject", "{\"a\": 1}{\"b\": 2}", {{"a", 1}}, 1},
@@ -420,8 +433,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"RawControlCharInKey", "{\"a\tb\": 1, \"b\": 2}", {{"b", 2}}, 1},
         DamageCase{"LoneHighSurrogate", "{\"\\ud83d\": 1, \"b\": 2}", {{"b", 2}}, 1},
         DamageCase{"DeeplyNested", "{\"b\": 2, \"a\": " + std::string(100000, '['), {{"b", 2}}, 1},
+        DamageCase{"ExponentAmongGood", "{\"a\": 1e3, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"BoolAndNullAmongGood", "{\"a\": true, \"n\": null, \"b\": 2}", {{"b", 2}}, 2},
+        DamageCase{"DuplicateKeySameValue", "{\n  \"a\": 1,\n  \"a\": 1\n}\n", {{"a", 1}}, 0},
+        DamageCase{"SingleQuotedKey", "{'a': 1,\n\"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"LoneLowSurrogate", "{\"\\udee9\": 1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"BadHexDigit", "{\"\\u00g1\": 1, \"b\": 2}", {{"b", 2}}, 1},
         DamageCase{"GarbageAfterBrace", "{bad", {}, 1}),
-    [](const ::testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<DamageCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // Files that are no preference file at all. The game's own save location sets them aside like
 // a damaged save with nothing kept; a file named on the command line is refused untouched.
@@ -436,7 +457,10 @@ const ForeignCase kForeign[] = {
     {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
     {"array", "[1, 2]"},
     {"number", "42"},
-    {"another program's JSON", "{\"name\": \"tapflight\", \"version\": \"1.0\", \"private\": true}"},
+    {"another program's JSON",
+     "{\"name\": \"tapflight\", \"version\": \"1.0\", \"private\": true}"},
+    {"an object of a fraction only", "{\"a\": 1.5}"},
+    {"an object of a text only", "{\"a\": \"1\"}"},
 };
 
 TEST_F(FilePrefsTest, FileThatIsNoSaveIsSetAsideInTheSaveLocation) {
@@ -458,7 +482,8 @@ TEST_F(FilePrefsTest, FileThatIsNoSaveIsSetAsideInTheSaveLocation) {
 TEST_F(FilePrefsTest, FileThatIsNoSaveIsRefusedUntouchedWhenAskedTo) {
   auto listing = [](const ScratchDir& d) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(d.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(d.path()))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   };
@@ -479,7 +504,7 @@ TEST_F(FilePrefsTest, FileThatIsNoSaveIsRefusedUntouchedWhenAskedTo) {
     EXPECT_TRUE(w.lines.empty()) << w.lines.front();
     EXPECT_EQ(read_bytes(path), c.bytes);
     EXPECT_EQ(listing(dir), std::vector<std::string>{"notes.txt"}) << "nothing renamed or added";
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
   }
@@ -494,7 +519,7 @@ TEST_F(FilePrefsTest, SaveSetAsideKeepsItsModeInTheRewrittenFile) {
   write_bytes(path_, "{\"a\": 1,");
   ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
   tf::FilePrefs p(path_, warnings_.sink());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(reload(), (Entries{{"a", 1}}));
@@ -592,9 +617,11 @@ TEST_F(FilePrefsTest, SecondStoreIsReadOnlyWhateverBecameOfTheLockFile) {
   auto rm = [](const std::string& p) { ASSERT_TRUE(fs::remove(p)); };
   const Case cases[] = {
       {"plain", nothing, nothing},
-      {"lock file is a directory", [](const std::string& p) { fs::create_directory(p + ".lock"); }, nothing},
+      {"lock file is a directory", [](const std::string& p) { fs::create_directory(p + ".lock"); },
+       nothing},
       {"lock file is a dangling link",
-       [](const std::string& p) { fs::create_symlink("/nonexistent/dir/x", p + ".lock"); }, nothing},
+       [](const std::string& p) { fs::create_symlink("/nonexistent/dir/x", p + ".lock"); },
+       nothing},
       {"lock file is not writable",
        [](const std::string& p) {
          write_bytes(p + ".lock", "");
@@ -602,15 +629,13 @@ TEST_F(FilePrefsTest, SecondStoreIsReadOnlyWhateverBecameOfTheLockFile) {
        },
        nothing},
       {"lock file removed", nothing, [&](const std::string& p) { rm(p + ".lock"); }},
-      {"lock file replaced",
-       nothing,
+      {"lock file replaced", nothing,
        [&](const std::string& p) {
          write_bytes(p + ".new", "");
          fs::rename(p + ".new", p + ".lock");
        }},
       {"save removed", nothing, [&](const std::string& p) { rm(p); }},
-      {"save replaced by a copy",
-       nothing,
+      {"save replaced by a copy", nothing,
        [&](const std::string& p) {
          fs::copy_file(p, p + ".copy");
          fs::rename(p + ".copy", p);
@@ -632,7 +657,8 @@ TEST_F(FilePrefsTest, SecondStoreIsReadOnlyWhateverBecameOfTheLockFile) {
       tf::FilePrefs b(path, wb.sink());
       EXPECT_FALSE(b.saves());
       ASSERT_EQ(wb.lines.size(), 1u);
-      EXPECT_NE(wb.lines[0].find("in use by another running copy"), std::string::npos) << wb.lines[0];
+      EXPECT_NE(wb.lines[0].find("in use by another running copy"), std::string::npos)
+          << wb.lines[0];
       EXPECT_NE(b.take_notice(), "");
       b.set_int("b", 3);
       b.commit();
@@ -704,7 +730,8 @@ TEST_F(FilePrefsTest, UnreadableSaveIsLeftUntouchedAndTheSessionStaysInMemory) {
     }
     auto listing = [&] {
       std::vector<std::string> names;
-      for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
       std::sort(names.begin(), names.end());
       return names;
     };
@@ -757,7 +784,8 @@ struct NodeCase {
 TEST_F(FilePrefsTest, PathThatIsNotARegularFileIsRefusedAndLeftAlone) {
   const NodeCase cases[] = {
       {"directory", [](const std::string& p, const ScratchDir&) { fs::create_directory(p); }},
-      {"FIFO", [](const std::string& p, const ScratchDir&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"FIFO",
+       [](const std::string& p, const ScratchDir&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
       {"socket",
        [](const std::string& p, const ScratchDir&) {
          int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -782,7 +810,8 @@ TEST_F(FilePrefsTest, PathThatIsNotARegularFileIsRefusedAndLeftAlone) {
     auto listing = [&] {
       std::vector<std::string> names;
       for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-        names.push_back(e.path().string() + " " + std::to_string(static_cast<int>(e.symlink_status().type())));
+        names.push_back(e.path().string() + " " +
+                        std::to_string(static_cast<int>(e.symlink_status().type())));
       std::sort(names.begin(), names.end());
       return names;
     };
@@ -844,7 +873,7 @@ TEST_F(FilePrefsTest, RewrittenFileKeepsItsMode) {
       tf::FilePrefs p(path_, warnings_.sink());
       p.set_int("k", static_cast<int32_t>(mode));
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(reload(), (Entries{{"k", static_cast<int32_t>(mode)}}));
@@ -880,8 +909,10 @@ class DefaultPrefsPath : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
@@ -907,8 +938,10 @@ TEST_F(DefaultPrefsPath, FollowsXdgDataHomeWhenAbsolute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (c.xdg)
+      ::setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(tf::default_prefs_path(), c.expected);
   }
 }
@@ -991,7 +1024,8 @@ TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
   }
   EXPECT_TRUE(seen);
   for (const auto& entry : fs::directory_iterator(dir.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+        << entry.path();
   }
   std::cout << "[          ] file present after " << present << "/300 kills, final generation "
             << last_generation << "\n";
@@ -1081,7 +1115,8 @@ TEST(FilePrefsCrash, ConcurrentWritersKilledAtRandomLeaveConsistentFile) {
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
-    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left after a holder opened the file";
+    EXPECT_EQ(name.find(".tmp"), std::string::npos)
+        << name << " left after a holder opened the file";
   }
   std::cout << "[          ] " << kRounds << " rounds of " << kWriters << " writers: " << reads
             << " reads, " << bad_reads << " bad; " << rounds_with_memory_copies
