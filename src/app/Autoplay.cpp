@@ -9,6 +9,7 @@
 
 #include "app/OptionReader.h"
 #include "app/Options.h"
+#include "app/PrefsOption.h"
 #include "app/ScriptRecorder.h"
 #include "app/Sim.h"
 #include "engine/content/Content.h"
@@ -592,7 +593,6 @@ std::string start_autoplay(World& world, Content& content, const AutoplayOptions
   attach_content(world, content);
   setup_ads(world, content, {}, err);
   world.random().reseed(opts.seed);
-  if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
   std::string e = load_start_scene(world, content, opts.from_menu ? kMenuScene : opts.level, label);
   if (!e.empty()) return e;
   if (opts.from_menu) {
@@ -623,6 +623,12 @@ int run_autoplay(const AutoplayOptions& given, std::FILE* out, std::FILE* err) {
     return kExitContent;
   }
   World world;
+  if (!opts.prefs_path.empty()) {
+    if (std::string e = use_prefs_option(world, opts.prefs_path); !e.empty()) {
+      std::fprintf(err, "tapflight: %s\n", e.c_str());
+      return kExitUsage;
+    }
+  }
   std::string label;
   if (std::string e = start_autoplay(world, content, opts, label, out, err); !e.empty()) {
     std::fprintf(err, "tapflight: %s\n", printable_text(e).c_str());

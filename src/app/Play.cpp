@@ -6,6 +6,7 @@
 #include "app/AdsSetup.h"
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/PrefsOption.h"
 #include "app/Sim.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -84,8 +85,12 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   attach_content(world, content);
   setup_ads(world, content, opts.ads, err);
   // The player's saved game: the given file, or the user's data directory.
-  world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path.empty() ? default_prefs_path()
-                                                                      : opts.prefs_path));
+  if (opts.prefs_path.empty()) {
+    world.set_prefs(std::make_unique<FilePrefs>(default_prefs_path()));
+  } else if (std::string e = use_prefs_option(world, opts.prefs_path); !e.empty()) {
+    std::fprintf(err, "tapflight: %s\n", e.c_str());
+    return kExitUsage;
+  }
   world.set_links(std::make_unique<SystemLinkOpener>());
   if (opts.seed) world.random().reseed(*opts.seed);
   // The stored quality and sound choices hold from the first frame drawn.

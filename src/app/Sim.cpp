@@ -9,6 +9,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/Dump.h"
+#include "app/PrefsOption.h"
 #include "app/ScreenPoint.h"
 #include "app/Script.h"
 #include "engine/content/Content.h"
@@ -311,7 +312,12 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   World world;
   attach_content(world, content);
   setup_ads(world, content, opts.ads, err);
-  if (!opts.prefs_path.empty()) world.set_prefs(std::make_unique<FilePrefs>(opts.prefs_path));
+  if (!opts.prefs_path.empty()) {
+    if (std::string e = use_prefs_option(world, opts.prefs_path); !e.empty()) {
+      std::fprintf(err, "tapflight: %s\n", e.c_str());
+      return kExitUsage;
+    }
+  }
   if (opts.seed) world.random().reseed(*opts.seed);
   apply_saved_options(world);
   if (opts.width && opts.height) {

@@ -1,7 +1,11 @@
 // The tapflight command line: help, usage errors and the stand-in for the window.
-#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +19,8 @@ TEST(AppCli, HelpListsTheCommands) {
   for (const char* flag : {"--help", "-h"}) {
     AppRun r = run_app({flag});
     EXPECT_EQ(r.code, 0);
-    for (const char* word : {"usage: tapflight", "sim SCENE", "check [DIR]", "play", "--script-json", "--prefs"})
+    for (const char* word :
+         {"usage: tapflight", "sim SCENE", "check [DIR]", "play", "--script-json", "--prefs"})
       EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
   AppRun sub = run_app({"sim", "--help"});
@@ -38,7 +43,8 @@ TEST(AppCli, BadCommandLinesPrintUsageAndExitTwo) {
       {{"sim", "Demo", "--seed", "-3"}, "--seed needs a non-negative integer"},
       {{"sim", "Demo", "--size", "540by960"}, "--size needs WIDTHxHEIGHT"},
       {{"sim", "Demo", "--size=0x960"}, "--size needs WIDTHxHEIGHT"},
-      {{"sim", "Demo", "--script", "a.json", "--script-json", "[]"}, "either --script or --script-json"},
+      {{"sim", "Demo", "--script", "a.json", "--script-json", "[]"},
+       "either --script or --script-json"},
       {{"sim", "Demo", "--script", "/nonexistent/script.json"}, "cannot read the script"},
       {{"check", "a", "b"}, "unexpected argument 'b'"},
       {{"check", "--content", "a", "b"}, "give the content directory once"},
@@ -134,7 +140,8 @@ TEST(AppCli, WithoutADisplayAPictureRequestFailsInsteadOfPlayingHeadless) {
 
 TEST(AppCli, AutoplayTakesASceneFileAndDoubleDashEndsOptions) {
   const std::string scene = app_content_dir() + "/scenes/Small.json";
-  AppRun file = run_app({"autoplay", "--content", app_content_dir(), "--max-time", "0.5", "--", scene});
+  AppRun file =
+      run_app({"autoplay", "--content", app_content_dir(), "--max-time", "0.5", "--", scene});
   EXPECT_EQ(file.code, 0) << file.err;
   EXPECT_NE(file.out.find("result "), std::string::npos) << file.out;
   // A name with a newline is named on one line.
@@ -145,12 +152,54 @@ TEST(AppCli, AutoplayTakesASceneFileAndDoubleDashEndsOptions) {
 }
 
 TEST(AppCli, DemoScriptRuns) {
-  AppRun r = run_app({"sim", "Demo", "--script", std::string(TF_CONTENT_DIR) + "/scripts/demo.json"});
+  AppRun r =
+      run_app({"sim", "Demo", "--script", std::string(TF_CONTENT_DIR) + "/scripts/demo.json"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   auto lines = r.json_lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(lines.back().contains("end"));
+}
+
+// Every command that takes --prefs refuses a file that is no save and leaves it as it was; a
+// damaged save is taken, what it still holds kept, and rewritten with the old file's mode.
+TEST(AppCli, PrefsThatIsNoSaveIsRefusedUntouchedAndADamagedSaveIsKept) {
+  TempDir tmp;
+  const std::string notes = tmp / "notes.txt";
+  const std::string prose = "Shopping list\n- milk\n- bread\n";
+  { std::ofstream(notes) << prose; }
+  ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"sim", "Menu", "--prefs", notes},
+      {"autoplay", "Level1", "--prefs", notes},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    AppRun r = run_app(args);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("--prefs " + notes + ": not a preference file"), std::string::npos)
+        << r.err;
+    std::ifstream in(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), prose);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.str()), {}), 1)
+        << "nothing set aside or added";
+  }
+
+  const std::string save = tmp / "prefs.json";
+  {
+    std::ofstream(save) << "{\n  \"AssembleL\": 3,\n  \"Level1Stars\": 2,\n";  // cut short
+  }
+  ASSERT_EQ(::chmod(save.c_str(), 0600), 0);
+  AppRun r = run_app({"sim", "Menu", "--prefs", save});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("kept 2 values"), std::string::npos) << r.err;
+  std::ifstream in(save);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("\"AssembleL\": 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Level1Stars\": 2"), std::string::npos) << text;
+  struct stat st {};
+  ASSERT_EQ(::stat(save.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

@@ -345,8 +345,23 @@ def options(m):
     return parts
 
 
+NOTICE_Y = 210     # from the bottom edge: between the corner buttons and the page marker
+NOTICE_SIZE = (1000, 44)
+
+
+def save_notice(m):
+    """A line of small text about the saved game (a damaged save and what it kept, a save that
+    cannot be read or is in use by another copy), shown for a few seconds when the preference
+    store has such a notice, in the free strip between the bottom corner buttons and the page
+    marker; it takes no presses."""
+    return [obj("SaveNotice", components=[
+        ui_rect((0.5, 0), pos=(0, NOTICE_Y), size=NOTICE_SIZE),
+        comp("Text", text="", font_size=30, color=[1, 0.92, 0.7, 1], outline=[0, 0, 0, 0.8]),
+        comp("SaveNotice", Shown=6)])]
+
+
 # In drawing order; the opening cover comes last so that it lies over everything.
-SECTIONS = [background, title, carousel, link_button, options, loading_cover, opening]
+SECTIONS = [background, title, carousel, link_button, options, save_notice, loading_cover, opening]
 
 
 # The 3D backdrop behind the canvas: a lit hall of the levels' room kit with a few

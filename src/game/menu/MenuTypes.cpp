@@ -6,6 +6,7 @@
 #include "game/menu/LinkButton.h"
 #include "game/menu/Music.h"
 #include "game/menu/OpenWorld.h"
+#include "game/menu/SaveNotice.h"
 
 namespace tf {
 
@@ -18,6 +19,7 @@ void register_menu_types(Registry& r) {
   r.add<Level>();
   r.add<Base>();
   r.add<BasisWay>();
+  r.add<SaveNotice>();
 }
 
 }  // namespace tf

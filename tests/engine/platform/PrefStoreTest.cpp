@@ -1,6 +1,13 @@
-#include "engine/platform/PrefStore.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,15 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <spawn.h>
-#include <sys/file.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "engine/platform/PrefStore.h"
 
 extern char** environ;
 
@@ -93,7 +92,9 @@ struct Store<tf::MemoryPrefs> {
 template <>
 struct Store<tf::FilePrefs> {
   ScratchDir dir;
-  std::unique_ptr<tf::Prefs> make() { return std::make_unique<tf::FilePrefs>(dir.file("prefs.json")); }
+  std::unique_ptr<tf::Prefs> make() {
+    return std::make_unique<tf::FilePrefs>(dir.file("prefs.json"));
+  }
 };
 
 template <typename T>
@@ -204,7 +205,9 @@ TEST_F(FilePrefsTest, RoundTripsOddKeysAndExtremeValues) {
       {"tab\tnew\nline\rcr", -1},
       {std::string("nul\0mid", 7), 0},
       {"\x01\x1f\x7f\b\f", 123456789},
-      {"\xc3\xbcnic\xc3\xb6" "de \xe2\x9c\x88 \xf0\x9f\x9b\xa9", -2147483647},
+      {"\xc3\xbcnic\xc3\xb6"
+       "de \xe2\x9c\x88 \xf0\x9f\x9b\xa9",
+       -2147483647},
       {"{\"a\": 1}", 5},
       {" padded , : ", 6},
       {"slash/\\u0041", 7},  // a literal backslash-u must not be decoded
@@ -335,77 +338,192 @@ TEST_F(FilePrefsTest, WriteErrorsAreReportedOncePerErrorAndRetried) {
 // ---------------------------------------------------------------------------
 // Corrupt files.
 
-struct CorruptCase {
+// A damaged save: the entries that can still be read are kept, the original is set aside,
+// and the kept entries are written back at once.
+struct DamageCase {
   const char* name;
   std::string bytes;
+  Entries kept;
+  std::size_t lost;  // entries named as lost
 };
-void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-class CorruptFile : public FilePrefsTest, public ::testing::WithParamInterface<CorruptCase> {};
+class DamagedFile : public FilePrefsTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(CorruptFile, IsSetAsideWithWarningAndReplacedByNextCommit) {
-  const std::string& bytes = GetParam().bytes;
-  write_bytes(path_, bytes);
+const std::string kGood =
+    "{\n  \"AssembleL\": 5,\n  \"Level1Stars\": 3,\n  \"SoundActive\": 0\n}\n";
+const Entries kGoodEntries = {{"AssembleL", 5}, {"Level1Stars", 3}, {"SoundActive", 0}};
+
+TEST_P(DamagedFile, KeepsEveryReadableEntrySetsTheOriginalAsideAndSaysWhatWasLost) {
+  const DamageCase& c = GetParam();
+  write_bytes(path_, c.bytes);
   {
     tf::FilePrefs p(path_, warnings_.sink());
     ASSERT_EQ(warnings_.lines.size(), 1u);
-    EXPECT_NE(warnings_.lines[0].find(path_ + ".corrupt-1"), std::string::npos) << warnings_.lines[0];
-    EXPECT_TRUE(p.entries().empty());
-    EXPECT_FALSE(fs::exists(path_));
-    EXPECT_EQ(read_bytes(path_ + ".corrupt-1"), bytes) << "original bytes preserved";
-
-    p.commit();  // puts a valid (empty) file back even without changes
-    EXPECT_EQ(read_bytes(path_), "{}\n");
-    EXPECT_EQ(reload(), Entries{});
+    const std::string& w = warnings_.lines[0];
+    EXPECT_NE(w.find(path_ + ".corrupt-1"), std::string::npos) << w;
+    EXPECT_NE(w.find("kept " + std::to_string(c.kept.size()) + " value"), std::string::npos) << w;
+    EXPECT_NE(w.find("lost " + std::to_string(c.lost)), std::string::npos) << w;
+    EXPECT_EQ(p.entries(), c.kept);
+    EXPECT_TRUE(p.saves());
+    EXPECT_EQ(read_bytes(path_ + ".corrupt-1"), c.bytes) << "original bytes preserved";
+    EXPECT_EQ(reload(), c.kept) << "what was kept is on disk again at once";
+    const std::string notice = p.take_notice();
+    EXPECT_NE(notice.find(c.kept.empty() ? "could not be recovered"
+                                         : std::to_string(c.kept.size()) + " of " +
+                                               std::to_string(c.kept.size() + c.lost)),
+              std::string::npos)
+        << notice;
+    EXPECT_EQ(p.take_notice(), "") << "a notice is handed out once";
     p.set_int("k", 9);
   }
-  EXPECT_EQ(reload(), (Entries{{"k", 9}}));
+  Entries after = c.kept;
+  after.emplace_back("k", 9);
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(reload(), after);
   EXPECT_EQ(warnings_.lines.size(), 1u);
 }
 
+const std::string kNul4K(4096, '\0');
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CorruptFile,
+    Cases, DamagedFile,
     ::testing::Values(
-        CorruptCase{"Empty", ""},
-        CorruptCase{"WhitespaceOnly", " \n"},
-        CorruptCase{"TruncatedAfterValue", "{\n  \"a\": 1,\n  \"b\": 2"},
-        CorruptCase{"TruncatedAfterComma", "{\n  \"a\": 1,\n"},
-        CorruptCase{"TruncatedInKey", "{\n  \"AssembleL\": 2,\n  \"Sou"},
-        CorruptCase{"TruncatedInEscape", "{\"a\\u00"},
-        CorruptCase{"TruncatedAfterColon", "{\"a\":"},
-        CorruptCase{"TruncatedAfterMinus", "{\"a\": -"},
-        CorruptCase{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-        CorruptCase{"PlainText", "SoundActive=1\n"},
-        CorruptCase{"TopLevelArray", "[1, 2]"},
-        CorruptCase{"Fraction", "{\"a\": 1.5}"},
-        CorruptCase{"Exponent", "{\"a\": 1e3}"},
-        CorruptCase{"StringValue", "{\"a\": \"1\"}"},
-        CorruptCase{"BoolValue", "{\"a\": true}"},
-        CorruptCase{"NullValue", "{\"a\": null}"},
-        CorruptCase{"NestedValue", "{\"a\": {\"b\": 1}}"},
-        CorruptCase{"PlusSign", "{\"a\": +1}"},
-        CorruptCase{"LeadingZero", "{\"a\": 01}"},
-        CorruptCase{"AboveInt32Max", "{\"a\": 2147483648}"},
-        CorruptCase{"BelowInt32Min", "{\"a\": -2147483649}"},
-        CorruptCase{"HugeNumber", "{\"a\": 99999999999999999999999999}"},
-        CorruptCase{"DuplicateKey", "{\n  \"a\": 1,\n  \"a\": 1\n}\n"},
-        CorruptCase{"DuplicateKeyViaEscape", "{\"a\": 1, \"\\u0061\": 2}"},
-        CorruptCase{"TrailingGarbage", "{\"a\": 1}\nx"},
-        CorruptCase{"SecondObject", "{}{}"},
-        CorruptCase{"TrailingComma", "{\"a\": 1,}"},
-        CorruptCase{"MissingComma", "{\"a\": 1 \"b\": 2}"},
-        CorruptCase{"MissingColon", "{\"a\" 1}"},
-        CorruptCase{"UnquotedKey", "{a: 1}"},
-        CorruptCase{"SingleQuotedKey", "{'a': 1}"},
-        CorruptCase{"InvalidEscape", "{\"a\\x\": 1}"},
-        CorruptCase{"RawControlCharInKey", "{\"a\tb\": 1}"},
-        CorruptCase{"LoneHighSurrogate", "{\"\\ud83d\": 1}"},
-        CorruptCase{"LoneLowSurrogate", "{\"\\udee9\": 1}"},
-        CorruptCase{"BadHexDigit", "{\"\\u00g1\": 1}"},
-        CorruptCase{"NulAfterObject", std::string("{}\0", 3)},
-        CorruptCase{"NotUtf8Key", "{\"\xff\xfe\": 1}"},
-        CorruptCase{"DeeplyNested", "{\"a\": " + std::string(100000, '[')}),
-    [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
+        DamageCase{"Empty", "", {}, 0}, DamageCase{"WhitespaceOnly", " \n", {}, 0},
+        DamageCase{"NulOnly", std::string(64, '\0'), {}, 0},
+        DamageCase{"MissingFinalBrace", kGood.substr(0, kGood.size() - 2), kGoodEntries, 0},
+        DamageCase{"TruncatedAfterValue", "{\n  \"a\": 1,\n  \"b\": 2", {{"a", 1}, {"b", 2}}, 0},
+        DamageCase{"TruncatedAfterComma", "{\n  \"a\": 1,\n", {{"a", 1}}, 0},
+        DamageCase{"TruncatedInKey", "{\n  \"AssembleL\": 2,\n  \"Sou", {{"AssembleL", 2}}, 1},
+        DamageCase{"TruncatedInEscape", "{\"a\": 1, \"b\\u00", {{"a", 1}}, 1},
+        DamageCase{"TruncatedAfterColon", "{\"a\": 1, \"b\":", {{"a", 1}}, 1},
+        DamageCase{"TruncatedAfterMinus", "{\"a\": 1, \"b\": -", {{"a", 1}}, 1},
+        DamageCase{"TrailingComma", "{\"a\": 1,}", {{"a", 1}}, 0},
+        DamageCase{"NulPadding", kGood + kNul4K, kGoodEntries, 0},
+        DamageCase{
+            "NulPaddingOfATruncatedFile", kGood.substr(0, 30) + kNul4K, {{"AssembleL", 5}}, 1},
+        DamageCase{"ValueAboveInt32Max",
+                   "{\"a\": 1, \"b\": 2147483648, \"c\": 3}",
+                   {{"a", 1}, {"c", 3}},
+                   1},
+        DamageCase{"ValueBelowInt32Min", "{\"a\": -2147483649, \"c\": 3}", {{"c", 3}}, 1},
+        DamageCase{"HugeNumber",
+                   "{\"a\": 99999999999999999999999999, \"c\": -2147483648}",
+                   {{"c", INT32_MIN}},
+                   1},
+        DamageCase{"BadUtf8ByteInOneKey",
+                   "{\n  \"AssembleL\": 5,\n  \"Level\xff"
+                   "1Stars\": 3,\n  \"SoundActive\": 0\n}\n",
+                   {{"AssembleL", 5}, {"SoundActive", 0}},
+                   1},
+        DamageCase{"FractionAmongGood", "{\"a\": 1.5, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"NestedAmongGood", "{\"a\": {\"x\": [1, \"}\"]}, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"LeadingZero", "{\"a\": 01, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"PlusSign", "{\"a\": +1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{
+            "DuplicateKeyKeepsTheFirst", "{\"a\": 1, \"b\": 2, \"a\": 3}", {{"a", 1}, {"b", 2}}, 1},
+        DamageCase{"DuplicateKeyViaEscape", "{\"a\": 1, \"\\u0061\": 2}", {{"a", 1}}, 1},
+        DamageCase{"TextAfterTheObject", "{\"a\": 1}\nx", {{"a", 1}}, 1},
+        DamageCase{"SecondObject", "{\"a\": 1}{\"b\": 2}", {{"a", 1}}, 1},
+        DamageCase{"MissingComma", "{\"a\": 1 \"b\": 2}", {{"a", 1}, {"b", 2}}, 0},
+        DamageCase{"MissingColon", "{\"a\" 1,\n\"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"UnquotedKey", "{a: 1,\n\"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"UnclosedKeyOnItsLine", "{\n\"a: 1,\n\"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"InvalidEscape", "{\"a\\x\": 1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"RawControlCharInKey", "{\"a\tb\": 1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"LoneHighSurrogate", "{\"\\ud83d\": 1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"DeeplyNested", "{\"b\": 2, \"a\": " + std::string(100000, '['), {{"b", 2}}, 1},
+        DamageCase{"ExponentAmongGood", "{\"a\": 1e3, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"BoolAndNullAmongGood", "{\"a\": true, \"n\": null, \"b\": 2}", {{"b", 2}}, 2},
+        DamageCase{"DuplicateKeySameValue", "{\n  \"a\": 1,\n  \"a\": 1\n}\n", {{"a", 1}}, 0},
+        DamageCase{"SingleQuotedKey", "{'a': 1,\n\"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"LoneLowSurrogate", "{\"\\udee9\": 1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"BadHexDigit", "{\"\\u00g1\": 1, \"b\": 2}", {{"b", 2}}, 1},
+        DamageCase{"GarbageAfterBrace", "{bad", {}, 1}),
+    [](const ::testing::TestParamInfo<DamageCase>& param) {
+      return std::string(param.param.name);
+    });
+
+// Files that are no preference file at all. The game's own save location sets them aside like
+// a damaged save with nothing kept; a file named on the command line is refused untouched.
+struct ForeignCase {
+  const char* name;
+  std::string bytes;
+};
+
+const ForeignCase kForeign[] = {
+    {"prose", "Shopping list\n- milk\n- bread\n"},
+    {"key=value text", "SoundActive=1\n"},
+    {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    {"array", "[1, 2]"},
+    {"number", "42"},
+    {"another program's JSON",
+     "{\"name\": \"tapflight\", \"version\": \"1.0\", \"private\": true}"},
+    {"an object of a fraction only", "{\"a\": 1.5}"},
+    {"an object of a text only", "{\"a\": \"1\"}"},
+};
+
+TEST_F(FilePrefsTest, FileThatIsNoSaveIsSetAsideInTheSaveLocation) {
+  for (const ForeignCase& c : kForeign) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.file("prefs.json");
+    write_bytes(path, c.bytes);
+    Warnings w;
+    tf::FilePrefs p(path, w.sink());
+    EXPECT_TRUE(p.entries().empty());
+    EXPECT_EQ(read_bytes(path + ".corrupt-1"), c.bytes);
+    EXPECT_EQ(read_bytes(path), "{}\n");
+    EXPECT_EQ(w.lines.size(), 1u);
+    EXPECT_EQ(p.refused(), "");
+  }
+}
+
+TEST_F(FilePrefsTest, FileThatIsNoSaveIsRefusedUntouchedWhenAskedTo) {
+  auto listing = [](const ScratchDir& d) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(d.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const ForeignCase& c : kForeign) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.file("notes.txt");
+    write_bytes(path, c.bytes);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    Warnings w;
+    {
+      tf::FilePrefs p(path, w.sink(), tf::FilePrefs::Foreign::kRefuse);
+      EXPECT_NE(p.refused(), "");
+      EXPECT_FALSE(p.saves());
+      p.set_int("k", 1);
+      p.commit();
+    }
+    EXPECT_TRUE(w.lines.empty()) << w.lines.front();
+    EXPECT_EQ(read_bytes(path), c.bytes);
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"notes.txt"}) << "nothing renamed or added";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+  // A damaged save is no foreign file: it is salvaged as ever.
+  write_bytes(path_, "{\"a\": 1,");
+  tf::FilePrefs p(path_, warnings_.sink(), tf::FilePrefs::Foreign::kRefuse);
+  EXPECT_EQ(p.refused(), "");
+  EXPECT_EQ(p.entries(), (Entries{{"a", 1}}));
+}
+
+TEST_F(FilePrefsTest, SaveSetAsideKeepsItsModeInTheRewrittenFile) {
+  write_bytes(path_, "{\"a\": 1,");
+  ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  tf::FilePrefs p(path_, warnings_.sink());
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(reload(), (Entries{{"a", 1}}));
+}
 
 TEST_F(FilePrefsTest, CorruptFileGoesToFirstFreeNumber) {
   write_bytes(path_ + ".corrupt-1", "older 1");
@@ -440,11 +558,11 @@ TEST_F(FilePrefsTest, MissingFileIsNotAWarning) {
 // ---------------------------------------------------------------------------
 // One writer per file, and paths that are not plain files.
 
-// Holds the lock of `path` the way a store in another process does.
+// Holds the lock of the existing save file `path` the way a store in another process does.
 class ForeignLock {
  public:
   explicit ForeignLock(const std::string& path) {
-    fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock");
   }
   ~ForeignLock() { ::close(fd_); }
@@ -487,13 +605,162 @@ TEST_F(FilePrefsTest, LockIsTakenOverOnceTheHolderIsGone) {
   EXPECT_TRUE(warnings_.lines.empty());
 }
 
+// Whatever happens to the lock file or the save beside a running writer, a second store on
+// the same file is read-only and the first one's values are what the file holds.
+TEST_F(FilePrefsTest, SecondStoreIsReadOnlyWhateverBecameOfTheLockFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> before;  // before the first store opens
+    std::function<void(const std::string& path)> during;  // while it runs, before the second
+  };
+  auto nothing = [](const std::string&) {};
+  auto rm = [](const std::string& p) { ASSERT_TRUE(fs::remove(p)); };
+  const Case cases[] = {
+      {"plain", nothing, nothing},
+      {"lock file is a directory", [](const std::string& p) { fs::create_directory(p + ".lock"); },
+       nothing},
+      {"lock file is a dangling link",
+       [](const std::string& p) { fs::create_symlink("/nonexistent/dir/x", p + ".lock"); },
+       nothing},
+      {"lock file is not writable",
+       [](const std::string& p) {
+         write_bytes(p + ".lock", "");
+         ASSERT_EQ(::chmod((p + ".lock").c_str(), 0444), 0);
+       },
+       nothing},
+      {"lock file removed", nothing, [&](const std::string& p) { rm(p + ".lock"); }},
+      {"lock file replaced", nothing,
+       [&](const std::string& p) {
+         write_bytes(p + ".new", "");
+         fs::rename(p + ".new", p + ".lock");
+       }},
+      {"save removed", nothing, [&](const std::string& p) { rm(p); }},
+      {"save replaced by a copy", nothing,
+       [&](const std::string& p) {
+         fs::copy_file(p, p + ".copy");
+         fs::rename(p + ".copy", p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = dir.file("prefs.json");
+    write_bytes(path, "{\"a\": 1}\n");
+    c.before(path);
+    Warnings wa;
+    tf::FilePrefs a(path, wa.sink());
+    a.set_int("a", 2);
+    a.commit();
+    c.during(path);
+    {
+      Warnings wb;
+      tf::FilePrefs b(path, wb.sink());
+      EXPECT_FALSE(b.saves());
+      ASSERT_EQ(wb.lines.size(), 1u);
+      EXPECT_NE(wb.lines[0].find("in use by another running copy"), std::string::npos)
+          << wb.lines[0];
+      EXPECT_NE(b.take_notice(), "");
+      b.set_int("b", 3);
+      b.commit();
+    }
+    a.set_int("c", 4);
+    a.commit();
+    EXPECT_TRUE(a.saves());
+    EXPECT_TRUE(wa.lines.empty()) << wa.lines.front();
+    std::map<std::string, int32_t> on_disk;
+    EXPECT_EQ(tf::decode_prefs(read_bytes(path), on_disk), "");
+    EXPECT_EQ(Entries(on_disk.begin(), on_disk.end()), (Entries{{"a", 2}, {"c", 4}}));
+  }
+}
+
+// Two copies on a fresh installation: the first to save creates the file, the other turns
+// read-only at its first save instead of replacing it.
+TEST_F(FilePrefsTest, FirstSaveOfAMissingFileNeverReplacesAnother) {
+  for (bool unusable_lock_file : {false, true}) {
+    SCOPED_TRACE(unusable_lock_file ? "lock file unusable" : "lock file usable");
+    ScratchDir dir;
+    const std::string path = dir.file("prefs.json");
+    if (unusable_lock_file) fs::create_directory(path + ".lock");
+    Warnings wa, wb;
+    tf::FilePrefs a(path, wa.sink());
+    tf::FilePrefs b(path, wb.sink());
+    if (!unusable_lock_file) {
+      // The lock file stands for the missing save: the second store is read-only at once.
+      EXPECT_FALSE(b.saves());
+    }
+    a.set_int("a", 1);
+    a.commit();
+    b.set_int("b", 2);
+    b.commit();
+    EXPECT_TRUE(a.saves());
+    EXPECT_FALSE(b.saves());
+    EXPECT_EQ(wb.lines.size(), 1u);
+    EXPECT_EQ(read_bytes(path), "{\n  \"a\": 1\n}\n");
+  }
+}
+
+// A save that exists but cannot be read is nobody's to replace: left as it is, with the
+// session in memory, one warning and a notice for the player.
+TEST_F(FilePrefsTest, UnreadableSaveIsLeftUntouchedAndTheSessionStaysInMemory) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const ScratchDir& dir)> make;  // returns the path; empty: skip
+  };
+  const Case cases[] = {
+      {"read error (a link to a file that fails every read)",
+       [](const ScratchDir& d) {
+         fs::create_symlink("/proc/self/mem", d.file("prefs.json"));
+         return d.file("prefs.json");
+       }},
+      {"permission denied",
+       [](const ScratchDir& d) -> std::string {
+         if (::geteuid() == 0) return {};  // root reads any file
+         write_bytes(d.file("prefs.json"), "{\"a\": 1}\n");
+         ::chmod(d.file("prefs.json").c_str(), 0);
+         return d.file("prefs.json");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string path = c.make(dir);
+    if (path.empty()) {
+      std::cout << "[ skipped  ] " << c.name << ": running as root, which reads any file\n";
+      continue;
+    }
+    auto listing = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const auto before = listing();
+    Warnings w;
+    {
+      tf::FilePrefs p(path, w.sink());
+      EXPECT_FALSE(p.saves());
+      EXPECT_TRUE(p.entries().empty());
+      EXPECT_NE(p.take_notice().find("cannot be read"), std::string::npos);
+      p.set_int("k", 1);
+      p.commit();
+      EXPECT_EQ(p.get_int("k"), 1) << "the session works on in memory";
+    }
+    ASSERT_EQ(w.lines.size(), 1u);
+    EXPECT_NE(w.lines[0].find("cannot be read"), std::string::npos) << w.lines[0];
+    EXPECT_EQ(listing(), before) << "nothing renamed, replaced or added";
+  }
+}
+
 TEST_F(FilePrefsTest, StoreWithoutTheLockLeavesACorruptFileWhereItIs) {
+  write_bytes(path_, "{\"a\": 1, bad");
   ForeignLock other(path_);
-  write_bytes(path_, "{bad");
   tf::FilePrefs p(path_, warnings_.sink());
-  EXPECT_EQ(warnings_.lines.size(), 2u);  // in use; corrupt
-  EXPECT_TRUE(p.entries().empty());
-  EXPECT_EQ(read_bytes(path_), "{bad");
+  EXPECT_EQ(warnings_.lines.size(), 2u);  // in use; damaged
+  EXPECT_EQ(p.entries(), (Entries{{"a", 1}})) << "works on with what it could read";
+  p.set_int("b", 2);
+  p.commit();
+  EXPECT_EQ(read_bytes(path_), "{\"a\": 1, bad");
   EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
 }
 
@@ -502,6 +769,7 @@ TEST_F(FilePrefsTest, LockHolderRemovesTempFilesOfKilledWriters) {
   const char* kept[] = {"prefs.json.tmpl", "other.json.tmp-4242-1", "prefs.json.bak"};
   for (const char* n : stale) write_bytes(dir_.file(n), "{");
   for (const char* n : kept) write_bytes(dir_.file(n), "{");
+  write_bytes(path_, "{}");
   tf::FilePrefs p(path_);
   for (const char* n : stale) EXPECT_FALSE(fs::exists(dir_.file(n))) << n;
   for (const char* n : kept) EXPECT_TRUE(fs::exists(dir_.file(n))) << n;
@@ -516,7 +784,8 @@ struct NodeCase {
 TEST_F(FilePrefsTest, PathThatIsNotARegularFileIsRefusedAndLeftAlone) {
   const NodeCase cases[] = {
       {"directory", [](const std::string& p, const ScratchDir&) { fs::create_directory(p); }},
-      {"FIFO", [](const std::string& p, const ScratchDir&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"FIFO",
+       [](const std::string& p, const ScratchDir&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
       {"socket",
        [](const std::string& p, const ScratchDir&) {
          int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -541,7 +810,8 @@ TEST_F(FilePrefsTest, PathThatIsNotARegularFileIsRefusedAndLeftAlone) {
     auto listing = [&] {
       std::vector<std::string> names;
       for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-        names.push_back(e.path().string() + " " + std::to_string(static_cast<int>(e.symlink_status().type())));
+        names.push_back(e.path().string() + " " +
+                        std::to_string(static_cast<int>(e.symlink_status().type())));
       std::sort(names.begin(), names.end());
       return names;
     };
@@ -603,7 +873,7 @@ TEST_F(FilePrefsTest, RewrittenFileKeepsItsMode) {
       tf::FilePrefs p(path_, warnings_.sink());
       p.set_int("k", static_cast<int32_t>(mode));
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(reload(), (Entries{{"k", static_cast<int32_t>(mode)}}));
@@ -639,8 +909,10 @@ class DefaultPrefsPath : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 
@@ -666,8 +938,10 @@ TEST_F(DefaultPrefsPath, FollowsXdgDataHomeWhenAbsolute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (c.xdg)
+      ::setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(tf::default_prefs_path(), c.expected);
   }
 }
@@ -750,7 +1024,8 @@ TEST(FilePrefsCrash, KilledWriterLeavesConsistentFile) {
   }
   EXPECT_TRUE(seen);
   for (const auto& entry : fs::directory_iterator(dir.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+        << entry.path();
   }
   std::cout << "[          ] file present after " << present << "/300 kills, final generation "
             << last_generation << "\n";
@@ -840,7 +1115,8 @@ TEST(FilePrefsCrash, ConcurrentWritersKilledAtRandomLeaveConsistentFile) {
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
-    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left after a holder opened the file";
+    EXPECT_EQ(name.find(".tmp"), std::string::npos)
+        << name << " left after a holder opened the file";
   }
   std::cout << "[          ] " << kRounds << " rounds of " << kWriters << " writers: " << reads
             << " reads, " << bad_reads << " bad; " << rounds_with_memory_copies

@@ -39,13 +39,23 @@ class Prefs {
   using Listener = std::function<void(const std::string& key, std::optional<int32_t> value)>;
   void set_listener(Listener listener) { listener_ = std::move(listener); }
 
+  // A short sentence for the player about the saved game (what a damaged save kept, or that
+  // this session's changes are not saved), empty when there is nothing to tell. Handed out
+  // once: the call clears it, so one notice is shown once.
+  std::string take_notice() { return std::exchange(notice_, std::string()); }
+
  protected:
   void notify(const std::string& key, std::optional<int32_t> value) const {
     if (listener_) listener_(key, value);
   }
+  // Keeps the first notice until it is taken; later ones are dropped meanwhile.
+  void set_notice(std::string text) {
+    if (notice_.empty()) notice_ = std::move(text);
+  }
 
  private:
   Listener listener_;
+  std::string notice_;
 };
 
 // Map-backed store without a file (tests, tools, builds without storage).
@@ -80,29 +90,70 @@ std::string encode_prefs(const std::map<std::string, int32_t>& values,
 // holds the entries on success and is cleared on failure.
 std::string decode_prefs(const std::string& text, std::map<std::string, int32_t>& out);
 
+// What a lenient read of a damaged preference file recovered.
+struct PrefsSalvage {
+  // The text is a preference file, damaged or not: empty or blank (a file cut to nothing),
+  // or an object (after blanks and NUL bytes) of which at least one entry has an integer
+  // value or that has no readable entry at all. Prose, binary data, an array, or an object
+  // whose entries all hold other values (another program's JSON) is not.
+  bool is_prefs = false;
+  std::map<std::string, int32_t> kept;  // every entry still readable: a key and an int32
+  // What could not be read, one phrase each: `"key" (integer out of range)`, `an entry cut
+  // off at the end`, `unreadable text on line 3`. At most kMaxLost; lost_more counts the rest.
+  static constexpr std::size_t kMaxLost = 100;
+  std::vector<std::string> lost;
+  std::size_t lost_more = 0;
+};
+// Reads every entry of `text` that can still be read: a key (valid UTF-8 string) with an
+// int32 integer, wherever the object around it is broken (cut short, missing or extra commas,
+// a missing final brace, NUL padding, text after the object). A key given twice keeps its
+// first value. An entry with a bad key or value is lost and the reading goes on after it.
+PrefsSalvage salvage_prefs(const std::string& text);
+
 // Store backed by a JSON file in the format above.
 //
-// One writer per file: the store holds an advisory lock (flock on "<file>.lock" beside
-// the file, symlinks resolved) for its whole life. A second store on the same file (a
-// second copy of the game) reads the file, says so in one warning and keeps its own
-// changes in memory only; it never writes the file. The lock goes with the process, so a
-// killed game never blocks the next one.
+// One writer per file: the writer holds an advisory lock (flock) on the save file itself,
+// symlinks resolved, for its whole life, and one on "<file>.lock" beside it where that can be
+// used, which guards the path while no save file is there. Each commit locks the new file before
+// renaming it into place, so the file at the path is always the locked one, and a store that locks
+// a file checks that it is still the one at the path. A store that cannot take the lock for any
+// reason (another copy holds it, the file cannot be locked) reads the file, says so in one
+// warning and one notice, and keeps its own changes in memory only; it never writes the file.
+// Removing or replacing either file does not let a second writer in: a writer whose file is
+// gone from the path takes the lock of what is there now at its next commit, or turns
+// read-only when another copy holds that; the first save creates the file without replacing
+// one that appeared meanwhile. A store that turns read-only lets go of both locks. The lock goes
+// with the process, so a killed game never blocks the next one.
 //
 // A path that exists and is not a regular file (a directory, FIFO, device, socket) is
 // refused with one warning: the store starts empty, works in memory and never reads,
 // renames or replaces it. A symlink is followed: the file written is its target (created
-// when missing), and the link stays. A rewritten file keeps the old file's mode.
+// when missing), and the link stays. A rewritten file keeps the old file's mode, also when
+// the old one was set aside.
 class FilePrefs : public Prefs {
  public:
   static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
-  // Loads `path` if it exists. A corrupt or unreadable file is renamed aside to
-  // "<file>.corrupt-<N>" (N = first free integer from 1), one line is written
-  // through `warn`, and the store starts empty and dirty, so the next commit()
-  // puts a valid file back. A store without the lock leaves a corrupt file where it
-  // is. A null `warn` writes to stderr.
+  // What to do with a file at the path that is not a preference file at all (see
+  // PrefsSalvage::is_prefs; also one larger than kMaxFileBytes).
+  enum class Foreign {
+    kSetAside,  // as a damaged save, with nothing kept (the game's own save location)
+    kRefuse,    // leave it untouched, keep changes in memory, no warning: see refused()
+  };
+
+  // Loads `path` if it exists.
+  //   - A file that exists but cannot be opened or read is left untouched; the store starts
+  //     empty, keeps its changes in memory only, warns once and leaves a notice.
+  //   - A damaged file keeps every entry salvage_prefs() can read; the original is renamed
+  //     aside to "<file>.corrupt-<N>" (N = first free integer from 1), one line through `warn`
+  //     says what was kept and what was lost, a notice tells the player, and the store starts
+  //     dirty, so the next commit() puts a valid file back. A store without the lock keeps
+  //     what it salvaged in memory and leaves the file where it is.
+  //   - A file that is not a preference file at all is handled as `foreign` says.
+  // A null `warn` writes to stderr.
   explicit FilePrefs(std::string path,
-                     std::function<void(const std::string&)> warn = write_warning_to_stderr);
+                     std::function<void(const std::string&)> warn = write_warning_to_stderr,
+                     Foreign foreign = Foreign::kSetAside);
   // Commits, then releases the lock.
   ~FilePrefs() override;
 
@@ -118,29 +169,47 @@ class FilePrefs : public Prefs {
   void delete_key(const std::string& key) override;
   std::vector<std::pair<std::string, int32_t>> entries() const override;
 
-  // When dirty and saving: writes the whole map to a temporary file unique to the
-  // process ("<file>.tmp-<pid>", the file's mode), flushes it to disk, renames it
-  // over the file and syncs the directory, creating missing parent directories. A
-  // crash at any point leaves either the previous or the new file. Failures never
-  // throw: each distinct error is reported once through `warn` (reports reset after a
+  // When dirty and saving: checks the lock (above), writes the whole map to a temporary
+  // file unique to the process ("<file>.tmp-<pid>", the file's mode), flushes it to disk,
+  // locks it, renames it over the file and syncs the directory, creating missing parent
+  // directories. A crash at any point leaves either the previous or the new file. Failures
+  // never throw: each distinct error is reported once through `warn` (reports reset after a
   // successful commit) and the store stays dirty, so a later commit retries. When clean
   // or not saving, returns without any system call.
   void commit() override;
 
   // True when there are changes not yet written successfully.
   bool dirty() const { return dirty_; }
-  // False when changes stay in memory: another process holds the lock, or the path
-  // is not a regular file.
+  // False when changes stay in memory: the lock is another's or cannot be taken, the file
+  // cannot be read, the path is not a regular file, or the file was refused.
   bool saves() const { return saves_; }
+  // With Foreign::kRefuse: why the file at the path is not a preference file, empty when it
+  // was not refused.
+  const std::string& refused() const { return refused_; }
   const std::string& path() const { return path_; }
   // The file read and written: path() with symlinks resolved.
   const std::string& file() const { return file_; }
 
  private:
-  enum class Lock { kHeld, kBusy, kFailed };
+  enum class Lock { kHeld, kMissing, kBusy, kFailed };
+  // Takes both locks: the save's (lock_save) and the guard (take_guard); kBusy when either is
+  // another's.
   Lock try_lock();
-  void load();
-  void set_aside(const std::string& why);
+  // Locks the file at file_ (verified to be the one at the path); kFailed leaves the errno
+  // value in lock_error_ and whether the open (not the lock) failed in lock_open_failed_.
+  Lock lock_save();
+  // Locks "<file>.lock", which stands for the save while no file is at the path; false only
+  // when another store holds it. One that cannot be opened or locked is passed over.
+  bool take_guard();
+  void release_locks();
+  // Turns read-only and lets go of the locks, removing the guard file when this store made it.
+  void leave_untouched();
+  // Before a write: true when this store may write file_ (holding its lock, or none is held
+  // because the file is missing); otherwise turns read-only with one warning.
+  bool check_lock();
+  void stop_saving(const std::string& warning, const char* notice);
+  void load(Foreign foreign);
+  void set_aside(const std::string& why, const PrefsSalvage& salvage);
   void remove_stale_temp_files();
   void report(const std::string& message);
 
@@ -149,8 +218,14 @@ class FilePrefs : public Prefs {
   std::function<void(const std::string&)> warn_;
   std::map<std::string, int32_t> values_;
   std::vector<std::string> reported_;  // distinct write errors already reported
-  int lock_fd_ = -1;
+  int lock_fd_ = -1;                   // open on the locked save file
+  int guard_fd_ = -1;                  // open on the locked "<file>.lock"
+  int lock_error_ = 0;
+  bool lock_open_failed_ = false;
   std::vector<std::string> unsaved_keys_;  // keys not UTF-8, already warned about
+  std::string refused_;
+  int mode_ = -1;            // permission bits of the file as loaded (kept when it is set aside)
+  bool guard_made_ = false;  // "<file>.lock" was created by this store
   bool dirty_ = false;
   bool saves_ = true;
 };
