@@ -212,7 +212,7 @@ def background(m):
 
 def title(m):
     return [obj("Logo", components=[
-        ui_rect((0.5, 1), pos=(0, -320), size=(780, 292)),
+        ui_rect((0.5, 1), pos=(0, -320), size=(680, 255)),
         comp("Image", sprite=SP + "logo.png", raycast_target=False)])]
 
 
@@ -411,7 +411,7 @@ def scene(available):
         "settings": dict(level.GROUP1.settings, clear_color=[0.02, 0.03, 0.08, 1]),
         "objects": mute_effects(roots + [
             obj("Canvas Menu", id=m.canvas, components=[
-                comp("Canvas", reference_resolution=[1080, 1920], match=0.5), ui_full(),
+                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True), ui_full(),
                 comp("Base", **central)], children=children),
         ]),
     }

@@ -114,7 +114,7 @@ def hud():
     the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
-        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True, sort_order=10), ui_full(),
     ], children=[
         # The music keeper: the first one created (menu or level) plays on across scene loads;
         # this level's copy then gives way, and its references go to the surviving one.
@@ -985,7 +985,7 @@ def marker():
             deco("PostR", (HALF_W - 0.2, CEIL / 2, 0), (0.12, CEIL, 0.12), [0.3, 0.25, 0.1, 1], emissive=gold),
             flare("Glow", (0, 0.3, 0), gold + [1], 1.2, 3.5),
             obj("Label", id="label", components=[
-                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=1), ui_full(),
+                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True, sort_order=1), ui_full(),
                 comp("BestLabel", Gate="marker", Label="labeltext")], children=[
                 obj("BestText", id="labeltext", components=[
                     ui_rect(anchor_min=(0, 0), pivot=(0.5, 0), size=(900, 160)),
@@ -1035,7 +1035,7 @@ def tutorial():
     table and end screens cover it) and never taking presses, so a tap on a message still
     throws. The level may set the wording and TimeTapBox."""
     return obj("Tutorial", components=[
-        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=5), ui_full(),
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True, sort_order=5), ui_full(),
         comp("Lessons", LinePGO="line", TextPGO="throw", TextTGO="press", TextGGO="done",
              TimeTapBox=10),
     ], children=[

@@ -37,6 +37,8 @@ TEST(MenuOptionsFlow, ChoicesAndTheMusicHoldFromMenuToLevelAndBack) {
   tap(w, "SoundSwitch");
   ASSERT_EQ(w.world.quality_level(), 3);
   ASSERT_TRUE(w.world.audio_paused());
+  tap(w, "SettingsButton");  // the open options hold every press outside their icons
+  w.world.run_frames(30, 1.0 / 60);
 
   tap(w, "Level1");
   ASSERT_TRUE(run_until_scene(w, "Level1"));
