@@ -53,7 +53,7 @@ START_PAGE = 0
 GEAR_CORNER = (200, 200)      # top right, kept free for the settings button
 PAGE_SIZE = (920, 880)
 PAGE_Y = 60
-PAGE_OFF_X = 1400             # x of a page out of view (either side)
+PAGE_OFF_X = 2600             # x of a page out of view (either side), also off a 20:9 landscape
 SLIDE_TIME = 0.333            # seconds: the carousel's wait between press and settle
 TILE = 236
 TILE_GAP = 44
@@ -341,7 +341,7 @@ def options(m):
     parts = options_ui.options(m.music, top=-56 - ads.BANNER_STRIP)
     for o in parts:
         if o["name"] == "DistanceTotal":
-            o["components"][0] = ui_rect((1, 0), pos=(-240, 105), size=(400, 130))
+            o["components"][0] = ui_rect((1, 0), pos=(-36 - 280, 105), size=(560, 130))
     return parts
 
 

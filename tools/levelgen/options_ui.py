@@ -32,7 +32,7 @@ C = "clips/"
 LEVEL_SCENES = ["Tutorial"] + ["Level%d" % i for i in range(1, 9)]
 DISTANCE_KEYS = [s + "Distance" for s in LEVEL_SCENES]
 
-BAR_SLIDE = 1800     # how far a bar travels between hidden and shown: off a 16:9 landscape
+BAR_SLIDE = 2600     # how far a bar travels between hidden and shown: off a 20:9 landscape
 SLIDE_TIME = 0.35    # seconds of a bar slide; also how long the gear stays locked
 GEAR_TIME = 0.35     # seconds of the gear's quarter turn
 BAR_W, BAR_H = 560, 240
@@ -100,7 +100,7 @@ def _bar(name, id, rail_x, bar_x, y, buttons):
     return obj(name + "Rail", components=[ui_rect((0.5, 1), pos=(rail_x, y), size=(BAR_W, BAR_H))],
                children=[obj(name, id=id, components=[
                    ui_rect(pos=(bar_x, 0), size=(BAR_W, BAR_H)),
-                   comp("Image", color=[0.1, 0.13, 0.3, 0.96], sprite=SP + "white.png",
+                   comp("Image", color=[0.1, 0.13, 0.3, 0.6], sprite=SP + "white.png",
                         raycast_target=False),
                    comp("Animation", clips=BAR_CLIPS, play_automatically=False)],
                    children=buttons)])
@@ -167,11 +167,11 @@ def options(music, prefix="opt_", top=-56, total_top=-30):
         obj("DistanceTotal", components=[ui_rect((0.5, 1), pos=(0, total_top - 65), size=(560, 130))],
             children=[
                 obj("DistanceLabel", components=[
-                    ui_rect(pos=(0, 38), size=(560, 50)),
+                    ui_rect(pos=(0, 40), size=(560, 50)),
                     comp("Text", text="TOTAL DISTANCE", font_size=36, bold=True,
                          color=[1, 1, 1, 0.8])]),
                 obj("DistanceValue", id=p + "total", components=[
-                    ui_rect(pos=(0, -22), size=(560, 80)),
+                    ui_rect(pos=(0, -25), size=(560, 80)),
                     comp("Text", text="0", font_size=68, bold=True, color=[1, 0.9, 0.5, 1]),
                     comp("DownInterface", ThisDistance=True, ScoreArray=len(DISTANCE_KEYS),
                          ArrayDist=DISTANCE_KEYS, Distance=p + "total")])]),
@@ -188,7 +188,7 @@ def credits(prefix="opt_", lines=None):
     closed by its button; opened from the options panel."""
     p = prefix
     lines = credits_lines() if lines is None else lines
-    w, h = 940, 1240
+    w, h = 980, 1240
     view = obj("CreditsView", id=p + "creditsview", active=False, components=[
         ui_full(), comp("Image", color=[0.01, 0.02, 0.06, 0.85], sprite=SP + "white.png")], children=[
         obj("CreditsFrame", components=[
@@ -198,7 +198,7 @@ def credits(prefix="opt_", lines=None):
                 ui_rect((0.5, 1), pos=(0, -90), size=(w - 80, 90)),
                 comp("Text", text="CREDITS", font_size=64, bold=True, color=[1, 0.85, 0.35, 1])]),
             obj("CreditsBody", id=p + "creditsbody", components=[
-                ui_rect(pos=(0, 40), size=(w - 100, 780)),
+                ui_rect(pos=(0, 70), size=(w - 100, 640)),
                 comp("Text", text="", font_size=38, color=[1, 1, 1, 1])]),
             obj("CreditsPrev", components=[
                 ui_rect((0.5, 0), pos=(-300, 290), size=(120, 120)),

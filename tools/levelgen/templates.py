@@ -101,7 +101,7 @@ def _button(name, id, sprite, rect, pause_game, color=(1, 1, 1, 1), active=None,
 def _result_text(name, id, y, size, color, text="", active=None):
     """A line of the result table, centred at height y above the screen's centre."""
     return obj(name, id=id, active=active, components=[
-        ui_rect(pos=(0, y), size=(760, size * 1.4)),
+        ui_rect(pos=(0, y), size=(760, size * 1.25)),
         comp("Text", text=text, font_size=size, bold=True, color=color, outline=TEXT_OUTLINE)])
 
 
@@ -168,7 +168,7 @@ def hud():
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
                          fill_amount=0, **no_ray)]),
                 obj("Medal", id="medal", components=[
-                    ui_rect(pos=(0, 250), size=(460, 460)),
+                    ui_rect(pos=(0, 250), size=(440, 440)),
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "medal_0.png", fill_method=3,
                          fill_amount=0, **no_ray)]),
                 # The run's result (ResultScreen): written while the table fades in and drawn
@@ -198,7 +198,7 @@ def hud():
             ui_rect(pos=(0, 430), size=(700, 300)),
             comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", **no_ray)], children=[
             obj("Score", id="score", active=False, components=[
-                ui_full(), comp("Text", text="", font_size=150, bold=True,
+                ui_rect(pos=(0, 40), size=(700, 200)), comp("Text", text="", font_size=150, bold=True,
                                 color=[1, 0.9, 0.5, 0], outline=TEXT_OUTLINE)]),
             # What the number counts: the distance flown, in metres (world units).
             obj("ScoreUnit", components=[
