@@ -53,7 +53,7 @@ START_PAGE = 0
 GEAR_CORNER = (200, 200)      # top right, kept free for the settings button
 PAGE_SIZE = (920, 880)
 PAGE_Y = 60
-PAGE_OFF_X = 1400             # x of a page out of view (either side)
+PAGE_OFF_X = 2600             # x of a page out of view (either side), also off a 20:9 landscape
 SLIDE_TIME = 0.333            # seconds: the carousel's wait between press and settle
 TILE = 236
 TILE_GAP = 44
@@ -212,7 +212,7 @@ def background(m):
 
 def title(m):
     return [obj("Logo", components=[
-        ui_rect((0.5, 1), pos=(0, -320), size=(780, 292)),
+        ui_rect((0.5, 1), pos=(0, -320), size=(680, 255)),
         comp("Image", sprite=SP + "logo.png", raycast_target=False)])]
 
 
@@ -341,7 +341,7 @@ def options(m):
     parts = options_ui.options(m.music, top=-56 - ads.BANNER_STRIP)
     for o in parts:
         if o["name"] == "DistanceTotal":
-            o["components"][0] = ui_rect((1, 0), pos=(-240, 105), size=(400, 130))
+            o["components"][0] = ui_rect((1, 0), pos=(-36 - 280, 105), size=(560, 130))
     return parts
 
 
@@ -426,7 +426,7 @@ def scene(available):
         "settings": dict(level.GROUP1.settings, clear_color=[0.02, 0.03, 0.08, 1]),
         "objects": mute_effects(roots + [
             obj("Canvas Menu", id=m.canvas, components=[
-                comp("Canvas", reference_resolution=[1080, 1920], match=0.5), ui_full(),
+                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True), ui_full(),
                 comp("Base", **central)], children=children),
         ]),
     }

@@ -101,7 +101,7 @@ def _button(name, id, sprite, rect, pause_game, color=(1, 1, 1, 1), active=None,
 def _result_text(name, id, y, size, color, text="", active=None):
     """A line of the result table, centred at height y above the screen's centre."""
     return obj(name, id=id, active=active, components=[
-        ui_rect(pos=(0, y), size=(760, size * 1.4)),
+        ui_rect(pos=(0, y), size=(760, size * 1.25)),
         comp("Text", text=text, font_size=size, bold=True, color=color, outline=TEXT_OUTLINE)])
 
 
@@ -114,7 +114,7 @@ def hud():
     the start panel's camera are set per level."""
     no_ray = dict(raycast_target=False)
     return obj("HUD", components=[
-        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=10), ui_full(),
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True, sort_order=10), ui_full(),
     ], children=[
         # The music keeper: the first one created (menu or level) plays on across scene loads;
         # this level's copy then gives way, and its references go to the surviving one.
@@ -168,7 +168,7 @@ def hud():
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
                          fill_amount=0, **no_ray)]),
                 obj("Medal", id="medal", components=[
-                    ui_rect(pos=(0, 250), size=(460, 460)),
+                    ui_rect(pos=(0, 250), size=(440, 440)),
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "medal_0.png", fill_method=3,
                          fill_amount=0, **no_ray)]),
                 # The run's result (ResultScreen): written while the table fades in and drawn
@@ -198,7 +198,7 @@ def hud():
             ui_rect(pos=(0, 430), size=(700, 300)),
             comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", **no_ray)], children=[
             obj("Score", id="score", active=False, components=[
-                ui_full(), comp("Text", text="", font_size=150, bold=True,
+                ui_rect(pos=(0, 40), size=(700, 200)), comp("Text", text="", font_size=150, bold=True,
                                 color=[1, 0.9, 0.5, 0], outline=TEXT_OUTLINE)]),
             # What the number counts: the distance flown, in metres (world units).
             obj("ScoreUnit", components=[
@@ -985,7 +985,7 @@ def marker():
             deco("PostR", (HALF_W - 0.2, CEIL / 2, 0), (0.12, CEIL, 0.12), [0.3, 0.25, 0.1, 1], emissive=gold),
             flare("Glow", (0, 0.3, 0), gold + [1], 1.2, 3.5),
             obj("Label", id="label", components=[
-                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=1), ui_full(),
+                comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True, sort_order=1), ui_full(),
                 comp("BestLabel", Gate="marker", Label="labeltext")], children=[
                 obj("BestText", id="labeltext", components=[
                     ui_rect(anchor_min=(0, 0), pivot=(0.5, 0), size=(900, 160)),
@@ -1035,7 +1035,7 @@ def tutorial():
     table and end screens cover it) and never taking presses, so a tap on a message still
     throws. The level may set the wording and TimeTapBox."""
     return obj("Tutorial", components=[
-        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, sort_order=5), ui_full(),
+        comp("Canvas", reference_resolution=[1080, 1920], match=0.5, expand=True, sort_order=5), ui_full(),
         comp("Lessons", LinePGO="line", TextPGO="throw", TextTGO="press", TextGGO="done",
              TimeTapBox=10),
     ], children=[

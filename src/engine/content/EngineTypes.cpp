@@ -106,7 +106,9 @@ void Canvas::reflect(TypeBuilder<Canvas>& b) {
   b.field("reference_resolution", &Canvas::reference_resolution,
           "screen size in reference pixels the layout is made for")
       .field("match", &Canvas::match, "0 scales with the screen width, 1 with its height")
-      .field("sort_order", &Canvas::sort_order, "higher draws on top");
+      .field("sort_order", &Canvas::sort_order, "higher draws on top")
+      .field("expand", &Canvas::expand,
+             "fit the whole reference rectangle on the screen (match unused)");
 }
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& b) {

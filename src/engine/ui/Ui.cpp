@@ -13,6 +13,7 @@ namespace tf {
 
 float Canvas::scale_factor(float w, float h) const {
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || w <= 0 || h <= 0) return 1;
+  if (expand) return std::min(w / reference_resolution.x, h / reference_resolution.y);
   float lw = std::log2(w / reference_resolution.x);
   float lh = std::log2(h / reference_resolution.y);
   float m = std::clamp(match, 0.0f, 1.0f);

@@ -231,6 +231,7 @@ Object* LocalAdsClient::overlay() {
   Canvas& cv = root.add<Canvas>();
   cv.reference_resolution = {kRefW, kRefH};
   cv.match = 0.5f;
+  cv.expand = true;  // as the HUD and the menu: the reference rectangle fits every screen
   cv.sort_order = kOverlaySortOrder;
   full(root);
 

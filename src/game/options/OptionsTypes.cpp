@@ -1,7 +1,9 @@
 #include "engine/content/Registry.h"
+#include "game/options/CreditsPanel.h"
 #include "game/options/DontDestroyOnLoad.h"
 #include "game/options/DownInterface.h"
 #include "game/options/MusicPiece.h"
+#include "game/options/OptionsPanel.h"
 #include "game/options/SFX_Randomly.h"
 #include "game/options/Settings.h"
 #include "game/options/SfxMuter.h"
@@ -18,6 +20,8 @@ void register_options_types(Registry& r) {
   r.add<SFX_Randomly>();
   r.add<DontDestroyOnLoad>();
   r.add<MusicPiece>();
+  r.add<OptionsPanel>();
+  r.add<CreditsPanel>();
 }
 
 }  // namespace tf

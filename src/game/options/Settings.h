@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 
@@ -34,6 +34,8 @@ class Settings : public Component {
 
   // Press handler, bound to the button's UI element.
   void OnDown();
+  // The settings button's bars are in (not out, opening or closing).
+  bool closed() const { return NonTapTap == 1; }
 
   void awake() override;
   void update() override;

@@ -19,6 +19,28 @@ void SoundManager::reflect(TypeBuilder<SoundManager>& b) {
       .op("muteSFX", &SoundManager::muteSFX);
 }
 
+namespace {
+
+// The stored switch state under `key`: 0 or 1, or `fallback` when absent or anything else.
+int32_t stored_switch(const Prefs& prefs, const char* key, int32_t fallback) {
+  if (!prefs.has_key(key)) return fallback;
+  int32_t v = prefs.get_int(key);
+  return v == 0 || v == 1 ? v : fallback;
+}
+
+}  // namespace
+
+void SoundManager::start() {
+  const Prefs& prefs = world().prefs();
+  MusicVoulme = stored_switch(prefs, "MusicVoulme", MusicVoulme);
+  SFXVoulme = stored_switch(prefs, "SFXVoulme", SFXVoulme);
+  if (MUSICIMAGE && (MusicVoulme == 0 || MusicVoulme == 1))
+    MUSICIMAGE->sprite = MusicVoulme == 0 ? onMUSIC : offMUSIC;
+  if (SFXIMAGE && (SFXVoulme == 0 || SFXVoulme == 1))
+    SFXIMAGE->sprite = SFXVoulme == 0 ? onSFX : offSFX;
+  update();
+}
+
 void SoundManager::update() {
   if (MusicVoulme == 1)
     musicS->mute = true;

@@ -1,5 +1,6 @@
-// The music switch and the sound-effects switch of the options. Both start every scene from
-// the designer's values (0 on, 1 off); the store is written, never read back here.
+// The music switch and the sound-effects switch of the options (0 on, 1 off). At start-up each
+// takes the stored "MusicVoulme" / "SFXVoulme" when the store holds 0 or 1 there (else it keeps
+// the designer's value) and shows its sprite, so a relaunch shows what the player chose.
 // - Every frame the music source `musicS` is muted while `MusicVoulme` is 1 and unmuted while
 //   it is 0 (any other value leaves it alone), so the switch wins over any other mute.
 // - `muteMusic` toggles `MusicVoulme` and stores it under "MusicVoulme"; `muteSFX` toggles
@@ -10,8 +11,8 @@
 #include <cstdint>
 
 #include "engine/audio/SoundSource.h"
-#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 
@@ -34,6 +35,7 @@ class SoundManager : public Component {
   void muteMusic();
   void muteSFX();
 
+  void start() override;
   void update() override;
 };
 

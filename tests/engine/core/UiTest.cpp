@@ -1,6 +1,9 @@
 // UI layout (canvas scaling, anchors, pivots), the press hit test, the input phase and buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "Recorder.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Ui.h"
@@ -120,6 +123,32 @@ TEST(UiLayout, CanvasScaleMatchesWidthOrHeight) {
     EXPECT_NEAR(r.w, 100 * c.scale, 1e-3);
     EXPECT_NEAR(r.x + r.w / 2, c.w / 2, 1e-3);
     EXPECT_NEAR(r.y + r.h / 2, c.h / 2, 1e-3);
+  }
+}
+
+TEST(UiLayout, AnExpandingCanvasHoldsItsWholeReferenceRectangleOnEveryScreen) {
+  struct Case {
+    float w, h, scale;  // screen pixels; pixels per reference unit
+  };
+  for (Case c : {Case{540, 960, 0.5f}, Case{390, 844, 390.0f / 1080}, Case{768, 1024, 0.5333333f},
+                 Case{1280, 720, 0.375f}, Case{2160, 3840, 2}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    World w;
+    Object& canvas = w.create_object("Canvas");
+    Canvas& cv = canvas.add<Canvas>();
+    cv.expand = true;
+    cv.match = 1;  // unused
+    EXPECT_NEAR(cv.scale_factor(c.w, c.h), c.scale, 1e-5);
+    // The reference rectangle, centred, lies on the screen and touches two of its edges.
+    Object& o = w.create_object("O", &canvas);
+    auto& rt = o.add<RectTransform>();
+    rt.size = {1080, 1920};
+    Rect r = rt.screen_rect(c.w, c.h);
+    EXPECT_GE(r.x, -1e-3);
+    EXPECT_GE(r.y, -1e-3);
+    EXPECT_LE(r.x + r.w, c.w + 1e-3);
+    EXPECT_LE(r.y + r.h, c.h + 1e-3);
+    EXPECT_TRUE(std::abs(r.w - c.w) < 1e-2 || std::abs(r.h - c.h) < 1e-2);
   }
 }
 

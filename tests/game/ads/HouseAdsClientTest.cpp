@@ -171,9 +171,10 @@ TEST(HouseAdsClient, BannerOfStandardProportionsAtTheRequestedEdge) {
     t.wait_real(1);
     ASSERT_TRUE(t.client().banner_shown());
     Object& banner = *t.world.find("Banner");
-    // As wide as a phone's screen; on a tablet the reference width, centred.
+    // As wide as a phone's screen; on a tablet the reference width (1080 units of a canvas
+    // that fits 1080 x 1920 on the screen: 1152 px at 1536 x 2048), centred.
     for (auto [w, h, bw] : {std::tuple{540.0f, 960.0f, 540.0f}, std::tuple{720.0f, 1600.0f, 720.0f},
-                            std::tuple{1536.0f, 2048.0f, 1330.2f}}) {
+                            std::tuple{1536.0f, 2048.0f, 1152.0f}}) {
       t.world.input().set_screen_size(w, h);
       t.world.frame(0);
       RectTransform::Rect r = banner.get<RectTransform>()->screen_rect(w, h);

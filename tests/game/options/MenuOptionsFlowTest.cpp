@@ -2,8 +2,13 @@
 // in a level entered through its button and back on the menu, under one music keeper that every
 // scene's music references reach.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 
 #include "engine/audio/SoundSource.h"
+#include "engine/platform/PrefStore.h"
 #include "game/options/DontDestroyOnLoad.h"
 #include "game/options/OptionsTestSupport.h"
 #include "game/screens/PauseGame.h"
@@ -32,6 +37,8 @@ TEST(MenuOptionsFlow, ChoicesAndTheMusicHoldFromMenuToLevelAndBack) {
   tap(w, "SoundSwitch");
   ASSERT_EQ(w.world.quality_level(), 3);
   ASSERT_TRUE(w.world.audio_paused());
+  tap(w, "SettingsButton");  // the open options hold every press outside their icons
+  w.world.run_frames(30, 1.0 / 60);
 
   tap(w, "Level1");
   ASSERT_TRUE(run_until_scene(w, "Level1"));
@@ -60,6 +67,64 @@ TEST(MenuOptionsFlow, ChoicesAndTheMusicHoldFromMenuToLevelAndBack) {
   EXPECT_EQ(w.world.events().count("sound", "music_loop.wav"), 1);
   EXPECT_EQ(music->clip.path, "sounds/music_menu.wav");
   EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+}
+
+// A launch of the game: a new world over the prefs file at `path`.
+struct Launch {
+  explicit Launch(const std::string& path) : w(game_content()) {
+    w.world.set_prefs(std::make_unique<FilePrefs>(path));
+  }
+  SoundSource& music() { return *DontDestroyOnLoad::ds(w.world)->object().get<SoundSource>(); }
+  TestWorld w;
+};
+
+TEST(MenuOptionsFlow, MusicAndEffectsSwitchedOffStayOffAndShowOffAfterARelaunch) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("tf_switches_" + std::to_string(::getpid()) + ".json");
+  std::filesystem::remove(path);
+  {
+    Launch first(path.string());
+    first.w.load("Menu");
+    first.w.world.run_frames(90, 1.0 / 60);
+    tap(first.w, "SettingsButton");
+    first.w.world.run_frames(30, 1.0 / 60);
+    tap(first.w, "MusicSwitch");
+    tap(first.w, "EffectsSwitch");
+    ASSERT_TRUE(first.music().mute);
+  }
+  {
+    Launch second(path.string());
+    second.w.load("Menu");
+    second.w.world.run_frames(90, 1.0 / 60);
+    EXPECT_EQ(sprite(second.w, "MusicSwitch"), "sprites/music_off.png");
+    EXPECT_EQ(sprite(second.w, "EffectsSwitch"), "sprites/effects_off.png");
+    EXPECT_TRUE(second.music().mute);
+    // The first presses switch each back on, as their icons promise.
+    tap(second.w, "SettingsButton");
+    second.w.world.run_frames(30, 1.0 / 60);
+    tap(second.w, "MusicSwitch");
+    tap(second.w, "EffectsSwitch");
+    EXPECT_EQ(second.w.world.prefs().get_int("MusicVoulme", -1), 0);
+    EXPECT_EQ(second.w.world.prefs().get_int("SFXVoulme", -1), 0);
+    EXPECT_FALSE(second.music().mute);
+    tap(second.w, "MusicSwitch");  // off again for the next launch
+    ASSERT_EQ(second.w.world.prefs().get_int("MusicVoulme", -1), 1);
+    EXPECT_TRUE(second.w.errors.empty()) << second.w.errors.front();
+  }
+  {
+    // A launch straight into a level, which has no music switch: its keeper keeps it off;
+    // switched on in the store meanwhile, the next load unmutes it.
+    Launch third(path.string());
+    third.w.load("Level1");
+    third.w.world.run_frames(10, 1.0 / 60);
+    EXPECT_TRUE(third.music().mute);
+    third.w.world.prefs().set_int("MusicVoulme", 0);
+    third.w.load("Level1");
+    third.w.world.run_frames(10, 1.0 / 60);
+    EXPECT_FALSE(third.music().mute);
+    EXPECT_TRUE(third.w.errors.empty()) << third.w.errors.front();
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -157,17 +157,39 @@ TEST(EffectsSwitch, StoresTheFlagThatMutesEffectsAndTurnsGreenOnceOn) {
   EXPECT_TRUE(effect.mute);
 }
 
-TEST(EffectsSwitch, StartsFromItsDesignerValueNotFromTheStore) {
-  // Stored off, field on: the first press stores off again and shows it.
-  TestWorld w;
-  w.world.prefs().set_int("SFXVoulme", 1);
-  w.load("options_menu");
-  w.world.frame(0.02);
-  EXPECT_TRUE(source(w, "Effect").mute);
-  tap(w, "SfxButton");
-  EXPECT_EQ(w.world.prefs().get_int("SFXVoulme"), 1);
-  EXPECT_EQ(sprite(w, "SfxButton"), kOff);
-  EXPECT_TRUE(source(w, "Effect").mute);
+TEST(SoundManager, BothSwitchesStartFromTheStoreAndTheFirstPressFlipsWhatTheyShow) {
+  struct Case {
+    const char* what;
+    std::optional<int> music, sfx;  // stored
+    bool music_off, sfx_off;        // shown and applied after the load
+  };
+  const Case cases[] = {
+      {"fresh store: the designer's on", std::nullopt, std::nullopt, false, false},
+      {"both stored off", 1, 1, true, true},
+      {"both stored on", 0, 0, false, false},
+      {"music off, effects on", 1, 0, true, false},
+      {"unknown values keep the designer's on", 3, -2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    if (c.music) w.world.prefs().set_int("MusicVoulme", *c.music);
+    if (c.sfx) w.world.prefs().set_int("SFXVoulme", *c.sfx);
+    w.load("options_menu");
+    w.world.frame(0.02);
+    EXPECT_EQ(sprite(w, "MusicButton"), c.music_off ? kOff : kOn);
+    EXPECT_EQ(sprite(w, "SfxButton"), c.sfx_off ? kOff : kOn);
+    EXPECT_EQ(source(w, "Music").mute, c.music_off);
+    // The first press turns each switch to the other state, shown and stored.
+    tap(w, "MusicButton");
+    tap(w, "SfxButton");
+    EXPECT_EQ(w.world.prefs().get_int("MusicVoulme", -1), c.music_off ? 0 : 1);
+    EXPECT_EQ(w.world.prefs().get_int("SFXVoulme", -1), c.sfx_off ? 0 : 1);
+    EXPECT_EQ(sprite(w, "MusicButton"), c.music_off ? kOn : kOff);
+    EXPECT_EQ(sprite(w, "SfxButton"), c.sfx_off ? kOn : kOff);
+    EXPECT_EQ(source(w, "Music").mute, !c.music_off);
+    EXPECT_EQ(source(w, "Effect").mute, !c.sfx_off);
+  }
 }
 
 TEST(SfxMuter, FollowsTheStoredFlagEveryFrameFromTheFirstOn) {

@@ -25,6 +25,10 @@ class Canvas final : public Component {
   Vec2 reference_resolution{1080, 1920};
   float match = 0.5f;   // 0 scales with the screen width, 1 with its height
   int32_t sort_order = 0;  // higher draws on top
+  // Scale so that the whole reference rectangle fits on the screen (the smaller of the width
+  // and height ratios): the canvas is then at least the reference size in both directions,
+  // and `match` is unused. A layout made for the reference size fits every aspect.
+  bool expand = false;
 
   // Screen pixels per reference unit for a screen of w x h pixels.
   float scale_factor(float w, float h) const;
