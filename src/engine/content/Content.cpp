@@ -198,7 +198,10 @@ struct FileParse {
       } else if (f->kind == FieldKind::State) {
         ctx.error("field '" + k + "' of " + t.name + " is run state and cannot be set in content");
       } else if (auto v = f->codec->decode(*it, ctx)) {
-        out.push_back({f, std::move(v), ctx.pointer()});
+        if (std::string why = out_of_range(*f, v.get()); !why.empty())
+          ctx.error(t.name + "." + k + " " + why);
+        else
+          out.push_back({f, std::move(v), ctx.pointer()});
       }
       ctx.pop();
     }
@@ -673,6 +676,8 @@ Result<std::shared_ptr<const void>> Content::decode_field(const FieldInfo& f,
   DecodeCtx ctx("value", this);
   std::shared_ptr<const void> value = f.codec->decode(j, ctx);
   if (!ctx.ok()) return R::fail(ctx.errors().front());
+  if (std::string why = out_of_range(f, value.get()); !why.empty())
+    return R::fail("value: /: " + why);
   return value;
 }
 

@@ -105,6 +105,11 @@ TEST(ContentErrors, EachBadSceneGivesOneMessage) {
       {"vec3 out of float range",
        with_component(R"({"type": "BoxCollider", "size": [1, 1e39, 3]})"),
        c0 + "/size/1: number out of the 32-bit float range"},
+      // A mass that a float holds but whose weight overflows a step (-inf after one step).
+      {"mass above its range", with_component(R"({"type": "RigidBody", "mass": 1e38})"),
+       c0 + "/mass: RigidBody.mass must be from 0 to 1000000"},
+      {"mass below its range", with_component(R"({"type": "RigidBody", "mass": -1})"),
+       c0 + "/mass: RigidBody.mass must be from 0 to 1000000"},
       {"object position", R"({"objects": [{"name": "O", "position": "up"}]})",
        "scenes/bad.json: /objects/0/position: expected a vector (an array of 3 numbers), got a "
        "string"},
