@@ -88,6 +88,68 @@ std::size_t json_error_offset(const std::string& text) {
   return locate.at;
 }
 
+// A member whose key repeats an earlier key of the same object.
+struct RepeatedKey {
+  std::string pointer;  // JSON pointer of the member
+  std::string key;
+  std::size_t depth;  // 1 for a member of the top-level object
+};
+
+// The members of `text` whose key repeats an earlier key of the same object, in text order (the
+// parsers keep the last of them without a word).
+std::vector<RepeatedKey> repeated_keys(const std::string& text) {
+  struct Repeats : json::json_sax_t {
+    struct Level {
+      bool object;
+      std::unordered_set<std::string> keys;
+      std::string token;  // the member's key or the item's index being read
+      std::size_t items = 0;
+    };
+    std::vector<Level> levels;
+    std::vector<RepeatedKey> found;
+    bool item() {
+      if (!levels.empty() && !levels.back().object)
+        levels.back().token = std::to_string(levels.back().items++);
+      return true;
+    }
+    bool open(bool object) {
+      item();
+      levels.push_back({object, {}, {}, 0});
+      return true;
+    }
+    bool close() {
+      levels.pop_back();
+      return true;
+    }
+    bool null() override { return item(); }
+    bool boolean(bool) override { return item(); }
+    bool number_integer(number_integer_t) override { return item(); }
+    bool number_unsigned(number_unsigned_t) override { return item(); }
+    bool number_float(number_float_t, const string_t&) override { return item(); }
+    bool string(string_t&) override { return item(); }
+    bool binary(binary_t&) override { return item(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+      Level& l = levels.back();
+      l.token = k;
+      if (!l.keys.insert(k).second) {
+        std::string pointer;
+        for (const Level& up : levels) pointer += "/" + json_pointer_token(up.token);
+        found.push_back({pointer, k, levels.size()});
+      }
+      return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+      return false;
+    }
+  } repeats;
+  json::sax_parse(text, &repeats);
+  return repeats.found;
+}
+
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
   if (text.size() > kMaxJsonBytes) {
     err = file + ": /: " + too_large_text(kMaxJsonBytes);
@@ -484,13 +546,28 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   }
   json j;
   if (!parse_json(file, text.value(), j, index_error_)) return;
+  // A key given twice is an error: which of the two is meant cannot be told. A scene name given
+  // twice leaves the name out; "scenes" given twice leaves the whole index out.
+  std::set<std::string> repeated_names;
+  for (const RepeatedKey& r : repeated_keys(text.value())) {
+    std::string error = printable_text(file + ": " + r.pointer + ": duplicate key '" + r.key + "'");
+    if (r.depth == 1 && r.key == "scenes") {
+      index_error_ = error;
+      index_errors_.clear();
+      return;
+    }
+    index_errors_.push_back(error);
+    if (r.depth == 2 && r.pointer.rfind("/scenes/", 0) == 0) repeated_names.insert(r.key);
+  }
   auto sc = j.is_object() ? j.find("scenes") : j.end();
   if (sc == j.end() || !sc->is_object()) {
     index_error_ = file + ": /scenes: expected an object of scene name -> file";
+    if (!index_errors_.empty()) index_errors_.insert(index_errors_.begin(), index_error_);
     return;
   }
   // A bad entry is reported and left out; the other scenes stay loadable.
   for (auto it = sc->begin(); it != sc->end(); ++it) {
+    if (repeated_names.count(it.key())) continue;
     std::string at = file + ": /scenes/" + json_pointer_token(it.key()) + ": ";
     if (!it->is_string()) {
       index_errors_.push_back(at + "expected a scene file path");

@@ -329,5 +329,21 @@ TEST(ContentErrors, SceneNamesResolveOnlyThroughTheIndex) {
   }
 }
 
+TEST(ContentErrors, AKeyGivenTwiceInTheIndexIsAnErrorAndItsSceneIsLeftOut) {
+  TempContent dir({{"index.json", R"({"scenes": {"a": "scenes/a.json", "b~/": "scenes/b.json",
+                                                   "a": "scenes/b.json", "b~/": "scenes/a.json",
+                                                   "c": "scenes/a.json"}})"},
+                   {"scenes/a.json", R"({"objects": [{"name": "A"}]})"},
+                   {"scenes/b.json", R"({"objects": [{"name": "B"}]})"}});
+  Content c(dir.root(), all_types());
+  EXPECT_EQ(c.index_errors(),
+            (std::vector<std::string>{"index.json: /scenes/a: duplicate key 'a'",
+                                      "index.json: /scenes/b~0~1: duplicate key 'b~/'"}));
+  // Which of the two files is meant cannot be told: neither is loaded under the name.
+  EXPECT_FALSE(c.has_scene("a"));
+  EXPECT_FALSE(c.has_scene("b~/"));
+  EXPECT_TRUE(c.has_scene("c"));
+}
+
 }  // namespace
 }  // namespace tf::test
