@@ -1,5 +1,4 @@
 #include "engine/content/Content.h"
-#include "engine/content/HouseAds.h"
 
 #include <sys/stat.h>
 
@@ -8,15 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animation.h"
 #include "engine/content/Files.h"
+#include "engine/content/HouseAds.h"
 #include "engine/content/JsonReader.h"
 #include "engine/core/Errors.h"
 
@@ -216,6 +216,40 @@ bool has_ext(const std::string& p, std::initializer_list<const char*> exts) {
   return false;
 }
 
+uint64_t add_counts(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
+}
+
+// The refusal of a file that builds more than kMaxSceneObjects objects: how many, and the chain
+// of template files that holds most of them, from the heaviest of `tops` down.
+std::string too_many_objects(const char* what, uint64_t objects,
+                             const std::vector<const ObjectDef*>& tops) {
+  std::string text =
+      std::string("the ") + what + " builds " +
+      (objects == std::numeric_limits<uint64_t>::max() ? "more than " + std::to_string(objects)
+                                                       : std::to_string(objects)) +
+      " objects, more than the " + std::to_string(kMaxSceneObjects) + " a scene may hold";
+  const ObjectDef* at = nullptr;
+  for (const ObjectDef* t : tops)
+    if (!at || t->objects > at->objects) at = t;
+  std::string chain;
+  while (at) {
+    if (at->instance_of) {
+      const uint64_t n = at->instance_of->objects;
+      chain += (chain.empty() ? "" : " > ") + at->instance_path + " (" + std::to_string(n) +
+               (n == 1 ? " object)" : " objects)");
+      at = at->instance_of.get();
+      continue;
+    }
+    const ObjectDef* next = nullptr;
+    for (const ObjectDef& c : at->children)
+      if (!next || c.objects > next->objects) next = &c;
+    at = next;
+  }
+  return chain.empty() ? text : text + "; the most through " + chain;
+}
+
 // Loader state for one file: the decode context and id bookkeeping.
 struct FileParse {
   DecodeCtx ctx;
@@ -401,6 +435,8 @@ struct FileParse {
     ++nesting;
     bool ok = read_object_fields(j, d);
     --nesting;
+    d.objects = d.instance_of ? d.instance_of->objects : 1;
+    for (const ObjectDef& c : d.children) d.objects = add_counts(d.objects, c.objects);
     return ok;
   }
 
@@ -691,7 +727,16 @@ Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& 
     }
   }
   std::vector<const ObjectDef*> roots;
-  for (auto& o : def->objects) roots.push_back(&o);
+  uint64_t objects = 0;
+  for (auto& o : def->objects) {
+    roots.push_back(&o);
+    objects = add_counts(objects, o.objects);
+  }
+  if (objects > kMaxSceneObjects) {
+    // Refused before the ids are gathered: they are as many as the objects.
+    fp.ctx.error_at("/objects", too_many_objects("scene", objects, roots));
+    return R::fail(fp.ctx.errors());
+  }
   fp.check_ids(roots);
   if (!fp.ctx.ok()) return R::fail(fp.ctx.errors());
   return std::shared_ptr<const SceneDef>(def);
@@ -715,14 +760,28 @@ Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::strin
   using R = Result<std::shared_ptr<const ObjectDef>>;
   auto c = template_cache_.find(file);
   if (c != template_cache_.end()) return c->second;
-  if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
+  auto failed = template_errors_.find(file);
+  if (failed != template_errors_.end()) return R::fail(failed->second);
+  if (std::find(loading_.begin(), loading_.end(), file) != loading_.end()) {
+    ++chain_refusals_;
     return R::fail(file + ": /: the template contains itself");
+  }
   // Instances nest templates in templates; a chain this long is a designer's error, and
   // refusing it keeps the depth of a built tree bounded.
   constexpr std::size_t kMaxTemplateChain = 16;
-  if (loading_.size() >= kMaxTemplateChain)
+  if (loading_.size() >= kMaxTemplateChain) {
+    ++chain_refusals_;
     return R::fail(file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
                    " files deep");
+  }
+  const uint64_t refusals_before = chain_refusals_;
+  R loaded = read_template(file);
+  if (!loaded && chain_refusals_ == refusals_before) template_errors_[file] = loaded.error();
+  return loaded;
+}
+
+Result<std::shared_ptr<const ObjectDef>> Content::read_template(const std::string& file) {
+  using R = Result<std::shared_ptr<const ObjectDef>>;
   Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
   if (!text) return R::fail(file + ": /: " + text.error());
   json j;
@@ -737,8 +796,10 @@ Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::strin
   }
   auto def = std::make_shared<ObjectDef>();
   fp.read_object(j, *def);
-  fp.check_ids({def.get()});
   loading_.pop_back();
+  if (def->objects > kMaxSceneObjects)
+    return R::fail(file + ": /: " + too_many_objects("template", def->objects, {def.get()}));
+  fp.check_ids({def.get()});
   if (!fp.ctx.ok()) return R::fail(fp.ctx.errors().front());
   template_cache_[file] = def;
   return std::shared_ptr<const ObjectDef>(def);
