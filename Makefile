@@ -62,8 +62,8 @@ asan: setup
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
-# libFuzzer harnesses (clang, ASan+UBSan) of the scene, template, script, clip and preference
-# readers; fuzz-smoke runs each for FUZZ_TIME seconds.
+# libFuzzer harnesses (clang, ASan+UBSan) of the scene, template, script, clip, preference and
+# advertising-content readers; fuzz-smoke runs each for FUZZ_TIME seconds.
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)

@@ -82,6 +82,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
 
   Content content(opts.content_dir, all_types());
   World world;
+  world.events().set_window(kPlayerEventWindow);
   attach_content(world, content);
   setup_ads(world, content, opts.ads, err);
   // The player's saved game: the given file, or the user's data directory.

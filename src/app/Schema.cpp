@@ -92,6 +92,10 @@ json field_schema(Component* made, const FieldInfo& f) {
     s = {{"enum", values}};
     d += (d.empty() ? "" : " (") + meanings + (d.empty() ? "" : ")");
   }
+  if (f.range) {
+    s["minimum"] = f.range->first;
+    s["maximum"] = f.range->second;
+  }
   if (!d.empty()) {
     if (s.contains("description")) d += "; " + s["description"].get<std::string>();
     s["description"] = d;

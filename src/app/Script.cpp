@@ -24,18 +24,34 @@ bool is_command(const std::string& k) {
 
 bool finite_number(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
-bool read_point(const json& j, Vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !finite_number(j[0]) || !finite_number(j[1])) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
-  return true;
+// Reads an array of `n` numbers into `out` (32-bit floats); an error text: `shape` when it is
+// not such an array, else naming `field` and the coordinate ("x", "y", "z") outside the float
+// range.
+std::string read_floats(const json& j, std::size_t n, float* out, const std::string& field,
+                        const std::string& shape) {
+  if (!j.is_array() || j.size() != n) return shape;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return shape;
+    if (!json_to_float(j[i], out[i]))
+      return field + " " + "xyz"[i] + " " + j[i].dump() + " is out of the 32-bit float range";
+  }
+  return {};
 }
 
-bool read_vector(const json& j, Vec3& out) {
-  if (!j.is_array() || j.size() != 3 || !finite_number(j[0]) || !finite_number(j[1]) ||
-      !finite_number(j[2]))
-    return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-  return true;
+std::string read_point(const json& j, Vec2& out, const std::string& field,
+                       const std::string& shape) {
+  float f[2];
+  std::string e = read_floats(j, 2, f, field, shape);
+  if (e.empty()) out = {f[0], f[1]};
+  return e;
+}
+
+std::string read_vector(const json& j, Vec3& out, const std::string& field,
+                        const std::string& shape) {
+  float f[3];
+  std::string e = read_floats(j, 3, f, field, shape);
+  if (e.empty()) out = {f[0], f[1], f[2]};
+  return e;
 }
 
 bool read_count(const json& j, long long& out) {
@@ -122,7 +138,9 @@ std::string read_command(const json& step, const json& v, Step& s) {
     if (!read_count(v, s.count) || s.count > kMaxStepFrames) return count_error(c);
   } else if (c == "press" || c == "pointer") {
     s.kind = c == "press" ? Step::Kind::Press : Step::Kind::Pointer;
-    if (!read_point(v, s.point)) return "expected a screen point [x, y] in pixels";
+    if (auto e = read_point(v, s.point, "the point", "expected a screen point [x, y] in pixels");
+        !e.empty())
+      return e;
   } else if (c == "press_on" || c == "load") {
     s.kind = c == "load" ? Step::Kind::Load : Step::Kind::PressOn;
     if (!v.is_string() || v.get<std::string>().empty())
@@ -138,7 +156,9 @@ std::string read_command(const json& step, const json& v, Step& s) {
     for (int k = 0; k < 3; ++k) {
       if (!v.contains(keys[k])) continue;
       Vec3 p;
-      if (!read_vector(v[keys[k]], p)) return std::string("\"") + keys[k] + "\" must be a vector [x, y, z]";
+      const std::string key = std::string("\"") + keys[k] + "\"";
+      if (auto e = read_vector(v[keys[k]], p, key, key + " must be a vector [x, y, z]"); !e.empty())
+        return e;
       *slots[k] = p;
     }
     if (!s.position && !s.rotation && !s.scale)
@@ -176,7 +196,8 @@ std::string read_command(const json& step, const json& v, Step& s) {
     s.flag = v.get<bool>();
   } else if (c == "gravity") {
     s.kind = Step::Kind::Gravity;
-    if (!read_vector(v, s.vector)) return "expected a vector [x, y, z]";
+    if (auto e = read_vector(v, s.vector, "the gravity", "expected a vector [x, y, z]"); !e.empty())
+      return e;
   } else if (c == "quality") {
     s.kind = Step::Kind::Quality;
     int q = 0;

@@ -282,10 +282,12 @@ class Runner {
 int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   std::vector<Step> steps;
   if (!opts.script_path.empty()) {
-    Result<std::string> text = read_file(opts.script_path, kMaxJsonBytes);
+    Result<std::string> text = read_regular_file(opts.script_path, kMaxJsonBytes);
     if (!text) {
       const std::string& e = text.error();
-      std::string why = e == too_large_text(kMaxJsonBytes) ? e : "cannot read the script";
+      std::string why = e == too_large_text(kMaxJsonBytes) || e == "not a regular file"
+                            ? e
+                            : "cannot read the script";
       std::fprintf(err, "tapflight: %s\n", printable_text(opts.script_path + ": " + why).c_str());
       return kExitUsage;
     }

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,6 +107,29 @@ class NoDisplay {
  private:
   std::vector<std::pair<std::string, std::string>> saved_;
 };
+
+TEST(AppCli, AScriptThatIsNotARegularFileIsRefusedWithoutWaitingForIt) {
+  TempDir tmp;
+  const std::string fifo = tmp / "script.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Should the runner wait for a writer of the FIFO, one comes and goes, so that the test ends
+  // (and fails) instead of hanging.
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) {
+      int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  for (const std::string& path : {fifo, tmp.str(), std::string("/dev/null")}) {
+    AppRun r = run_app({"sim", "Demo", "--script", path});
+    EXPECT_EQ(r.code, 2) << path;
+    EXPECT_EQ(r.err, "tapflight: " + path + ": not a regular file\n") << path;
+  }
+  done = true;
+  writer.join();
+}
 
 TEST(AppCli, PlayWithoutADisplayPlaysTheHighestOpenLevelFromTheMenuByItself) {
   NoDisplay no_display;

@@ -330,3 +330,18 @@ test('a scene that cannot load is named on the page, not a blank screen', async 
   assert.equal(errors.length, 1, errors.join('; '));  // the same text, once, in the console
   await page.close();
 });
+
+test('the page keeps a window of the latest events however long the game runs', async () => {
+  const { page, errors } = await open('?scene=Menu');
+  await dump(page);  // takes the events of the start
+  // 1,500 refused links: each one an event, more than the window holds.
+  await page.evaluate(() => {
+    for (let i = 0; i < 1500; ++i) Module.ccall('tf_web_open_link', 'number', ['string'], [`file:///${i}`]);
+  });
+  const events = (await dump(page)).events;
+  assert.ok(events.length <= 1000 && events.length > 900, `${events.length} events kept`);
+  const links = events.filter((e) => e.kind === 'link').map((e) => e.detail);
+  assert.equal(links.at(-1), 'refused: file:///1499');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

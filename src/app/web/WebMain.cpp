@@ -100,6 +100,7 @@ int main() {
   using namespace tf;
   auto content = std::make_unique<Content>("/content", all_types());
   auto world = std::make_unique<World>();
+  world->events().set_window(kPlayerEventWindow);
   attach_content(*world, *content);
   app::setup_ads(*world, *content, {}, stderr);
   world->set_prefs(make_web_prefs());

@@ -14,15 +14,6 @@ using json = nlohmann::json;
 
 namespace {
 
-// A JSON number that a 32-bit float holds.
-bool read_float(const json& j, float& out) {
-  if (!j.is_number()) return false;
-  double d = j.get<double>();
-  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-
 std::string read_clip(const std::string& full_path, const std::string& name, AnimClip& out) {
   Result<std::string> text = read_file(full_path, kMaxJsonBytes);
   if (!text) {
@@ -37,7 +28,7 @@ std::string read_clip(const std::string& full_path, const std::string& name, Ani
   out.name = name;
   if (j.contains("length")) {
     float length = 0;
-    if (!read_float(j["length"], length) || length <= 0)
+    if (!json_to_float(j["length"], length) || length <= 0)
       return full_path + ": /length: expected a positive number of seconds";
     out.length = length;
   }
@@ -77,7 +68,7 @@ std::string read_clip(const std::string& full_path, const std::string& name, Ani
         float f[4] = {0, 0, 0, 0};
         for (std::size_t n = 0; n < key.size(); ++n) {
           if (!key[n].is_number()) return key_at + ": expected numbers";
-          if (!read_float(key[n], f[n]))
+          if (!json_to_float(key[n], f[n]))
             return key_at + "/" + std::to_string(n) + ": number out of the 32-bit float range";
         }
         keys.push_back({f[0], f[1], f[2], f[3]});

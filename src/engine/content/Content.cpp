@@ -1,5 +1,4 @@
 #include "engine/content/Content.h"
-#include "engine/content/HouseAds.h"
 
 #include <sys/stat.h>
 
@@ -8,15 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animation.h"
 #include "engine/content/Files.h"
+#include "engine/content/HouseAds.h"
 #include "engine/content/JsonReader.h"
 #include "engine/core/Errors.h"
 
@@ -88,6 +88,68 @@ std::size_t json_error_offset(const std::string& text) {
   return locate.at;
 }
 
+// A member whose key repeats an earlier key of the same object.
+struct RepeatedKey {
+  std::string pointer;  // JSON pointer of the member
+  std::string key;
+  std::size_t depth;  // 1 for a member of the top-level object
+};
+
+// The members of `text` whose key repeats an earlier key of the same object, in text order (the
+// parsers keep the last of them without a word).
+std::vector<RepeatedKey> repeated_keys(const std::string& text) {
+  struct Repeats : json::json_sax_t {
+    struct Level {
+      bool object;
+      std::unordered_set<std::string> keys;
+      std::string token;  // the member's key or the item's index being read
+      std::size_t items = 0;
+    };
+    std::vector<Level> levels;
+    std::vector<RepeatedKey> found;
+    bool item() {
+      if (!levels.empty() && !levels.back().object)
+        levels.back().token = std::to_string(levels.back().items++);
+      return true;
+    }
+    bool open(bool object) {
+      item();
+      levels.push_back({object, {}, {}, 0});
+      return true;
+    }
+    bool close() {
+      levels.pop_back();
+      return true;
+    }
+    bool null() override { return item(); }
+    bool boolean(bool) override { return item(); }
+    bool number_integer(number_integer_t) override { return item(); }
+    bool number_unsigned(number_unsigned_t) override { return item(); }
+    bool number_float(number_float_t, const string_t&) override { return item(); }
+    bool string(string_t&) override { return item(); }
+    bool binary(binary_t&) override { return item(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+      Level& l = levels.back();
+      l.token = k;
+      if (!l.keys.insert(k).second) {
+        std::string pointer;
+        for (const Level& up : levels) pointer += "/" + json_pointer_token(up.token);
+        found.push_back({pointer, k, levels.size()});
+      }
+      return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+      return false;
+    }
+  } repeats;
+  json::sax_parse(text, &repeats);
+  return repeats.found;
+}
+
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& err) {
   if (text.size() > kMaxJsonBytes) {
     err = file + ": /: " + too_large_text(kMaxJsonBytes);
@@ -154,6 +216,40 @@ bool has_ext(const std::string& p, std::initializer_list<const char*> exts) {
   return false;
 }
 
+uint64_t add_counts(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
+}
+
+// The refusal of a file that builds more than kMaxSceneObjects objects: how many, and the chain
+// of template files that holds most of them, from the heaviest of `tops` down.
+std::string too_many_objects(const char* what, uint64_t objects,
+                             const std::vector<const ObjectDef*>& tops) {
+  std::string text =
+      std::string("the ") + what + " builds " +
+      (objects == std::numeric_limits<uint64_t>::max() ? "more than " + std::to_string(objects)
+                                                       : std::to_string(objects)) +
+      " objects, more than the " + std::to_string(kMaxSceneObjects) + " a scene may hold";
+  const ObjectDef* at = nullptr;
+  for (const ObjectDef* t : tops)
+    if (!at || t->objects > at->objects) at = t;
+  std::string chain;
+  while (at) {
+    if (at->instance_of) {
+      const uint64_t n = at->instance_of->objects;
+      chain += (chain.empty() ? "" : " > ") + at->instance_path + " (" + std::to_string(n) +
+               (n == 1 ? " object)" : " objects)");
+      at = at->instance_of.get();
+      continue;
+    }
+    const ObjectDef* next = nullptr;
+    for (const ObjectDef& c : at->children)
+      if (!next || c.objects > next->objects) next = &c;
+    at = next;
+  }
+  return chain.empty() ? text : text + "; the most through " + chain;
+}
+
 // Loader state for one file: the decode context and id bookkeeping.
 struct FileParse {
   DecodeCtx ctx;
@@ -198,7 +294,10 @@ struct FileParse {
       } else if (f->kind == FieldKind::State) {
         ctx.error("field '" + k + "' of " + t.name + " is run state and cannot be set in content");
       } else if (auto v = f->codec->decode(*it, ctx)) {
-        out.push_back({f, std::move(v), ctx.pointer()});
+        if (std::string why = out_of_range(*f, v.get()); !why.empty())
+          ctx.error(t.name + "." + k + " " + why);
+        else
+          out.push_back({f, std::move(v), ctx.pointer()});
       }
       ctx.pop();
     }
@@ -336,6 +435,8 @@ struct FileParse {
     ++nesting;
     bool ok = read_object_fields(j, d);
     --nesting;
+    d.objects = d.instance_of ? d.instance_of->objects : 1;
+    for (const ObjectDef& c : d.children) d.objects = add_counts(d.objects, c.objects);
     return ok;
   }
 
@@ -481,13 +582,28 @@ Content::Content(std::string root, const Registry& registry) : root_(std::move(r
   }
   json j;
   if (!parse_json(file, text.value(), j, index_error_)) return;
+  // A key given twice is an error: which of the two is meant cannot be told. A scene name given
+  // twice leaves the name out; "scenes" given twice leaves the whole index out.
+  std::set<std::string> repeated_names;
+  for (const RepeatedKey& r : repeated_keys(text.value())) {
+    std::string error = printable_text(file + ": " + r.pointer + ": duplicate key '" + r.key + "'");
+    if (r.depth == 1 && r.key == "scenes") {
+      index_error_ = error;
+      index_errors_.clear();
+      return;
+    }
+    index_errors_.push_back(error);
+    if (r.depth == 2 && r.pointer.rfind("/scenes/", 0) == 0) repeated_names.insert(r.key);
+  }
   auto sc = j.is_object() ? j.find("scenes") : j.end();
   if (sc == j.end() || !sc->is_object()) {
     index_error_ = file + ": /scenes: expected an object of scene name -> file";
+    if (!index_errors_.empty()) index_errors_.insert(index_errors_.begin(), index_error_);
     return;
   }
   // A bad entry is reported and left out; the other scenes stay loadable.
   for (auto it = sc->begin(); it != sc->end(); ++it) {
+    if (repeated_names.count(it.key())) continue;
     std::string at = file + ": /scenes/" + json_pointer_token(it.key()) + ": ";
     if (!it->is_string()) {
       index_errors_.push_back(at + "expected a scene file path");
@@ -611,7 +727,16 @@ Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& 
     }
   }
   std::vector<const ObjectDef*> roots;
-  for (auto& o : def->objects) roots.push_back(&o);
+  uint64_t objects = 0;
+  for (auto& o : def->objects) {
+    roots.push_back(&o);
+    objects = add_counts(objects, o.objects);
+  }
+  if (objects > kMaxSceneObjects) {
+    // Refused before the ids are gathered: they are as many as the objects.
+    fp.ctx.error_at("/objects", too_many_objects("scene", objects, roots));
+    return R::fail(fp.ctx.errors());
+  }
   fp.check_ids(roots);
   if (!fp.ctx.ok()) return R::fail(fp.ctx.errors());
   return std::shared_ptr<const SceneDef>(def);
@@ -635,14 +760,28 @@ Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::strin
   using R = Result<std::shared_ptr<const ObjectDef>>;
   auto c = template_cache_.find(file);
   if (c != template_cache_.end()) return c->second;
-  if (std::find(loading_.begin(), loading_.end(), file) != loading_.end())
+  auto failed = template_errors_.find(file);
+  if (failed != template_errors_.end()) return R::fail(failed->second);
+  if (std::find(loading_.begin(), loading_.end(), file) != loading_.end()) {
+    ++chain_refusals_;
     return R::fail(file + ": /: the template contains itself");
+  }
   // Instances nest templates in templates; a chain this long is a designer's error, and
   // refusing it keeps the depth of a built tree bounded.
   constexpr std::size_t kMaxTemplateChain = 16;
-  if (loading_.size() >= kMaxTemplateChain)
+  if (loading_.size() >= kMaxTemplateChain) {
+    ++chain_refusals_;
     return R::fail(file + ": /: templates nested more than " + std::to_string(kMaxTemplateChain) +
                    " files deep");
+  }
+  const uint64_t refusals_before = chain_refusals_;
+  R loaded = read_template(file);
+  if (!loaded && chain_refusals_ == refusals_before) template_errors_[file] = loaded.error();
+  return loaded;
+}
+
+Result<std::shared_ptr<const ObjectDef>> Content::read_template(const std::string& file) {
+  using R = Result<std::shared_ptr<const ObjectDef>>;
   Result<std::string> text = read_file(full_path(file), kMaxJsonBytes);
   if (!text) return R::fail(file + ": /: " + text.error());
   json j;
@@ -657,8 +796,10 @@ Result<std::shared_ptr<const ObjectDef>> Content::load_template(const std::strin
   }
   auto def = std::make_shared<ObjectDef>();
   fp.read_object(j, *def);
-  fp.check_ids({def.get()});
   loading_.pop_back();
+  if (def->objects > kMaxSceneObjects)
+    return R::fail(file + ": /: " + too_many_objects("template", def->objects, {def.get()}));
+  fp.check_ids({def.get()});
   if (!fp.ctx.ok()) return R::fail(fp.ctx.errors().front());
   template_cache_[file] = def;
   return std::shared_ptr<const ObjectDef>(def);
@@ -673,6 +814,8 @@ Result<std::shared_ptr<const void>> Content::decode_field(const FieldInfo& f,
   DecodeCtx ctx("value", this);
   std::shared_ptr<const void> value = f.codec->decode(j, ctx);
   if (!ctx.ok()) return R::fail(ctx.errors().front());
+  if (std::string why = out_of_range(f, value.get()); !why.empty())
+    return R::fail("value: /: " + why);
   return value;
 }
 

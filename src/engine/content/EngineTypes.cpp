@@ -59,7 +59,10 @@ void PointLight::reflect(TypeBuilder<PointLight>& b) {
 }
 
 void RigidBody::reflect(TypeBuilder<RigidBody>& b) {
-  b.field("mass", &RigidBody::mass, "kg; values below 1e-4 count as 1e-4")
+  // Up to 1e6 kg (the heaviest body of the game weighs 2): the forces of a step stay finite
+  // for any gravity up to 1e32.
+  b.field("mass", &RigidBody::mass, "kg, 0 to 1e6; values below 1e-4 count as 1e-4")
+      .range(0, 1e6f)
       .field("drag", &RigidBody::drag, "linear damping: speed decays as exp(-drag x seconds)")
       .field("angular_drag", &RigidBody::angular_drag, "angular damping, same law")
       .field("continuous", &RigidBody::continuous,

@@ -24,13 +24,18 @@ std::string too_large_text(std::size_t max_bytes) {
   return "file larger than " + std::to_string(max_bytes >> 20) + " MiB";
 }
 
-Result<std::string> read_file(const std::string& path, std::size_t max_bytes) {
+namespace {
+
+Result<std::string> read_whole(const std::string& path, std::size_t max_bytes, bool regular_only) {
   using R = Result<std::string>;
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Without a writer, opening a FIFO waits for one unless the open is non-blocking; a regular
+  // file reads the same either way.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0))};
   if (file.fd < 0) return R::fail("cannot read the file");
   struct stat st;
   if (::fstat(file.fd, &st) != 0) return R::fail("cannot read the file");
   const bool regular = S_ISREG(st.st_mode);
+  if (regular_only && !regular) return R::fail("not a regular file");
   if (regular && static_cast<std::size_t>(st.st_size) > max_bytes)
     return R::fail(too_large_text(max_bytes));
   // A regular file is read in one piece of its size; anything else (a pipe, a file that grows
@@ -53,6 +58,16 @@ Result<std::string> read_file(const std::string& path, std::size_t max_bytes) {
   }
   out.resize(used);
   return out;
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path, std::size_t max_bytes) {
+  return read_whole(path, max_bytes, false);
+}
+
+Result<std::string> read_regular_file(const std::string& path, std::size_t max_bytes) {
+  return read_whole(path, max_bytes, true);
 }
 
 }  // namespace tf

@@ -1,6 +1,7 @@
 #include "engine/content/Registry.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -77,6 +78,14 @@ void DecodeCtx::error(const std::string& message) { error_at(pointer_, message);
 
 // ---- codecs ----------------------------------------------------------------------------------
 
+bool json_to_float(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 namespace {
 
 const char* json_kind(const json& j) {
@@ -116,14 +125,12 @@ bool read_floats(const json& j, std::size_t n, float* out, DecodeCtx& ctx, const
       ctx.pop();
       return false;
     }
-    double d = j[i].get<double>();
-    if (!std::isfinite(static_cast<float>(d))) {
+    if (!json_to_float(j[i], out[i])) {
       ctx.push(i);
       ctx.error("number out of the 32-bit float range");
       ctx.pop();
       return false;
     }
-    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -177,12 +184,12 @@ class FloatCodec : public SimpleCodec<float, FloatCodec> {
       ctx.error(std::string("expected a number, got ") + json_kind(j));
       return nullptr;
     }
-    double d = j.get<double>();
-    if (!std::isfinite(static_cast<float>(d))) {
+    float f = 0;
+    if (!json_to_float(j, f)) {
       ctx.error("number out of the 32-bit float range");
       return nullptr;
     }
-    return box(static_cast<float>(d));
+    return box(f);
   }
   void dump(const void* m, JsonOut& out) const override {
     out.value(*static_cast<const float*>(m));
@@ -602,6 +609,17 @@ void dump_component(const Component& c, JsonOut& out) {
     }
   }
   out.end_object();
+}
+
+std::string out_of_range(const FieldInfo& f, const void* value) {
+  if (!f.range || f.codec != &CodecFor<float>::get()) return {};
+  const float v = *static_cast<const float*>(value);
+  const auto [lo, hi] = *f.range;
+  if (v >= lo && v <= hi) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "must be from %.9g to %.9g", static_cast<double>(lo),
+                static_cast<double>(hi));
+  return text;
 }
 
 }  // namespace tf

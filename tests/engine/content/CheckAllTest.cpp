@@ -66,6 +66,14 @@ TEST(CheckAll, ReportsTheOneBadFile) {
                 "clips/extra.json: /tracks/0/property: unknown property 'a<U+000A>b'"},
            Case{"index.json", R"({"scenes": {"basic": "scenes/basic.json", "x": "scenes/x.json"}})",
                 "index.json: /scenes/x: unknown scene 'scenes/x.json'"},
+           // A key given twice: the parsers would keep the second without a word.
+           Case{"index.json",
+                R"({"scenes": {"basic": "scenes/basic.json", "basic": "scenes/second.json"}})",
+                "index.json: /scenes/basic: duplicate key 'basic'"},
+           Case{"index.json",
+                R"({"scenes": {"basic": "scenes/basic.json"},
+                    "scenes": {"second": "scenes/second.json"}})",
+                "index.json: /scenes: duplicate key 'scenes'"},
        }) {
     SCOPED_TRACE(c.file);
     TempContent dir({{"index.json", std::string(kIndex)}});

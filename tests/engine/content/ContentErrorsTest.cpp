@@ -1,11 +1,15 @@
 // Content errors: every bad scene text gives one message "file: /json/pointer: what is wrong".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "../core/Recorder.h"
 #include "TempContent.h"
 #include "engine/anim/Animation.h"
 #include "engine/content/Content.h"
 #include "engine/core/Camera.h"
+#include "engine/world/ContentCheck.h"
 #include "game/GameTypes.h"
 #include "support/TestWorld.h"
 
@@ -105,6 +109,11 @@ TEST(ContentErrors, EachBadSceneGivesOneMessage) {
       {"vec3 out of float range",
        with_component(R"({"type": "BoxCollider", "size": [1, 1e39, 3]})"),
        c0 + "/size/1: number out of the 32-bit float range"},
+      // A mass that a float holds but whose weight overflows a step (-inf after one step).
+      {"mass above its range", with_component(R"({"type": "RigidBody", "mass": 1e38})"),
+       c0 + "/mass: RigidBody.mass must be from 0 to 1000000"},
+      {"mass below its range", with_component(R"({"type": "RigidBody", "mass": -1})"),
+       c0 + "/mass: RigidBody.mass must be from 0 to 1000000"},
       {"object position", R"({"objects": [{"name": "O", "position": "up"}]})",
        "scenes/bad.json: /objects/0/position: expected a vector (an array of 3 numbers), got a "
        "string"},
@@ -299,6 +308,90 @@ TEST(ContentErrors, TemplatesThatContainThemselvesAreRefused) {
   EXPECT_EQ(def->children.size(), 2u);
 }
 
+// Templates f0 .. f9, each of 20 instances of the one below: fk builds 1 + 20 x f(k-1) objects
+// (f3 8,421, f4 168,421, f9 over 5 x 10^11), in a few hundred bytes each.
+std::map<std::string, std::string> fan_out_templates() {
+  std::map<std::string, std::string> files = {{"templates/f0.json", R"({"name": "F0"})"}};
+  for (int k = 1; k <= 9; ++k) {
+    std::string children;
+    for (int i = 0; i < 20; ++i)
+      children += std::string(i ? ", " : "") + R"({"template": "templates/f)" +
+                  std::to_string(k - 1) + R"(.json"})";
+    files["templates/f" + std::to_string(k) + ".json"] =
+        R"({"name": "F)" + std::to_string(k) + R"(", "children": [)" + children + "]}";
+  }
+  return files;
+}
+
+TEST(ContentErrors, AFileOfTooManyObjectsIsRefusedBeforeAnythingIsBuiltNamingItsTemplates) {
+  std::map<std::string, std::string> files = fan_out_templates();
+  files["index.json"] = R"({"scenes": {"huge": "scenes/huge.json", "wide": "scenes/wide.json",
+                                       "fits": "scenes/fits.json"}})";
+  files["scenes/huge.json"] = R"({"objects": [{"template": "templates/f9.json"}]})";
+  // Two instances of 8,421 objects: each template fits, the scene does not.
+  files["scenes/wide.json"] = R"({"objects": [{"template": "templates/f2.json"},
+      {"template": "templates/f3.json"}, {"template": "templates/f3.json"}]})";
+  files["scenes/fits.json"] = R"({"objects": [{"template": "templates/f3.json"},
+      {"name": "Group", "children": [{"template": "templates/f2.json"},
+                                     {"template": "templates/f2.json"}]}]})";
+  TempContent dir(files);
+  Content content(dir.root(), all_types());
+  TestWorld t(content);
+
+  const std::string chain =
+      "templates/f3.json (8421 objects) > templates/f2.json (421 objects) > templates/f1.json "
+      "(21 objects) > templates/f0.json (1 object)";
+  const std::string f4 =
+      "templates/f4.json: /: the template builds 168421 objects, more than the "
+      "10000 a scene may hold; the most through " +
+      chain;
+  std::string huge = f4;
+  for (int k = 4; k <= 9; ++k) {
+    std::string file = "templates/f" + std::to_string(k) + ".json";
+    huge = (k == 9 ? "scenes/huge.json: /objects/0"
+                   : "templates/f" + std::to_string(k + 1) + ".json: /children/0") +
+           "/template: template '" + file + "' does not load: " + huge;
+  }
+  EXPECT_EQ(t.world.load_scene_now("huge"), huge);
+  const std::string wide =
+      "scenes/wide.json: /objects: the scene builds 17263 objects, more than "
+      "the 10000 a scene may hold; the most through " +
+      chain;
+  EXPECT_EQ(t.world.load_scene_now("wide"), wide);
+  EXPECT_TRUE(t.world.objects().empty());
+
+  // The count is the one building makes.
+  EXPECT_EQ(t.world.load_scene_now("fits"), "");
+  EXPECT_EQ(t.world.objects().size(), 8421u + 1 + 2 * 421);
+
+  // `check` refuses the same files, each once.
+  std::vector<std::string> errors = check_all(content);
+  std::vector<std::string> expected = {huge, wide};
+  for (int k = 4; k <= 9; ++k)
+    expected.push_back(
+        k == 4 ? f4
+               : huge.substr(huge.find("templates/f" + std::to_string(k) + ".json: /children")));
+  std::sort(errors.begin(), errors.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(errors, expected);
+}
+
+// A template refused for the chain that loads it (too deep there) is not refused for good.
+TEST(ContentErrors, ATemplateTooDeepInOneChainStillLoadsInAShorterOne) {
+  std::map<std::string, std::string> files = {{"index.json", R"({"scenes": {}})"},
+                                              {"templates/d0.json", R"({"name": "D0"})"}};
+  for (int k = 1; k <= 16; ++k)
+    files["templates/d" + std::to_string(k) + ".json"] =
+        R"({"name": "D", "children": [{"template": "templates/d)" + std::to_string(k - 1) +
+        R"(.json"}]})";
+  TempContent dir(files);
+  Content content(dir.root(), all_types());
+  EXPECT_NE(content.load_template("templates/d16.json").error().find("files deep"),
+            std::string::npos);
+  EXPECT_EQ(content.load_template("templates/d1.json").error(), "");
+  EXPECT_EQ(content.load_template("templates/d15.json").error(), "");
+}
+
 TEST(ContentErrors, SceneNamesResolveOnlyThroughTheIndex) {
   TestWorld t;
   for (const char* name : {"../x", "/etc/passwd", "scenes/basic.json", "scenes/basic",
@@ -322,6 +415,22 @@ TEST(ContentErrors, SceneNamesResolveOnlyThroughTheIndex) {
     EXPECT_EQ(w.world.load_scene_now("z"), "") << file;
     EXPECT_EQ(w.world.load_scene_now("a"), "") << file;
   }
+}
+
+TEST(ContentErrors, AKeyGivenTwiceInTheIndexIsAnErrorAndItsSceneIsLeftOut) {
+  TempContent dir({{"index.json", R"({"scenes": {"a": "scenes/a.json", "b~/": "scenes/b.json",
+                                                   "a": "scenes/b.json", "b~/": "scenes/a.json",
+                                                   "c": "scenes/a.json"}})"},
+                   {"scenes/a.json", R"({"objects": [{"name": "A"}]})"},
+                   {"scenes/b.json", R"({"objects": [{"name": "B"}]})"}});
+  Content c(dir.root(), all_types());
+  EXPECT_EQ(c.index_errors(),
+            (std::vector<std::string>{"index.json: /scenes/a: duplicate key 'a'",
+                                      "index.json: /scenes/b~0~1: duplicate key 'b~/'"}));
+  // Which of the two files is meant cannot be told: neither is loaded under the name.
+  EXPECT_FALSE(c.has_scene("a"));
+  EXPECT_FALSE(c.has_scene("b~/"));
+  EXPECT_TRUE(c.has_scene("c"));
 }
 
 }  // namespace

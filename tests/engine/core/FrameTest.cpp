@@ -408,6 +408,36 @@ TEST(Lifecycle, PhysicsEventsAndPressesReachDisabledComponents) {
   }
 }
 
+TEST(Frame, TheEventLogOfAPlayerKeepsAWindowOfTheLatestEvents) {
+  World w;
+  w.events().set_window(3);
+  auto details = [](const auto& events) {
+    Lines out;
+    for (const Event& e : events) out.push_back(e.detail);
+    return out;
+  };
+  for (int i = 0; i < 5; ++i) w.log_event("sound", std::to_string(i));
+  EXPECT_EQ(details(w.events().all()), (Lines{"2", "3", "4"}));
+  EXPECT_EQ(w.events().dropped(), 2u);
+  // Taking the new ones: those still kept, once each, however many went by in between.
+  EXPECT_EQ(details(w.events().take_new()), (Lines{"2", "3", "4"}));
+  w.log_event("sound", "5");
+  EXPECT_EQ(details(w.events().take_new()), (Lines{"5"}));
+  for (int i = 6; i < 10; ++i) w.log_event("sound", std::to_string(i));
+  EXPECT_EQ(details(w.events().take_new()), (Lines{"7", "8", "9"}));
+  EXPECT_TRUE(w.events().take_new().empty());
+  EXPECT_EQ(w.events().count("sound"), 3);
+  // A long run stays within the window.
+  for (int i = 0; i < 100000; ++i) w.log_event("sound", "again");
+  EXPECT_EQ(w.events().all().size(), 3u);
+
+  // Without a window (the runner, tests) every event is kept.
+  World all;
+  for (int i = 0; i < 2 * static_cast<int>(kPlayerEventWindow); ++i) all.log_event("sound", "x");
+  EXPECT_EQ(all.events().all().size(), 2 * kPlayerEventWindow);
+  EXPECT_EQ(all.events().take_new().size(), 2 * kPlayerEventWindow);
+}
+
 TEST(Frame, EveryPreferenceWriteAndDeleteIsAnEvent) {
   World w;
   auto prefs_events = [&] {

@@ -23,6 +23,11 @@ namespace tf {
 constexpr std::size_t kMaxJsonBytes = std::size_t{4} << 20;
 constexpr int kMaxJsonDepth = 256;
 
+// The most objects a scene or a template may build, template instances counted with every
+// object of their templates: five times the largest scene of the game (2,055 objects in
+// Level7). A file past it is refused when it loads, before anything is built.
+constexpr uint64_t kMaxSceneObjects = 10000;
+
 // Parses the JSON text of `file`; a failure reads
 // "file: /: malformed JSON at line L, column C: what", or names the limit passed.
 Result<nlohmann::json> parse_json_text(const std::string& file, const std::string& text);
@@ -69,6 +74,9 @@ class Content {
                                                    const std::string& json_text);
 
  private:
+  // load_template() past its cache and chain checks: reads, parses and checks the file.
+  Result<std::shared_ptr<const ObjectDef>> read_template(const std::string& file);
+
   std::string root_;
   const Registry& registry_;
   std::string index_error_;
@@ -77,6 +85,10 @@ class Content {
   std::map<std::string, std::shared_ptr<const SceneDef>> scene_cache_;
   std::map<std::string, std::shared_ptr<const ObjectDef>> template_cache_;
   std::vector<std::string> loading_;  // templates being loaded, to refuse cycles
+  // Templates that failed to load, with their error: every later instance fails at once. Not
+  // kept for failures that depend on the chain loading them (a cycle, a chain too deep).
+  std::map<std::string, std::string> template_errors_;
+  uint64_t chain_refusals_ = 0;                           // cycles and too deep chains met so far
   mutable std::unordered_set<std::string> assets_found_;  // "kind:path" of assets found
 };
 

@@ -2,6 +2,7 @@
 // objects are built from these; components never see the files.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ struct ObjectDef {
   bool has_position = false, has_rotation = false, has_scale = false;
   std::vector<OverrideDef> overrides;
   std::string file, pointer;
+  // Objects that building this definition makes: itself and its children's, or for an instance
+  // its template's (the most at UINT64_MAX). Counted by the loader before anything is built.
+  uint64_t objects = 1;
 };
 
 struct SceneDef {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -42,6 +43,10 @@ class Curve;
 // A JSON pointer token: '~' written "~0", '/' written "~1"; in messages a pointer never holds
 // ':' or a control character, so ':', '%' and control characters are percent-encoded ("%3A").
 std::string json_pointer_token(const std::string& token);
+
+// `j` as a 32-bit float; false when it is not a number or lies outside the float range (a
+// double such as 1e300, which a cast would turn into infinity).
+bool json_to_float(const nlohmann::json& j, float& out);
 
 // Context of a decode: where in which file, and the content it may consult.
 class DecodeCtx {
@@ -230,6 +235,9 @@ struct FieldInfo {
   // The values the field may take (ints or strings, as JSON text), when it is an enumeration,
   // each with its meaning; empty: any value of its type.
   std::vector<std::pair<std::string, std::string>> choices;
+  // The closed range a float field's values must lie in, where the float range is not enough
+  // (a mass that overflows the forces of a step); none: any finite float.
+  std::optional<std::pair<float, float>> range;
   const FieldCodec* codec = nullptr;
   std::function<void*(Component&)> address;
   std::function<void(Component&)> name_handle;  // tells refs and arrays their field name
@@ -295,6 +303,12 @@ class TypeBuilder {
   // "\"cube\"") with their meanings.
   TypeBuilder& choices(std::vector<std::pair<std::string, std::string>> values) {
     if (!info_.fields.empty()) info_.fields.back().choices = std::move(values);
+    return *this;
+  }
+  // Bounds the float field declared last to [lo, hi]: content and the runner's set-field outside
+  // it are refused.
+  TypeBuilder& range(float lo, float hi) {
+    if (!info_.fields.empty()) info_.fields.back().range = std::make_pair(lo, hi);
     return *this;
   }
   // Operations that designers may bind to buttons and animation events.
@@ -385,6 +399,10 @@ V& field_of(Component& c, const char* name) {
   if (!v) throw_missing_field(c, name, CodecFor<V>::get().type_text());
   return *v;
 }
+
+// Why the decoded `value` of `f` lies outside the field's range ("must be from LO to HI"); empty
+// when it lies inside, or the field has no range.
+std::string out_of_range(const FieldInfo& f, const void* value);
 
 // Writes every field of `c` as a JSON object (declared order) into `out`.
 void dump_component(const Component& c, JsonOut& out);
