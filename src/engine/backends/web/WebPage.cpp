@@ -12,6 +12,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/render/FrameLoop.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/OpenAlAudio.h"
@@ -162,7 +163,9 @@ void run_frame(void* arg) {
     world.input().set_screen_size(static_cast<float>(p.fb_w), static_cast<float>(p.fb_h));
     p.pointer.deliver(world);
     double now = emscripten_get_now();
-    double dt = p.options.fixed_dt ? 1.0 / 60 : std::clamp((now - p.last_ms) / 1000.0, 0.0, World::kMaxFrameTime);
+    double dt = p.options.fixed_dt
+                    ? 1.0 / 60
+                    : std::clamp((now - p.last_ms) / 1000.0, 0.0, World::kMaxFrameTime);
     p.last_ms = now;
     if (p.gl_restored) {
       // Every GL object of the old renderer died with the old context.
@@ -300,4 +303,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tf_web_audio_gesture() {
     p->world->set_audio(tf::make_audio_backend());
   }
   return tf_web_resume_audio();
+}
+
+// The page is hidden or going (web/prefs.js): the store's changes are handed to IndexedDB now
+// rather than at the end of a frame that may never come.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_commit_prefs() {
+  if (tf::Page* p = tf::g_page) p->world->prefs().commit();
 }
