@@ -1,8 +1,8 @@
 // The browser build's entry point: the content packaged under /content, the player's
 // preferences from IndexedDB, links in new tabs, the first scene (the page's ?scene=NAME, else
-// the menu), then the page's frame loop (?fixed_dt=1: frames of exactly 1/60 s, for frame-time
-// measurements). Also the hooks the browser tests call (exported C functions; the page reaches
-// them through Module.ccall).
+// the menu), the keys (app/KeyActions.h), then the page's frame loop (?fixed_dt=1: frames of
+// exactly 1/60 s, for frame-time measurements). Also the hooks the browser tests call (exported C
+// functions; the page reaches them through Module.ccall).
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/Dump.h"
+#include "app/KeyActions.h"
 #include "app/Options.h"
 #include "app/ScreenPoint.h"
 #include "engine/content/Content.h"
@@ -124,6 +125,8 @@ int main() {
   }
   WebPageOptions options;
   options.fixed_dt = param("fixed_dt") == "1";
+  options.on_key = [](World& w, KeyAction a) { app::apply_key_action(w, a); };
+  options.keep_awake = [](const World& w) { return app::level_running(w); };
   if (!start_web_page(std::move(content), std::move(world), options, err)) {
     std::fprintf(stderr, "tapflight: %s\n", err.c_str());
     tf_web_fail(err.c_str(), 1);
