@@ -1,7 +1,8 @@
 // The game behaving as a phone app in headless Chromium: the "turn your phone" hint over the
 // paused game when held sideways, the HUD and the menu's corner buttons inside the safe area
 // of a notched screen, the back button, the keys, the screen wake lock, full screen and the
-// portrait lock on the first tap. Screenshots (sideways.png, notch.png) go to build/web-test.
+// portrait lock on the first tap, reduced motion from the system's wish. Screenshots
+// (sideways.png, notch.png) go to build/web-test.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -190,4 +191,22 @@ test('the first tap asks for full screen and then the portrait lock, once', asyn
   assert.deepEqual(await page.evaluate(() => window.appLog), ['fullscreen hide', 'lock portrait']);
   assert.deepEqual(errors, []);
   await ctx.close();
+});
+
+test('reduced motion starts on when the system asks for it, until the player\'s stored choice says otherwise', async () => {
+  const reduced = (page) => page.evaluate(() => Module.ccall('tf_web_reduced_motion', 'number', [], []));
+  for (const [wish, want] of [['no-preference', 0], ['reduce', 1]]) {
+    const { page, ctx, errors } = await phone('?scene=Menu', { reducedMotion: wish });
+    assert.equal(await reduced(page), want, wish);
+    if (wish === 'reduce') {
+      await page.evaluate(() => Module.ccall('tf_web_set_pref', null, ['string', 'number'], ['ReducedMotion', 0]));
+      await waitFrames(page, 3);
+      await page.waitForTimeout(300);
+      await page.reload();
+      await page.waitForFunction(() => document.getElementById('cover').classList.contains('hidden'), null, { timeout: 60000 });
+      assert.equal(await reduced(page), 0, 'the stored choice wins');
+    }
+    assert.deepEqual(errors, []);
+    await ctx.close();
+  }
 });

@@ -35,6 +35,13 @@ EM_JS(char*, tf_web_param, (const char* name), {
 });
 // clang-format on
 
+// 1 when the system asks for reduced motion (prefers-reduced-motion: reduce).
+// clang-format off
+EM_JS(int, tf_web_prefers_reduced_motion, (), {
+  return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, tf_web_fail, (const char* why, int no_webgl), {
   if (Module.onFail) Module.onFail(UTF8ToString(why), !!no_webgl);
@@ -89,6 +96,12 @@ EMSCRIPTEN_KEEPALIVE void tf_web_set_pref(const char* key, int value) {
   if (tf::World* w = tf::web_page_world()) w->prefs().set_int(key, value);
 }
 
+// 1 while reduced motion is on.
+EMSCRIPTEN_KEEPALIVE int tf_web_reduced_motion() {
+  tf::World* w = tf::web_page_world();
+  return w && w->reduced_motion() ? 1 : 0;
+}
+
 // Opens a link as the game's link buttons do; 1 when it was handed to the browser.
 EMSCRIPTEN_KEEPALIVE int tf_web_open_link(const char* url) {
   tf::World* w = tf::web_page_world();
@@ -105,8 +118,9 @@ int main() {
   app::setup_ads(*world, *content, {}, stderr);
   world->set_prefs(make_web_prefs());
   world->set_links(std::make_unique<WebLinkOpener>());
-  // The stored quality and sound choices hold from the first frame drawn.
-  apply_saved_options(*world);
+  // The stored quality, sound and motion choices hold from the first frame drawn; reduced
+  // motion follows the system's wish until the player chooses.
+  apply_saved_options(*world, tf_web_prefers_reduced_motion() != 0);
 
   auto param = [](const char* name) {
     char* t = tf_web_param(name);
