@@ -5,6 +5,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/Autoplay.h"
+#include "app/KeyActions.h"
 #include "app/Options.h"
 #include "app/PrefsOption.h"
 #include "app/Sim.h"
@@ -79,6 +80,7 @@ int run_play(const PlayOptions& opts, std::FILE* out, std::FILE* err) {
   wopts.frames = opts.frames;
   wopts.frame_stats = opts.frame_stats;
   wopts.frame_times = opts.frame_times;
+  wopts.on_key = [](World& w, KeyAction a) { apply_key_action(w, a); };
 
   Content content(opts.content_dir, all_types());
   World world;

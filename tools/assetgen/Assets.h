@@ -36,5 +36,8 @@ void make_sounds(Sink& out);
 // The music: sounds/music_menu.wav, sounds/music_loop.wav (the works) and
 // sounds/music_station.wav, seamless loops.
 void make_music(Sink& out);
+// The app's icons under icons/: icon-192.png, icon-512.png (rounded squares) and
+// icon-maskable-512.png (full bleed, the picture inside the central 80% circle).
+void make_icons(Sink& out);
 
 }  // namespace tf::assetgen

@@ -1,8 +1,10 @@
 // assetgen: writes the game's sprites, sounds and fonts from their recipes.
 //
-//   assetgen [--out DIR] [--fonts DIR] [--only sprites|sounds|music|fonts] [--quiet]
+//   assetgen [--out DIR] [--web DIR] [--fonts DIR] [--only sprites|sounds|music|fonts|icons]
+//            [--quiet]
 //
-// DIR defaults to ./content; fonts are copied from /usr/share/fonts/truetype/dejavu. The same
+// --out defaults to ./content; the app's icons go under --web (default ./web); fonts are copied
+// from /usr/share/fonts/truetype/dejavu. The same
 // build writes the same bytes on every run: noise comes from seeded generators and nothing
 // depends on time, threads or the environment.
 #include <cstdio>
@@ -54,18 +56,22 @@ void Sink::copy(const std::string& rel, const std::string& from) {
 
 int main(int argc, char** argv) {
   using namespace tf::assetgen;
-  std::string out_dir = "content", font_dir = "/usr/share/fonts/truetype/dejavu", only;
+  std::string out_dir = "content", web_dir = "web", font_dir = "/usr/share/fonts/truetype/dejavu",
+              only;
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--out" || a == "--fonts" || a == "--only") && i + 1 < argc) {
-      (a == "--out" ? out_dir : a == "--fonts" ? font_dir : only) = argv[++i];
+    if ((a == "--out" || a == "--web" || a == "--fonts" || a == "--only") && i + 1 < argc) {
+      (a == "--out"     ? out_dir
+       : a == "--web"   ? web_dir
+       : a == "--fonts" ? font_dir
+                        : only) = argv[++i];
     } else if (a == "--quiet") {
       quiet = true;
     } else {
       std::fprintf(stderr,
-                   "usage: assetgen [--out DIR] [--fonts DIR] [--only sprites|sounds|music|fonts] "
-                   "[--quiet]\n");
+                   "usage: assetgen [--out DIR] [--web DIR] [--fonts DIR] "
+                   "[--only sprites|sounds|music|fonts|icons] [--quiet]\n");
       return 2;
     }
   }
@@ -88,12 +94,16 @@ int main(int argc, char** argv) {
   }
   if (want("sounds")) make_sounds(out);
   if (want("music")) make_music(out);
+  Sink web(web_dir);
+  if (want("icons")) make_icons(web);
   if (!quiet) {
-    for (const std::string& rel : out.written()) {
-      std::error_code ec;
-      auto size = fs::file_size(fs::path(out_dir) / rel, ec);
-      std::printf("%-34s %9llu\n", rel.c_str(), static_cast<unsigned long long>(ec ? 0 : size));
-    }
+    for (const Sink* sink : {&out, &web})
+      for (const std::string& rel : sink->written()) {
+        std::error_code ec;
+        auto size = fs::file_size(fs::path(sink->root()) / rel, ec);
+        std::printf("%-34s %9llu\n", (sink->root() + "/" + rel).c_str(),
+                    static_cast<unsigned long long>(ec ? 0 : size));
+      }
   }
-  return out.failures() == 0 ? 0 : 1;
+  return out.failures() + web.failures() == 0 ? 0 : 1;
 }

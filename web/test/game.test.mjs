@@ -6,18 +6,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
 import { decodePng } from './png.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const BUILD = path.resolve(here, '../../build/web');
-const OUT = path.resolve(here, '../../build/web-test');
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-              '--autoplay-policy=document-user-activation-required'];
-const PHONE = { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 };
+import { BUILD, OUT, CHROMIUM, ARGS, PHONE, launchProfile, openGame, dump, waitFrames, balls, touch,
+         pointOf } from './browser.mjs';
 
 let server, base, profile, context;
 
@@ -36,54 +29,10 @@ after(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-// A browser with a profile on disk, so IndexedDB outlives the browser.
-function launch() {
-  return chromium.launchPersistentContext(profile, { executablePath: CHROMIUM, args: ARGS, ...PHONE });
-}
+const launch = () => launchProfile(profile);
 
-// Opens the game and waits for its first frame. `errors` collects console errors and
-// uncaught exceptions of the page.
-async function open(query = '?scene=Level1', ctx = context) {
-  const page = await ctx.newPage();
-  const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(base + query);
-  await page.waitForFunction(() => {
-    const c = document.getElementById('cover').classList;
-    return c.contains('hidden') || c.contains('failed');
-  }, null, { timeout: 60000 });
-  const failed = await page.evaluate(() => document.getElementById('status').textContent);
-  assert.ok(await page.evaluate(() => document.getElementById('cover').classList.contains('hidden')),
-            `the game did not start: ${failed} ${errors.join('; ')}`);
-  return { page, errors, cdp: await ctx.newCDPSession(page) };
-}
-
-const dump = (page) => page.evaluate(() => JSON.parse(Module.ccall('tf_web_dump', 'string', [], [])));
-
-async function waitFrames(page, n) {
-  const f0 = (await dump(page)).frame;
-  await page.waitForFunction((f) => JSON.parse(Module.ccall('tf_web_dump', 'string', [], [])).frame >= f,
-                             f0 + n, { timeout: 60000, polling: 50 });
-}
-
-const balls = (d) => Object.values(d.objects).filter((o) => o.tag === 'InsProjectile').length;
-
-// A touch of one or more fingers at CSS points, through the DevTools protocol (as a phone's
-// touch screen delivers it: start, then end).
-async function touch(cdp, points) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points.map(([x, y], i) => ({ x, y, id: i })) });
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
-// The CSS point of the canvas where a press on the named object lands.
-async function pointOf(page, name) {
-  const reply = await page.evaluate((n) => Module.ccall('tf_web_point_of', 'string', ['string'], [n]), name);
-  assert.ok(reply, `no screen point for ${name}`);
-  const [x, y, w, h] = reply.split(' ').map(Number);
-  const box = await page.locator('#canvas').boundingBox();
-  return [box.x + (x / w) * box.width, box.y + ((h - y) / h) * box.height];
-}
+// Opens the game and waits for its first frame.
+const open = (query = '?scene=Level1', ctx = context) => openGame(ctx, base + query);
 
 // Takes a screenshot into build/web-test/FILE and checks it is a full picture: many colours,
 // none covering half of it.

@@ -1,24 +1,26 @@
-// The browser build's first download (page, script, code and packaged content, gzip level 9 as
-// a server sends them) stays under 1.5 MB, so the game starts fast on a phone's connection.
+// The browser build's first download stays under its limit, so the game starts fast on a
+// phone's connection: every file of build/web (page, code, content, manifest, icons, service
+// worker), gzip level 9 as a server sends them, since the first visit fetches each one once.
 // Needs build/web (make web); scripts/web-size prints the same parts.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
+import { BUILD } from './browser.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const BUILD = path.resolve(here, '../../build/web');
-const LIMIT = 1_500_000;  // bytes, gzip
+const LIMIT = 1_300_000;  // bytes, gzip
 
-test('the first download stays under its limit', () => {
+function files(dir, rel = '') {
+  return fs.readdirSync(path.join(dir, rel), { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? files(dir, path.join(rel, e.name)) : [path.join(rel, e.name)]);
+}
+
+test('the first download stays under its limit, worker and manifest included', () => {
+  assert.ok(fs.existsSync(path.join(BUILD, 'index.html')), `${BUILD}/index.html is missing: run make web`);
   const parts = {};
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
-    const file = path.join(BUILD, f);
-    assert.ok(fs.existsSync(file), `${file} is missing: run make web`);
-    parts[f] = zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
-  }
+  for (const f of files(BUILD)) parts[f] = zlib.gzipSync(fs.readFileSync(path.join(BUILD, f)), { level: 9 }).length;
+  for (const needed of ['index.html', 'sw.js', 'manifest.json']) assert.ok(needed in parts, `${needed} is missing`);
   const total = Object.values(parts).reduce((a, b) => a + b, 0);
   assert.ok(total <= LIMIT, `first download ${total} B gzip over ${LIMIT} B: ${JSON.stringify(parts)}`);
 });

@@ -1,8 +1,8 @@
 // The browser build's entry point: the content packaged under /content, the player's
 // preferences from IndexedDB, links in new tabs, the first scene (the page's ?scene=NAME, else
-// the menu), then the page's frame loop (?fixed_dt=1: frames of exactly 1/60 s, for frame-time
-// measurements). Also the hooks the browser tests call (exported C functions; the page reaches
-// them through Module.ccall).
+// the menu), the keys (app/KeyActions.h), then the page's frame loop (?fixed_dt=1: frames of
+// exactly 1/60 s, for frame-time measurements). Also the hooks the browser tests call (exported C
+// functions; the page reaches them through Module.ccall).
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "app/AdsSetup.h"
 #include "app/Dump.h"
+#include "app/KeyActions.h"
 #include "app/Options.h"
 #include "app/ScreenPoint.h"
 #include "engine/content/Content.h"
@@ -31,6 +32,13 @@ EM_JS(char*, tf_web_param, (const char* name), {
   var p = _malloc(n);
   stringToUTF8(s, p, n);
   return p;
+});
+// clang-format on
+
+// 1 when the system asks for reduced motion (prefers-reduced-motion: reduce).
+// clang-format off
+EM_JS(int, tf_web_prefers_reduced_motion, (), {
+  return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 // clang-format on
 
@@ -88,6 +96,12 @@ EMSCRIPTEN_KEEPALIVE void tf_web_set_pref(const char* key, int value) {
   if (tf::World* w = tf::web_page_world()) w->prefs().set_int(key, value);
 }
 
+// 1 while reduced motion is on.
+EMSCRIPTEN_KEEPALIVE int tf_web_reduced_motion() {
+  tf::World* w = tf::web_page_world();
+  return w && w->reduced_motion() ? 1 : 0;
+}
+
 // Opens a link as the game's link buttons do; 1 when it was handed to the browser.
 EMSCRIPTEN_KEEPALIVE int tf_web_open_link(const char* url) {
   tf::World* w = tf::web_page_world();
@@ -105,8 +119,9 @@ int main() {
   app::setup_ads(*world, *content, {}, stderr);
   world->set_prefs(make_web_prefs());
   world->set_links(std::make_unique<WebLinkOpener>());
-  // The stored quality and sound choices hold from the first frame drawn.
-  apply_saved_options(*world);
+  // The stored quality, sound and motion choices hold from the first frame drawn; reduced
+  // motion follows the system's wish until the player chooses.
+  apply_saved_options(*world, tf_web_prefers_reduced_motion() != 0);
 
   auto param = [](const char* name) {
     char* t = tf_web_param(name);
@@ -125,6 +140,8 @@ int main() {
   }
   WebPageOptions options;
   options.fixed_dt = param("fixed_dt") == "1";
+  options.on_key = [](World& w, KeyAction a) { app::apply_key_action(w, a); };
+  options.keep_awake = [](const World& w) { return app::level_running(w); };
   if (!start_web_page(std::move(content), std::move(world), options, err)) {
     std::fprintf(stderr, "tapflight: %s\n", err.c_str());
     tf_web_fail(err.c_str(), 1);

@@ -29,14 +29,28 @@ const Canvas* canvas_of(const Object& o) {
 }
 
 // The parent's rectangle in reference units: the canvas spans the reference area as scaled
-// to the screen's aspect.
+// to the screen's aspect. A canvas's own elements are laid out in its safe area (the screen
+// less the input's safe insets), except along an axis they stretch across from edge to edge
+// (anchors 0 and 1): backdrops still cover the whole screen, corner buttons clear the notch.
 RectTransform::Rect parent_rect(const Object& o, float screen_w, float screen_h) {
   const Object* p = o.parent();
   while (p && !p->get<RectTransform>() && !p->get<Canvas>()) p = p->parent();
   if (p && !p->get<Canvas>()) return p->get<RectTransform>()->canvas_rect();
   const Canvas* c = p ? p->get<Canvas>() : nullptr;
   float s = c ? c->scale_factor(screen_w, screen_h) : 1;
-  return {0, 0, screen_w / s, screen_h / s};
+  RectTransform::Rect r{0, 0, screen_w / s, screen_h / s};
+  const RectTransform* self = o.get<RectTransform>();
+  if (!c || !self) return r;
+  const Input::Insets& in = o.world().input().safe_insets();
+  if (self->anchor_min.x > 0 || self->anchor_max.x < 1) {
+    r.x = in.left / s;
+    r.w = std::max(0.0f, screen_w - in.left - in.right) / s;
+  }
+  if (self->anchor_min.y > 0 || self->anchor_max.y < 1) {
+    r.y = in.bottom / s;
+    r.h = std::max(0.0f, screen_h - in.top - in.bottom) / s;
+  }
+  return r;
 }
 
 // The whole canvas, in reference units, when `o` is a canvas's own object.

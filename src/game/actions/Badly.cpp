@@ -26,15 +26,18 @@ void Badly::on_trigger_enter(Object& other) {
   component_of<SoundSource>(self).play_once(SoundBadly);
   component_of<SystemKilling>(self).BadlySet();
   Image& overlay = component_of<Image>(*RedFonGO);
-  overlay.set_alpha(1);
-  Routine shake;
-  const std::size_t n = ShakeTurns.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const float deg = ShakeTurns.at(i);
-    shake.then([this, deg] { object().rotate_about({0, 0, 1}, deg); });
-    if (i + 1 < n) shake.wait(kShakeWait);
+  const bool calm = world().reduced_motion();
+  overlay.set_alpha(calm ? kGlowAlpha : 1);
+  if (!calm) {
+    Routine shake;
+    const std::size_t n = ShakeTurns.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const float deg = ShakeTurns.at(i);
+      shake.then([this, deg] { object().rotate_about({0, 0, 1}, deg); });
+      if (i + 1 < n) shake.wait(kShakeWait);
+    }
+    start_routine("Shaking", shake);
   }
-  start_routine("Shaking", shake);
   RedFonGO->set_active(true);
   BadlyNaw = 1;
 }

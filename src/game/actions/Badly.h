@@ -1,5 +1,7 @@
 // The camera's hazard reaction: when the flying camera enters a hazard ("Badly") it pays the
-// penalty through the run controller, flashes a red overlay that fades out, and shakes.
+// penalty through the run controller, flashes a red overlay that fades out, and shakes. With
+// reduced motion (World::reduced_motion) there is no shake and the overlay (clear in the middle,
+// red towards the edges) starts at kGlowAlpha: a glow along the border rather than a flash.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +26,11 @@ class Badly : public Component {
   // Relative roll turns of the shake in degrees, about the camera's own z axis, one every
   // kShakeWait; they must sum to zero so the shake leaves the roll as it found it (`check`
   // reports a table that does not).
-  Array<float> ShakeTurns{1.2f,  -1.2f, 1.4f, -1.4f, 1.2f, -1.2f, 1.0f,  -1.0f,
-                          -0.8f, 0.8f,  0.6f, -0.6f, -0.4f, 0.4f, 0.2f,  -0.2f};
+  Array<float> ShakeTurns{1.2f,  -1.2f, 1.4f, -1.4f, 1.2f,  -1.2f, 1.0f, -1.0f,
+                          -0.8f, 0.8f,  0.6f, -0.6f, -0.4f, 0.4f,  0.2f, -0.2f};
 
+  // The overlay's starting alpha with reduced motion.
+  static constexpr float kGlowAlpha = 0.45f;
   // Overlay alpha lost per physics step while the flash runs.
   static constexpr float kFadeStep = 0.02f;
   // Game-time seconds between two turns.

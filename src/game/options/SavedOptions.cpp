@@ -5,7 +5,7 @@
 
 namespace tf {
 
-void apply_saved_options(World& world) {
+void apply_saved_options(World& world, bool system_reduced_motion) {
   Prefs& prefs = world.prefs();
   if (prefs.has_key("GraphicsSave")) {
     int32_t level = prefs.get_int("GraphicsSave");
@@ -13,6 +13,8 @@ void apply_saved_options(World& world) {
   }
   if (prefs.has_key("SoundActive") && prefs.get_int("SoundActive") == 0)
     world.set_audio_paused(true);
+  world.set_reduced_motion(prefs.has_key("ReducedMotion") ? prefs.get_int("ReducedMotion") != 0
+                                                          : system_reduced_motion);
 }
 
 }  // namespace tf

@@ -1,6 +1,7 @@
 #include "game/run/CamAnim.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "game/common/Lookup.h"
 #include "game/run/SystemKilling.h"
 
@@ -48,8 +49,10 @@ void CamAnim::fixed_update() {
     if (ReservRotate <= 0) {
       PuskReserve = 0;
     } else {
-      cam.rotate_about({0, 0, 1}, RotateSpeed);
-      ReservRotate -= RotateSpeed;
+      // Reduced motion rolls by the same angle at half the speed.
+      const float step = world().reduced_motion() ? RotateSpeed * kCalmRoll : RotateSpeed;
+      cam.rotate_about({0, 0, 1}, step);
+      ReservRotate -= step;
     }
   }
 }

@@ -1,6 +1,7 @@
 // The camera's flight: every physics step the camera moves along world +z by its effective
 // speed (a constant, or the constant plus a designer's curve over the level's length), and rolls
-// about its own z axis while a roll is requested.
+// about its own z axis while a roll is requested (with reduced motion, World::reduced_motion,
+// at kCalmRoll of the speed: the same angle, more gently).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ class CamAnim : public Component {
   bool Go = false;          // true: constant `speed`; false: `speed` + AnimSpeed(t)
   float ReservRotate = 0;   // roll still to perform, degrees
   float RotateSpeed = 0;    // roll per physics step, degrees
+
+  // Fraction of RotateSpeed a roll turns per step with reduced motion.
+  static constexpr float kCalmRoll = 0.5f;
 
   // Starts the roll unless one is running.
   void Rotate();

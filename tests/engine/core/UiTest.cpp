@@ -76,6 +76,64 @@ TEST(UiLayout, RectFromAnchorsPivotAndSize) {
   }
 }
 
+TEST(UiLayout, ElementsOfTheCanvasKeepInsideTheSafeInsetsUnlessStretchedAcross) {
+  // Insets of 10, 40, 20, 30 screen pixels (left, top, right, bottom) on a 540 x 960 screen:
+  // 20, 80, 40, 60 reference units, a safe area from (20, 60) to (1040, 1840).
+  struct Case {
+    const char* what;
+    Vec2 amin, amax, pivot, pos, size;
+    Rect canvas;
+  };
+  std::vector<Case> cases = {
+      {"top right button", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {930, 1780, 100, 50}},
+      {"bottom left label", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}, {30, 80, 200, 100}},
+      {"centred point anchors",
+       {.5f, .5f},
+       {.5f, .5f},
+       {.5f, .5f},
+       {0, 0},
+       {100, 100},
+       {480, 900, 100, 100}},
+      {"backdrop stretched both ways",
+       {0, 0},
+       {1, 1},
+       {.5f, .5f},
+       {0, 0},
+       {0, 0},
+       {0, 0, 1080, 1920}},
+      {"bar along the bottom: full width, above the bottom inset",
+       {0, 0},
+       {1, 0},
+       {.5f, 0},
+       {0, 30},
+       {-40, 60},
+       {20, 90, 1040, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.input().set_screen_size(540, 960);
+    w.input().set_safe_insets({10, 40, 20, 30});
+    Object& canvas = w.create_object("Canvas");
+    canvas.add<Canvas>();
+    Object& o = w.create_object("O", &canvas);
+    auto& rt = o.add<RectTransform>();
+    rt.anchor_min = c.amin;
+    rt.anchor_max = c.amax;
+    rt.pivot = c.pivot;
+    rt.position = c.pos;
+    rt.size = c.size;
+    expect_rect(rt.canvas_rect(), c.canvas);
+    // A child of the element follows it.
+    Object& child = w.create_object("Child", &o);
+    auto& crt = child.add<RectTransform>();
+    crt.anchor_min = {0, 0};
+    crt.anchor_max = {1, 1};
+    crt.size = {0, 0};
+    expect_rect(crt.canvas_rect(), c.canvas);
+  }
+}
+
 TEST(UiLayout, ChildRectsAreRelativeToTheParentRect) {
   World w;
   w.input().set_screen_size(540, 960);

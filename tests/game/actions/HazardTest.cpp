@@ -1,6 +1,7 @@
 // Hazards: the reaction of Force, and the camera's penalty, flash and shake (Badly).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animation.h"
@@ -20,7 +21,8 @@ std::vector<std::string> clips_of(ActionsWorld& t, const std::string& name) {
   std::vector<std::string> out;
   const std::string prefix = t.obj(name).path() + ": ";
   for (const Event& e : t.world.events().all())
-    if (e.kind == "sound" && e.detail.rfind(prefix, 0) == 0) out.push_back(e.detail.substr(prefix.size()));
+    if (e.kind == "sound" && e.detail.rfind(prefix, 0) == 0)
+      out.push_back(e.detail.substr(prefix.size()));
   return out;
 }
 
@@ -58,9 +60,9 @@ TEST(Force, LaunchAndExplosionOnceThenPushesOnly) {
   EXPECT_EQ(t.force().OncePlay, 0);
   EXPECT_TRUE(t.obj("Boom").active_self());
   EXPECT_FALSE(t.obj("Fx").active_self());
-  EXPECT_EQ(clips_of(t, "Hazard"),
-            (std::vector<std::string>{"sounds/actions/clip1.wav once", "sounds/actions/clip1.wav once",
-                                      "sounds/actions/clip0.wav once"}));
+  EXPECT_EQ(clips_of(t, "Hazard"), (std::vector<std::string>{"sounds/actions/clip1.wav once",
+                                                             "sounds/actions/clip1.wav once",
+                                                             "sounds/actions/clip0.wav once"}));
 
   // Second strike: volume, animations, and the push again (clip 0 now); no launch, no explosion.
   t.get<SoundSource>("Hazard").volume = 1;
@@ -156,6 +158,32 @@ struct CameraWorld : ActionsWorld {
   }
 };
 
+TEST(Badly, ReducedMotionGlowsAlongTheBorderAndDoesNotShake) {
+  struct Case {
+    bool reduced;
+    float alpha;  // the overlay's alpha right after the hit
+    bool shakes;
+  };
+  for (const Case& c : {Case{false, 1, true}, Case{true, Badly::kGlowAlpha, false}}) {
+    SCOPED_TRACE(c.reduced ? "reduced motion" : "full motion");
+    CameraWorld t;
+    t.world.set_reduced_motion(c.reduced);
+    const float reserve = t.reserve();
+    t.enter("Hazard1");
+    EXPECT_FLOAT_EQ(t.reserve(), reserve - 40) << "the penalty is the same";
+    EXPECT_FLOAT_EQ(t.overlay().alpha(), c.alpha);
+    float widest = 0;
+    for (int i = 0; i < 40; ++i) {
+      t.world.run_steps(1);
+      widest = std::max(widest, std::fabs(t.roll()));
+    }
+    EXPECT_EQ(widest > 0.5f, c.shakes) << "widest roll " << widest;
+    t.world.run_steps(60);
+    EXPECT_FALSE(t.obj("RedFon").active_self()) << "the overlay goes either way";
+    EXPECT_TRUE(t.errors.empty());
+  }
+}
+
 TEST(Badly, PenaltyFlashAndFadeEndOnThe52ndStep) {
   CameraWorld t;
   const float reserve = t.reserve();
@@ -191,8 +219,8 @@ TEST(Badly, ContactsThatCostNothing) {
     int state;
     const char* other;
   };
-  const Case cases[] = {{"flash running", 1, "Hazard2"}, {"run over", 2, "Hazard2"},
-                        {"not a hazard", 0, "Post"}};
+  const Case cases[] = {
+      {"flash running", 1, "Hazard2"}, {"run over", 2, "Hazard2"}, {"not a hazard", 0, "Post"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CameraWorld t;

@@ -118,6 +118,25 @@ TEST(CamAnimRoll, TurnsByTheStepUntilNothingIsLeft) {
   }
 }
 
+TEST(CamAnimRoll, ReducedMotionRollsTheSameAngleAtHalfTheSpeed) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    RunScene s(kStill);
+    s.world.set_reduced_motion(reduced);
+    CamAnim& a = s.anim();
+    a.ReservRotate = 8;
+    a.RotateSpeed = 4;
+    Quat start = s.cam().rotation();
+    s.step();
+    a.Rotate();
+    s.step();
+    EXPECT_NEAR(angle_between(start, s.cam().rotation()), reduced ? 2 : 4, 1e-2);
+    s.step(5);
+    EXPECT_NEAR(angle_between(start, s.cam().rotation()), 8, 1e-2);
+    EXPECT_EQ(roll_state(s), 0);
+  }
+}
+
 TEST(TriggerOtherRoll, TriggerRollsNinetyAtFourPerStep) {
   RunScene s(kLevel);
   Quat start = s.cam().rotation();

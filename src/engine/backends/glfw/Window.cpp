@@ -45,10 +45,33 @@ class MousePointer : public PointerBackend {
 
 struct WindowState {
   MousePointer* mouse = nullptr;
+  std::vector<KeyAction> keys;  // key actions since the last frame, in order
   bool focused = true;
   bool iconified = false;
   bool changed = false;
 };
+
+Key key_of(int glfw_key) {
+  switch (glfw_key) {
+    case GLFW_KEY_ESCAPE:
+      return Key::Escape;
+    case GLFW_KEY_P:
+      return Key::P;
+    case GLFW_KEY_SPACE:
+      return Key::Space;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+      return Key::Enter;
+    case GLFW_KEY_LEFT:
+      return Key::Left;
+    case GLFW_KEY_RIGHT:
+      return Key::Right;
+    case GLFW_KEY_BACKSPACE:  // the desktop's stand-in for a phone's back button
+      return Key::Back;
+    default:
+      return Key::Other;
+  }
+}
 
 // The window's state, or a spare one once the loop has let go of the window.
 WindowState& state(GLFWwindow* w) {
@@ -78,10 +101,10 @@ bool write_frame_times(const std::string& path, const std::vector<double>& ms) {
     auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(rest.size())));
     return rest[std::clamp<std::size_t>(rank, 1, rest.size()) - 1];
   };
-  std::printf("frame times: first %.2f ms, then p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms "
-              "over %zu frames\n",
-              ms.front(), pct(0.5), pct(0.95), pct(0.99), rest.empty() ? 0.0 : rest.back(),
-              rest.size());
+  std::printf(
+      "frame times: first %.2f ms, then p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms "
+      "over %zu frames\n",
+      ms.front(), pct(0.5), pct(0.95), pct(0.99), rest.empty() ? 0.0 : rest.back(), rest.size());
   return ok;
 }
 
@@ -122,6 +145,12 @@ int run_window(World& world, const WindowOptions& o) {
     glfwSetCursorPosCallback(win, [](GLFWwindow* w, double x, double y) {
       if (MousePointer* m = state(w).mouse) m->moved(x, y);
     });
+    glfwSetKeyCallback(win, [](GLFWwindow* w, int key, int, int action, int mods) {
+      if (action != GLFW_PRESS || (mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER)))
+        return;
+      KeyAction a = key_action(key_of(key));
+      if (a != KeyAction::None) state(w).keys.push_back(a);
+    });
     glfwSetWindowFocusCallback(win, [](GLFWwindow* w, int f) {
       state(w).focused = f != 0;
       state(w).changed = true;
@@ -159,6 +188,9 @@ int run_window(World& world, const WindowOptions& o) {
       }
       world.input().set_screen_size(static_cast<float>(fw), static_cast<float>(fh));
       mouse.deliver(world);
+      if (o.on_key && !world.suspended())
+        for (KeyAction a : st.keys) o.on_key(world, a);
+      st.keys.clear();
       double now = glfwGetTime();
       double dt = fixed_dt ? 1.0 / 60 : std::clamp(now - last, 0.0, World::kMaxFrameTime);
       last = now;
@@ -167,7 +199,8 @@ int run_window(World& world, const WindowOptions& o) {
       if (!o.screenshot.empty() && frame == shot_frame) {
         Pixels p = renderer.read_pixels();
         if (p.write_png(o.screenshot)) {
-          std::printf("screenshot: %s (%dx%d, frame %d)\n", o.screenshot.c_str(), p.width, p.height, frame);
+          std::printf("screenshot: %s (%dx%d, frame %d)\n", o.screenshot.c_str(), p.width, p.height,
+                      frame);
         } else {
           std::fprintf(stderr, "tapflight: cannot write %s\n", o.screenshot.c_str());
           rc = 1;

@@ -12,6 +12,7 @@
 #include "engine/audio/SoundSource.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/render/FrameLoop.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/OpenAlAudio.h"
@@ -69,6 +70,55 @@ EM_JS(void, tf_web_set_audio_running, (int running), {
 // clang-format off
 EM_JS(void, tf_web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
+});
+// clang-format on
+
+// The canvas's safe-area insets in CSS pixels (left, top, right, bottom), kept by the page
+// (web/shell.html: Module.canvasInsets, measured on every resize); zeros when it keeps none.
+// clang-format off
+EM_JS(void, tf_web_canvas_insets, (float* out), {
+  var a = Module.canvasInsets || [0, 0, 0, 0];
+  for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = +a[i] || 0;
+});
+// clang-format on
+
+// The page's listeners that reach the world: a phone held sideways (Module.sidewaysQuery, the
+// media query under which the page shows its hint), the back button (one history entry of our
+// own, pushed again after every back), and the wake lock asked for while a level runs.
+// clang-format off
+EM_JS(void, tf_web_listen_to_page, (), {
+  if (Module.sidewaysQuery && window.matchMedia) {
+    var q = matchMedia(Module.sidewaysQuery);
+    var turned = function() { _tf_web_set_sideways(q.matches ? 1 : 0); };
+    if (q.addEventListener) q.addEventListener('change', turned); else q.addListener(turned);
+    turned();
+  }
+  if (history.pushState) {
+    history.pushState({tapflight: 1}, '');
+    window.addEventListener('popstate', function() {
+      history.pushState({tapflight: 1}, '');
+      _tf_web_back();
+    });
+  }
+  if (navigator.wakeLock) {
+    var lock = null, asking = false;
+    setInterval(function() {
+      var want = _tf_web_keep_awake() && document.visibilityState === 'visible';
+      if (want && !lock && !asking) {
+        asking = true;
+        navigator.wakeLock.request('screen').then(function(l) {
+          lock = l;
+          asking = false;
+          l.addEventListener('release', function() { if (lock === l) lock = null; });
+        }).catch(function() { asking = false; });
+      } else if (!want && lock) {
+        var l = lock;
+        lock = null;
+        l.release().catch(function() {});
+      }
+      Module.wakeLockHeld = !!lock;
+    }, 500);
+  }
 });
 // clang-format on
 
@@ -131,6 +181,8 @@ struct Page {
   bool gl_lost = false;  // the browser took the WebGL context away (phones do, in the background)
   bool gl_restored = false;  // it gave a new one: the renderer is built again before the next draw
   bool audio_on = false;     // the audio backend is attached (after the first gesture)
+  bool hidden = false;       // the tab is hidden
+  bool sideways = false;     // a phone held sideways: the page's hint covers the game
 };
 
 Page* g_page = nullptr;  // the one page of this browser tab, owned by the frame loop
@@ -151,6 +203,23 @@ void fit_canvas(Page& p) {
     p.fb_h = h;
   }
   p.pointer.set_box(cw, ch, w, h);
+  float css[4];
+  tf_web_canvas_insets(css);
+  const double to_px = w / cw;
+  p.world->input().set_safe_insets(
+      {static_cast<float>(css[0] * to_px), static_cast<float>(css[1] * to_px),
+       static_cast<float>(css[2] * to_px), static_cast<float>(css[3] * to_px)});
+}
+
+// The world runs only while the tab is shown and the phone is upright. Suspending tells the
+// game (a run goes to its pause table), stops the frames and pauses the sound.
+void update_suspended(Page& p) {
+  bool away = p.hidden || p.sideways;
+  if (away == p.world->suspended()) return;
+  p.world->set_suspended(away);
+  p.world->audio().sync(*p.world);  // frames do nothing while suspended: pause the sound now
+  tf_web_set_audio_running(away ? 0 : 1);
+  p.last_ms = emscripten_get_now();  // the time away is not game time
 }
 
 void run_frame(void* arg) {
@@ -162,7 +231,9 @@ void run_frame(void* arg) {
     world.input().set_screen_size(static_cast<float>(p.fb_w), static_cast<float>(p.fb_h));
     p.pointer.deliver(world);
     double now = emscripten_get_now();
-    double dt = p.options.fixed_dt ? 1.0 / 60 : std::clamp((now - p.last_ms) / 1000.0, 0.0, World::kMaxFrameTime);
+    double dt = p.options.fixed_dt
+                    ? 1.0 / 60
+                    : std::clamp((now - p.last_ms) / 1000.0, 0.0, World::kMaxFrameTime);
     p.last_ms = now;
     if (p.gl_restored) {
       // Every GL object of the old renderer died with the old context.
@@ -211,14 +282,17 @@ EM_BOOL on_context_restored(int, const void*, void* arg) {
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
   Page& p = *static_cast<Page*>(arg);
-  bool hide = e->hidden != 0;
-  if (hide != p.world->suspended()) {
-    p.world->set_suspended(hide);
-    p.world->audio().sync(*p.world);  // frames do nothing while suspended: pause the sound now
-    tf_web_set_audio_running(hide ? 0 : 1);
-    p.last_ms = emscripten_get_now();  // the hidden time is not game time
-  }
+  p.hidden = e->hidden != 0;
+  update_suspended(p);
   return EM_FALSE;
+}
+
+EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* arg) {
+  Page& p = *static_cast<Page*>(arg);
+  KeyAction a = key_action(key_from_dom_name(e->key));
+  if (a == KeyAction::None || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+  if (!e->repeat && p.options.on_key && !p.world->suspended()) p.options.on_key(*p.world, a);
+  return EM_TRUE;  // taken: Space does not scroll, Enter does not press a focused element
 }
 
 }  // namespace
@@ -267,10 +341,12 @@ bool start_web_page(std::unique_ptr<Content> content, std::unique_ptr<World> wor
   emscripten_set_mousedown_callback(c, p, EM_TRUE, on_mouse);
   emscripten_set_mousemove_callback(c, p, EM_TRUE, on_mouse);
   emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, p, EM_TRUE, on_key);
   emscripten_set_webglcontextlost_callback(c, p, EM_TRUE, on_context_lost);
   emscripten_set_webglcontextrestored_callback(c, p, EM_TRUE, on_context_restored);
   p->last_ms = emscripten_get_now();
   g_page = p;
+  tf_web_listen_to_page();
   // The browser calls run_frame once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(run_frame, p, 0, 0);
   return true;
@@ -300,4 +376,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tf_web_audio_gesture() {
     p->world->set_audio(tf::make_audio_backend());
   }
   return tf_web_resume_audio();
+}
+
+// The page is hidden or going (web/prefs.js): the store's changes are handed to IndexedDB now
+// rather than at the end of a frame that may never come.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_commit_prefs() {
+  if (tf::Page* p = tf::g_page) p->world->prefs().commit();
+}
+
+// The page's hint for a phone held sideways is shown (1) or gone (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_set_sideways(int sideways) {
+  if (tf::Page* p = tf::g_page) {
+    p->sideways = sideways != 0;
+    tf::update_suspended(*p);
+  }
+}
+
+// The browser's back button went back over the game's history entry.
+extern "C" EMSCRIPTEN_KEEPALIVE void tf_web_back() {
+  tf::Page* p = tf::g_page;
+  if (p && p->options.on_key && !p->world->suspended())
+    p->options.on_key(*p->world, tf::KeyAction::Back);
+}
+
+// 1 while the page should hold a screen wake lock.
+extern "C" EMSCRIPTEN_KEEPALIVE int tf_web_keep_awake() {
+  tf::Page* p = tf::g_page;
+  return p && p->options.keep_awake && p->options.keep_awake(*p->world) ? 1 : 0;
 }

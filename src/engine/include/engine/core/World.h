@@ -94,6 +94,10 @@ class World {
   void set_quality_level(int level) { quality_level_ = level; }
   bool audio_paused() const { return audio_paused_; }
   void set_audio_paused(bool p) { audio_paused_ = p; }
+  // The player asked for less motion (off by default): effects that shake, flash or spin the
+  // view are calmer or left out.
+  bool reduced_motion() const { return reduced_motion_; }
+  void set_reduced_motion(bool r) { reduced_motion_ = r; }
   // Set while the window has lost focus: frames do nothing. A change tells every live
   // component through on_application_pause(): on suspending before frames stop, on resuming
   // before the next frame runs.
@@ -257,7 +261,9 @@ class World {
   // A "warning" event and a line to the error sink.
   void warn(const std::string& what);
   // Warnings and errors also go to this sink (default: stderr).
-  void set_error_sink(std::function<void(const std::string&)> sink) { error_sink_ = std::move(sink); }
+  void set_error_sink(std::function<void(const std::string&)> sink) {
+    error_sink_ = std::move(sink);
+  }
 
   // ---- used by systems, the loader and components ----------------------------------------
   // Trigger-enter (`trigger`) or contact-enter between the objects `a` and `b`: every
@@ -327,7 +333,7 @@ class World {
   uint64_t structure_version_ = 0;
   bool any_destroying_ = false;
   bool starts_pending_ = false;  // a live component may not have had start() yet
-  bool in_callbacks_ = false;  // phases 1-5 of a frame are running
+  bool in_callbacks_ = false;    // phases 1-5 of a frame are running
   std::vector<ObjectHandle> destroy_requests_;
   std::vector<DelayedDestroy> delayed_destroys_;
   int hold_wakeups_ = 0;
@@ -348,6 +354,7 @@ class World {
   Vec3 gravity_{0, -9.81f, 0};
   int quality_level_ = 2;
   bool audio_paused_ = false;
+  bool reduced_motion_ = false;
   bool suspended_ = false;
 
   // scenes

@@ -1,5 +1,6 @@
 // The game window (GLFW): runs a world's frames, draws them, feeds the pointer into the
-// world's input, suspends the world while the window is out of focus, takes screenshots.
+// world's input and its keys to the application (engine/platform/Keys.h), suspends the world
+// while the window is out of focus, takes screenshots.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/Keys.h"
 #include "engine/render/FrameLoop.h"
 
 namespace tf {
@@ -14,7 +16,7 @@ namespace tf {
 class World;
 
 struct WindowOptions {
-  int width = 540;   // window size, screen coordinates (portrait)
+  int width = 540;  // window size, screen coordinates (portrait)
   int height = 960;
   bool fullscreen = false;
   bool vsync = true;
@@ -32,6 +34,9 @@ struct WindowOptions {
   std::string frame_times;
   // Called before every frame that advances the world (e.g. a player that presses by itself).
   std::function<void(World&)> before_frame;
+  // Each key the mapping gives an action (Escape, P, Space, Enter, the arrows; Backspace as
+  // the back button), at the start of the next frame. Null: keys do nothing.
+  std::function<void(World&, KeyAction)> on_key;
 };
 
 // Opens the window and runs the world until the window closes (or `frames` frames have run);

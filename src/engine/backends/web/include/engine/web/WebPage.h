@@ -1,11 +1,16 @@
 // The game in a browser page: a WebGL 2 context on the page's canvas, the canvas sized to its
 // box times the device pixel ratio, touch (the first finger) and the mouse as the pointer, the
-// world suspended while the tab is hidden, and the browser's frame loop driving World::frame.
+// page's safe-area insets (notches, rounded corners) handed to the UI as the canvas's insets,
+// keys and the back button as key actions, the world suspended while the tab is hidden or the
+// phone is held sideways (the page shows its "turn your phone" hint then), a screen wake lock
+// while `keep_awake` says so, and the browser's frame loop driving World::frame.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/platform/Keys.h"
 
 namespace tf {
 
@@ -21,6 +26,11 @@ struct WebPageOptions {
   bool fixed_dt = false;
   // Called before every frame that advances the world.
   std::function<void(World&)> before_frame;
+  // A key or the back button (a history entry is kept while the game runs, so going back
+  // never leaves the page): the action the key mapping gives. Null: keys do nothing.
+  std::function<void(World&, KeyAction)> on_key;
+  // Asked twice a second: true holds a screen wake lock (a level runs), false releases it.
+  std::function<bool(const World&)> keep_awake;
 };
 
 // Takes over the world and its content (they live as long as the page) and starts the frame
