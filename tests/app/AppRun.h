@@ -1,4 +1,5 @@
-// Runs the built tapflight executable and captures its output, for the tests of its commands.
+// Runs the tapflight executable (or its sim, in this process) and captures its output, for the
+// tests of its commands.
 #pragma once
 
 #include <fcntl.h>

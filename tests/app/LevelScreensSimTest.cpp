@@ -237,7 +237,7 @@ TEST(AppSimLevelScreens, EndScreensTakeNoPressUntilFullyShownAndSeenForAWhile) {
       script.push_back(time_scale(c.scale));
       script.push_back(frames(c.press_after - c.scale_from - 1));
     }
-    script.push_back(dump({kCam, "HUD/EndFon/ResultInfo/ResultStars"}));
+    script.push_back(dump({kCam, "HUD/EndFon/ResultInfo/ResultStars", button}));
     script.push_back(press_on(button));
     script.push_back({{"press", {270, 700}}});  // the open field, where a tap throws a ball
     script.push_back(frames(1));
@@ -257,8 +257,10 @@ TEST(AppSimLevelScreens, EndScreensTakeNoPressUntilFullyShownAndSeenForAWhile) {
                                      .empty()
                               : component(before[kCam], "SystemKilling")->at("CycleGameOver") == 2;
     ASSERT_EQ(complete, c.complete);
-
     const json& press_frame = lines[1];
+    ASSERT_EQ(before[button]["active_in_hierarchy"], c.press_after > 0);
+    ASSERT_EQ(press_frame["objects"][button]["active_in_hierarchy"], true);
+
     EXPECT_EQ(count_events(press_frame, "sound", "throw"), 0);
     EXPECT_EQ(count_events(press_frame, "sound", button + ": sounds/click.wav"), c.taken ? 1 : 0);
     // A restart press also counts toward the next interstitial.
