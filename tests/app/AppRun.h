@@ -1,7 +1,9 @@
-// Runs the built tapflight executable and captures its output, for the tests of its commands.
+// Runs the tapflight executable (or its sim, in this process) and captures its output, for the
+// tests of its commands.
 #pragma once
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "app/Options.h"
+#include "app/Sim.h"
 
 namespace tf::test {
 
@@ -101,6 +105,23 @@ inline AppRun run_app(const std::vector<std::string>& args, const std::string& c
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = read_all(out_path);
   r.err = read_all(err_path);
+  return r;
+}
+
+// Runs `tapflight sim` with `opts` in this process (app::run_sim) and captures what it prints.
+inline AppRun run_sim_here(const app::SimOptions& opts) {
+  char *out_buf = nullptr, *err_buf = nullptr;
+  size_t out_len = 0, err_len = 0;
+  FILE* out = open_memstream(&out_buf, &out_len);
+  FILE* err = open_memstream(&err_buf, &err_len);
+  AppRun r;
+  r.code = app::run_sim(opts, out, err);
+  fclose(out);
+  fclose(err);
+  r.out.assign(out_buf, out_len);
+  r.err.assign(err_buf, err_len);
+  free(out_buf);
+  free(err_buf);
   return r;
 }
 

@@ -2,7 +2,6 @@
 // refused with one message naming the script, or played on the runner's fixture scene; a step
 // that cannot run ends the run with a message and an exit code.
 #include <gtest/gtest.h>
-
 #include <stdio.h>
 
 #include <algorithm>
@@ -66,42 +65,26 @@ double step_cost(const std::vector<app::Step>& steps) {
   return cost;
 }
 
-struct Captured {
-  int code = -1;
-  std::string out, err;
-};
-
-Captured run_script(const std::string& script) {
+AppRun run_script(const std::string& script) {
   app::SimOptions o;
   o.scene = "Small";
   o.content_dir = app_content_dir();
   o.seed = 7;
   o.script_json = script;
   o.has_script_json = true;
-  char *out_buf = nullptr, *err_buf = nullptr;
-  size_t out_len = 0, err_len = 0;
-  FILE* out = open_memstream(&out_buf, &out_len);
-  FILE* err = open_memstream(&err_buf, &err_len);
-  Captured c;
-  c.code = app::run_sim(o, out, err);
-  fclose(out);
-  fclose(err);
-  c.out.assign(out_buf, out_len);
-  c.err.assign(err_buf, err_len);
-  free(out_buf);
-  free(err_buf);
-  return c;
+  return run_sim_here(o);
 }
 
 TEST(ScriptMutation, MutatedScriptsRunOrGiveOneMessage) {
   const int kPerSource = 400;
   const double kMaxSteps = 3000;  // mutants asking for longer runs are only parsed
-  std::vector<std::string> sources = {kEveryCommand,
-                                      read_text(std::string(TF_CONTENT_DIR) + "/scripts/demo.json")};
+  std::vector<std::string> sources = {
+      kEveryCommand, read_text(std::string(TF_CONTENT_DIR) + "/scripts/demo.json")};
   JsonMutator m(4242u);
-  m.add_strings({"Small", "Other", "Drop", "Mover", "Canvas/Btn", "Pair/Twin", "Crate", "Floor",
-                 "RigidBody", "BoxCollider", "Animation", "Text", "Button", "SoundSource",
-                 "velocity", "mass", "text", "target", "clip", "play", "stop", "all", "dt"});
+  m.add_strings({"Small",  "Other",       "Drop",      "Mover",       "Canvas/Btn", "Pair/Twin",
+                 "Crate",  "Floor",       "RigidBody", "BoxCollider", "Animation",  "Text",
+                 "Button", "SoundSource", "velocity",  "mass",        "text",       "target",
+                 "clip",   "play",        "stop",      "all",         "dt"});
 
   int ran = 0, refused = 0;
   for (std::size_t si = 0; si < sources.size(); ++si) {
@@ -122,7 +105,7 @@ TEST(ScriptMutation, MutatedScriptsRunOrGiveOneMessage) {
       }
       if (step_cost(steps) > kMaxSteps) continue;
       ++ran;
-      Captured c = run_script(mutant);
+      AppRun c = run_script(mutant);
       EXPECT_TRUE(c.code == app::kExitOk || c.code == app::kExitContent ||
                   c.code == app::kExitUsage)
           << c.code;

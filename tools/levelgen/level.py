@@ -491,6 +491,7 @@ def hud(r):
     ov["startcontrol"] = {"components": {"StartPanel": {"Cam": "cam"}}}
     ov["starttitle"] = {"components": {"Text": {"text": title(r)}}}
     ov["resultcontrol"] = {"components": {"ResultScreen": {"Run": "finish", "Rating": "cam"}}}
+    ov["endfon"] = {"components": {"PressHold": {"Run": "cam"}}}
     nxt = next_level(r)
     if nxt:
         ov["resultcontrol"]["components"]["ResultScreen"]["Next"] = "hud/resultnext"

@@ -159,9 +159,11 @@ def hud():
         obj("GameOverRed", id="gameover", active=False, components=[
             ui_full(), comp("Image", color=[0.78, 0.04, 0.07, 0], sprite=SP + "white.png", **no_ray)]),
         # End screen: active once the run has ended (game over or finish). Its result table and
-        # medal stay transparent until the finish fades them in.
+        # medal stay transparent until the finish fades them in. Its press hold raises the press
+        # shield as it appears (the run controller it watches is set per level).
         obj("EndFon", id="endfon", active=False, components=[
-            ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.4], sprite=SP + "white.png", **no_ray)],
+            ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.4], sprite=SP + "white.png", **no_ray),
+            comp("PressHold", Shield="pressshield", Result="resultcontrol")],
             children=[
                 obj("ResultTable", id="table", components=[
                     ui_rect(pos=(0, 150), size=(800, 1000)),
@@ -282,6 +284,11 @@ def hud():
         obj("CurtainFader", id="fader", components=[
             comp("PauseGame", FonRend=True, TableRT="pausetableimg", ReloadFon1GO="curtain1",
                  ReloadFon2GO="curtain2", Music="music")]),
+        # Above everything that takes presses: up from the moment the end screen appears until
+        # it is fully shown and has been seen for a while (EndFon's PressHold), so that a tap
+        # still meant for the run restarts nothing.
+        obj("PressShield", id="pressshield", active=False, components=[
+            ui_full(), comp("Image", color=[0, 0, 0, 0], sprite=SP + "white.png")]),
         # The level's advertising schedule (the level's Shooting refers to it as "hud/ads").
         ads.schedule(is_menu=False),
     ])

@@ -541,6 +541,7 @@ void World::frame(double real_dt) {
   int64_t delta = seconds_to_ns(dt * time_scale_);
   delta_ns_ = delta;
   game_time_ns_ += delta;
+  real_time_ns_ += seconds_to_ns(dt);
   ads_->advance(dt);  // real time: loads go on whatever the time scale
   in_callbacks_ = true;
   run_starts();

@@ -1,5 +1,7 @@
 #include "game/menu/OpenWorld.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "game/common/Fade.h"
 
@@ -19,7 +21,7 @@ void OpenWorld::update() {
   if (Stop) return;
   SoundSource& music = *Music;
   if (music.volume < 1) {
-    music.volume += kFadeStep;
+    music.volume = std::min(1.0f, music.volume + kFadeStep);
     add_alpha(*Fon, -kFadeStep);
   } else {
     Stop = true;

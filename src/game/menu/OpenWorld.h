@@ -1,7 +1,7 @@
 // The menu's opening fade. Every frame until it has ended: while the menu music's volume is
-// below 1 it gains 0.02 of volume and the cover loses 0.02 of alpha (red, green and blue kept);
-// the first frame that finds the music at 1 or above sets `Stop` and disables this object.
-// The fade counts frames, so its length follows the frame rate.
+// below 1 it gains 0.02 of volume, never past 1, and the cover loses 0.02 of alpha (red, green
+// and blue kept); the first frame that finds the music at 1 or above sets `Stop` and disables
+// this object. The fade counts frames, so its length follows the frame rate.
 #pragma once
 
 #include "engine/audio/SoundSource.h"

@@ -48,6 +48,12 @@ class SystemKilling : public Component {
   // Reserve bar, progress percent and low-reserve warning.
   void RenderState();
 
+  // The run is over: the reserve has run out (the game-over sequence is under way or done), or
+  // the finish line has switched the run controller off.
+  bool run_over() const { return EndReserve || !enabled(); }
+  // The game-over screen is complete: the prompt and the score have faded in.
+  bool game_over_shown() const { return CycleGameOver == 2; }
+
   void fixed_update() override;
   void update() override;
 

@@ -4,6 +4,7 @@
 #include "game/actions/Shooting.h"
 #include "game/common/Fade.h"
 #include "game/common/Lookup.h"
+#include "game/run/SystemKilling.h"
 #include "game/screens/StartPanel.h"
 
 namespace tf {
@@ -13,6 +14,13 @@ namespace {
 constexpr float kFadeStep = 0.1f;    // alpha and fill amount per physics step
 constexpr float kMusicStep = 0.01f;  // music volume per frame
 constexpr float kPressFill = 0.1f;   // the pause press needs the table's fill amount below this
+
+// The run of this scene is over (see SystemKilling::run_over()); a scene without a run
+// controller never ends one.
+bool run_over(const World& w) {
+  const SystemKilling* run = w.find_component<SystemKilling>();
+  return run && run->run_over();
+}
 
 }  // namespace
 
@@ -63,22 +71,40 @@ void PauseGame::on_press() {
   // runs against an opening that is still going on.
   if (Continie && NoLoop == 0 && world().time_scale() == 0 && TableRT->alpha() >= 1) {
     world().set_time_scale(1);
-    NoLoop = -1;
+    begin_closing();
     play_click();
-    ColliderNoTap->set_active(false);
-    shot->canShot = true;
   }
-  if (DefaultGo && NoLoop == 0) {
+  if (DefaultGo && NoLoop == 0 && !leaving_scene()) {
     world().set_time_scale(1);
     NoLoop = 2;
     play_click();
+    // A table still opening would freeze the game in the step it is fully shown, and the
+    // curtains would stand still half drawn: the opening stops, the curtains' fade takes the
+    // table out.
+    for (PauseGame* p : world().find_components<PauseGame>())
+      if (p->NoLoop == 1) p->NoLoop = 0;
   }
+}
+
+void PauseGame::begin_closing() {
+  NoLoop = -1;
+  ColliderNoTap->set_active(false);
+  shot->canShot = true;
+}
+
+bool PauseGame::leaving_scene() const {
+  for (const PauseGame* p : world().find_components<PauseGame>())
+    if (p->NoLoop == 2 || p->NoLoop == -2) return true;
+  return false;
 }
 
 bool PauseGame::table_can_open() const {
   // A new pause only once the table has closed: its root is disabled in the same step that
   // ends the closing, while the fill amount already drops below 0.1 a few steps earlier.
   if (TableRT->fill_amount() >= kPressFill || NoLoop != 0 || TableAll->active_self()) return false;
+  // Nothing opens over the end of the run (its game-over or result screen is on its way) or
+  // under the curtains of a scene change.
+  if (run_over(world()) || leaving_scene()) return false;
   // The start panel freezes the game by itself; a pause table opening over it would stop its
   // fade-in half way, and neither table could then close.
   const StartPanel* panel = world().find_component<StartPanel>();
@@ -98,6 +124,20 @@ void PauseGame::on_application_pause(bool paused) {
   // The run stands still while the window is away; the player comes back to the pause table.
   // Only an opening counts: a refused press would turn shooting off under a closing table.
   if (paused && Pause && table_can_open()) press_pause();
+}
+
+void PauseGame::on_disable() {
+  // No step of this instance moves its table any more: a table half open or half closed would
+  // stay so, with buttons that cannot work. It goes at once.
+  if (!Pause || (NoLoop != 1 && NoLoop != -1) || object().destroying()) return;
+  Image& table = *TableRT;
+  table.set_alpha(0);
+  table.set_fill_amount(0);
+  TableAll->set_active(false);
+  ColliderNoTap->set_active(false);
+  shot->canShot = true;
+  Music->pitch = PitchAudio;
+  NoLoop = 0;
 }
 
 void PauseGame::update() {
@@ -126,6 +166,10 @@ void PauseGame::fixed_update() {
       }
     }
   }
+
+  // The run ended under an opening table: it closes again, so that nothing stands over the
+  // game over or the result.
+  if (NoLoop == 1 && run_over(world())) begin_closing();
 
   if (NoLoop == 1) {
     Image& table = *TableRT;

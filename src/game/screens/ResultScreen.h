@@ -36,6 +36,9 @@ class ResultScreen : public Component {
   void start() override;
   void fixed_update() override;
 
+  // The result is complete: the table is fully in, the rating written, the next button shown.
+  bool shown() const { return done_; }
+
  private:
   int32_t best_before_ = 0;  // best distance stored when the level opened
   bool shown_ = false;       // distance texts written

@@ -70,6 +70,7 @@ TEST(Time, LongFramesAreCappedSoOneFrameDoesBoundedWork) {
     w.frame(c.dt);
     EXPECT_EQ(w.physics_step_count(), c.steps);
     EXPECT_NEAR(w.game_time(), c.game_time, 1e-9);
+    EXPECT_NEAR(w.real_time(), cap, 1e-9) << "real time is capped alike, whatever the scale";
     EXPECT_LT(w.step_remainder(), 1.0) << "dropped steps do not pile up for the next frame";
     w.frame(c.fixed_step / c.time_scale);  // one step of game time
     EXPECT_LE(w.physics_step_count(), c.steps + 2);
@@ -96,11 +97,12 @@ TEST(Time, TimeScaleZeroFreezesStepsAndWaitsButNotFrames) {
   t.log().take();
 
   w.set_time_scale(0);
-  double time = w.game_time();
+  double time = w.game_time(), real = w.real_time();
   w.input().queue_press({10, 10});
   w.run_frames(200, 0.02);
   EXPECT_EQ(w.physics_step_count(), 1u);
   EXPECT_EQ(w.game_time(), time);
+  EXPECT_NEAR(w.real_time(), real + 4, 1e-9) << "real time goes on at time scale 0";
   EXPECT_EQ(w.delta_time(), 0.0);
   EXPECT_NE(w.find("Doomed"), nullptr);
   Lines log = t.log().take();
@@ -194,6 +196,7 @@ TEST(Time, SuspendedWorldDoesNothing) {
   w.run_frames(10, 0.02);
   EXPECT_EQ(w.frame_count(), 0u);
   EXPECT_EQ(w.game_time(), 0.0);
+  EXPECT_EQ(w.real_time(), 0.0);
   EXPECT_TRUE(t.log().lines.empty());
   w.set_suspended(false);
   w.run_steps(1);

@@ -4,14 +4,18 @@
 // level entered from the menu and finished opens the next index.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
 #include "app/Autoplay.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/Base.h"
 #include "game/menu/BaseOpen.h"
+#include "game/menu/OpenWorld.h"
+#include "game/run/SystemKilling.h"
 #include "game/screens/PauseGame.h"
 #include "game/screens/ScreensTestSupport.h"
 #include "support/TestWorld.h"
@@ -187,6 +191,75 @@ TEST(MenuFlow, AutoplayPagesTheCarouselToTheLevelsPageBeforePressing) {
   ASSERT_EQ(app::enter_from_menu(t.world, level, opts, nullptr), "");
   EXPECT_EQ(t.world.scene_name(), "menu_level4");
   EXPECT_EQ(t.world.events().count("sound", "Canvas Menu/Next: "), 2);  // two pages forward
+}
+
+// The menu's opening fade on every way into the menu: the first launch, and back from every
+// level the menu lists (the tutorial and each group's levels), entered through its menu button,
+// by the pause table's menu button (the music arrives at the level's volume) and by the
+// game-over screen's (the score has faded the music out). Each time the fade ends with the music
+// at full volume, never above, and the cover transparent.
+TEST(MenuFlow, OpeningFadeUncoversTheMenuOnEveryWayIn) {
+  std::vector<std::string> levels;
+  {
+    TestWorld t(game_content());
+    t.load("Menu");
+    for (BaseOpen* b : t.world.find_components<BaseOpen>())
+      if (!b->ThisBase) levels = b->LevelsListName.items();
+  }
+  ASSERT_GE(levels.size(), 2u);
+
+  // The menu, just loaded, runs two seconds at 60 frames a second.
+  auto expect_uncovered = [](TestWorld& t) {
+    ASSERT_EQ(t.world.scene_name(), "Menu");
+    t.world.run_frames(120, 1.0 / 60);
+    std::vector<OpenWorld*> fades = t.world.find_components<OpenWorld>();
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_FALSE(fades[0]->object().active_self()) << "the fade has not ended";
+    EXPECT_EQ(fades[0]->Music->volume, 1.0f);
+    EXPECT_LE(fades[0]->Fon->alpha(), 0.0f);
+    EXPECT_TRUE(t.errors.empty()) << t.errors.front();
+  };
+  {
+    SCOPED_TRACE("first launch");
+    TestWorld t(game_content());
+    t.load("Menu");
+    expect_uncovered(t);
+  }
+  struct Way {
+    const char* what;
+    std::function<void(TestWorld&)> leave;  // from the level's first second to the menu press
+  };
+  const Way ways[] = {
+      {"the pause table's menu button",
+       [](TestWorld& t) {
+         tap(t, "PauseButton");
+         t.world.run_steps(15);
+         tap(t, "Menu");
+       }},
+      {"the game-over screen's menu button",
+       [](TestWorld& t) {
+         field_of<float>(component_of<SystemKilling>(t.obj("Main Camera")), "ReserveFloat") = 0;
+         t.world.run_steps(150);
+         tap(t, "ResultMenu");
+       }},
+  };
+  for (const std::string& level : levels) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE("back from " + level + " by " + way.what);
+      TestWorld t(game_content());
+      t.world.prefs().set_int("AssembleL", static_cast<int32_t>(levels.size()));
+      t.load("Menu");
+      t.world.run_frames(120, 1.0 / 60);
+      std::string entered = level;
+      app::AutoplayOptions opts;
+      ASSERT_EQ(app::enter_from_menu(t.world, entered, opts, nullptr), "");
+      ASSERT_EQ(t.world.scene_name(), level);
+      t.world.run_steps(50);
+      way.leave(t);
+      for (int i = 0; i < 60 && t.world.scene_name() == level; ++i) t.world.run_steps(1);
+      expect_uncovered(t);
+    }
+  }
 }
 
 }  // namespace

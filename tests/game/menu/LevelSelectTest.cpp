@@ -204,8 +204,8 @@ TEST_P(OpenWorldTest, FadesPerFrameUntilTheMusicIsFullThenDisablesItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, OpenWorldTest,
-                         ::testing::Values(OpeningCase{0, 52, 1.02f, -0.02f},
-                                           OpeningCase{1, 1, 1, 1}, OpeningCase{1.5f, 1, 1.5f, 1}));
+                         ::testing::Values(OpeningCase{0, 52, 1, -0.02f}, OpeningCase{1, 1, 1, 1},
+                                           OpeningCase{1.5f, 1, 1.5f, 1}));
 
 // ---- LinkButton ------------------------------------------------------------------------------
 

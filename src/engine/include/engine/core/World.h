@@ -81,6 +81,10 @@ class World {
   double game_time() const { return static_cast<double>(game_time_ns_) * 1e-9; }
   // Game time that the current frame added (real time x time scale), seconds.
   double delta_time() const { return static_cast<double>(delta_ns_) * 1e-9; }
+  // Real time the game's frames have run, seconds: every frame's real_dt as frame() counts it
+  // (capped at kMaxFrameTime), whatever the time scale. Frames held by a full-screen
+  // advertisement and a suspended world add nothing. A frame's callbacks see its own time in.
+  double real_time() const { return static_cast<double>(real_time_ns_) * 1e-9; }
   uint64_t physics_step_count() const { return steps_; }
   // Fraction of a fixed step accumulated but not yet simulated (for drawing between steps).
   double step_remainder() const {
@@ -348,6 +352,7 @@ class World {
   int64_t accumulator_ns_ = 0;
   int64_t game_time_ns_ = 0;
   int64_t delta_ns_ = 0;
+  int64_t real_time_ns_ = 0;
   uint64_t frame_ = 0;
   uint64_t steps_ = 0;
 
