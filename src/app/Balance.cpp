@@ -49,11 +49,9 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
   rows.clear();
   std::vector<std::string> levels = opts.levels;
   if (levels.empty()) {
-    Content index(opts.content_dir, all_types());
-    if (!index.index_error().empty()) return index.index_error();
-    for (int i = 1; index.has_scene("Level" + std::to_string(i)); ++i)
-      levels.push_back("Level" + std::to_string(i));
-    if (levels.empty()) return "the content index names no level (Level1, Level2, ...)";
+    LevelList list;
+    if (std::string e = read_level_list(opts.content_dir, list); !e.empty()) return e;
+    levels = list.order();
   }
   std::vector<Run> runs;
   for (std::size_t l = 0; l < levels.size(); ++l)
@@ -115,15 +113,88 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
   return {};
 }
 
-std::string format_balance(const std::vector<BalanceRow>& rows) {
+std::vector<CurveMark> curve_marks(const std::vector<BalanceRow>& rows, const LevelList& list,
+                                   const CurveBounds& bounds) {
+  std::vector<CurveMark> marks;
+  char b[200];
+  // The first level of the first group that is not the tutorial, and the rest of that group.
+  std::string first;
+  std::vector<std::string> rest;
+  if (!list.groups.empty())
+    for (const std::string& s : list.groups.front().levels) {
+      if (s == list.tutorial) continue;
+      if (first.empty())
+        first = s;
+      else
+        rest.push_back(s);
+    }
+  auto in = [](const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  double first_stars = -1;
+  for (const BalanceRow& r : rows)
+    if (r.player == kAveragePlayer && r.level == first) first_stars = r.median_stars;
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const BalanceRow& r = rows[i];
+    if (r.player == kNoThrows && r.level == list.tutorial && r.finish_rate < 100) {
+      std::snprintf(b, sizeof b, "a run without throws ends in a game over (%.0f%% finish)",
+                    r.finish_rate);
+      marks.push_back({i, b});
+    }
+    if (r.player < 0) continue;
+    const BalanceRow* prev = nullptr;
+    for (std::size_t k = i; k-- > 0;)
+      if (rows[k].player == r.player && rows[k].level != r.level) {
+        prev = &rows[k];
+        break;
+      }
+    if (prev) {
+      const double d = r.finish_rate - prev->finish_rate;
+      if (d > bounds.max_rise) {
+        std::snprintf(b, sizeof b, "finish rate rises %.0f points after %s (at most %.0f)", d,
+                      prev->level.c_str(), bounds.max_rise);
+        marks.push_back({i, b});
+      }
+      if (-d > bounds.max_fall) {
+        std::snprintf(b, sizeof b, "finish rate falls %.0f points after %s (at most %.0f)", -d,
+                      prev->level.c_str(), bounds.max_fall);
+        marks.push_back({i, b});
+      }
+      if (r.median_stars > prev->median_stars) {
+        std::snprintf(b, sizeof b, "median stars rise from %.1f after %s", prev->median_stars,
+                      prev->level.c_str());
+        marks.push_back({i, b});
+      }
+    }
+    if (r.player == kAveragePlayer && first_stars >= 0 && in(rest, r.level) &&
+        r.median_stars >= first_stars) {
+      std::snprintf(b, sizeof b, "median stars not below the %.1f of %s", first_stars,
+                    first.c_str());
+      marks.push_back({i, b});
+    }
+  }
+  return marks;
+}
+
+std::string format_balance(const std::vector<BalanceRow>& rows,
+                           const std::vector<CurveMark>& marks) {
   std::string out = "level    player      runs  finish  stars (lowest)  distance  of length\n";
   char line[160];
-  for (const BalanceRow& r : rows) {
-    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f (%d)     %8.0f  %8.0f%%\n",
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const BalanceRow& r = rows[i];
+    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f (%d)     %8.0f  %8.0f%%",
                   r.level.c_str(), player_name(r.player).c_str(), r.runs, r.finish_rate,
                   r.median_stars, r.lowest_stars, r.median_distance,
                   r.length > 0 ? 100.0 * r.median_distance / r.length : 0.0);
     out += line;
+    std::string sep = "  <- ";
+    for (const CurveMark& m : marks)
+      if (m.row == i) {
+        out += sep + m.what;
+        sep = "; ";
+      }
+    out += "\n";
   }
   return out;
 }
@@ -201,7 +272,14 @@ int run_balance_command(const BalanceOptions& opts, std::FILE* out, std::FILE* e
     std::fprintf(err, "%s\n", e.c_str());
     return kExitContent;
   }
-  std::fputs(format_balance(rows).c_str(), out);
+  LevelList list;
+  read_level_list(opts.content_dir, list);  // without a list only the step bounds apply
+  const std::vector<CurveMark> marks = curve_marks(rows, list);
+  std::fputs(format_balance(rows, marks).c_str(), out);
+  if (!marks.empty()) {
+    std::fprintf(err, "balance: %zu mark(s): the curve breaks its bounds\n", marks.size());
+    return kExitContent;
+  }
   return kExitOk;
 }
 

@@ -7,9 +7,8 @@ compared with the camera's z after the reset trigger has moved the world back, i
 coordinates.
 
 A recipe module defines:
-  LEVEL          scene name; its keys are "<LEVEL>Distance" and "<LEVEL>Stars"
-  INDEX          the level's index in the level select; its finish opens INDEX + 1
-  LOOK           the group's look (GROUP1 or GROUP2 below): room kit, palettes, lighting, music
+  LEVEL          scene name (as levels.py lists it); its keys are "<LEVEL>Distance" and
+                 "<LEVEL>Stars"
   SPEED, ANIM_SPEED   flight: SPEED + AnimSpeed(z / FINISH_Z) world units per physics step
   CONVERTATION   reserve drain per step = flight speed / CONVERTATION
   TOP_UP         reserve given by a glass target (a glass item may give its own)
@@ -19,6 +18,9 @@ A recipe module defines:
   ROOMS          [(name, geometry, palette, items)], geometry "corridor", "tube" or "finish";
                  rooms() writes them one line a room
 and may define:
+  INDEX          the level's index in the level select; its finish opens INDEX + 1
+  LOOK           its group's look (LOOKS below): room kit, palettes, lighting, music
+                 (levelgen.py sets both from levels.py; a recipe that names them must agree)
   MENU_SCENE     what the HUD's menu buttons load (default: the main menu)
   WITH_TUTORIAL  the level carries the tutorial's messages (templates/Tutorial.json)
   TUTORIAL       overrides of that tutorial instance
@@ -31,7 +33,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import menu  # noqa: E402
+import levels  # noqa: E402
 import templates as T  # noqa: E402
 from kit import comp, deco, inst, mute_effects, obj  # noqa: E402
 from kit import mix as kit_mix  # noqa: E402
@@ -39,11 +41,11 @@ from kit import mix as kit_mix  # noqa: E402
 ROOM = T.ROOM_LEN
 
 
-# ---- looks: one per level group (menu page), in page order ------------------------------------
+# ---- looks: one per level group (menu page), by the name levels.py gives ------------------------------------
 
 class Look:
-    """What a level group (a page of the menu's carousel, see menu.py's GROUPS) shares: the
-    room kit, the scene lighting and the music."""
+    """What a level group (a page of the menu's carousel, see levels.py) shares: the room
+    kit, the scene lighting and the music."""
 
     def __init__(self, name, corridor, tube_palette, settings, music):
         self.name = name
@@ -89,7 +91,7 @@ GROUP2 = Look(
      "light_direction": [0.3, -1.0, 0.2], "light_color": [0.5, 0.54, 0.7, 1]},
     "sounds/music_station.wav")
 
-LOOKS = [GROUP1, GROUP2]
+LOOKS = {look.name: look for look in (GROUP1, GROUP2)}
 
 
 # ---- recipe items: each is (kind, unshifted position, options) --------------------------------
@@ -479,7 +481,7 @@ def title(r):
 
 def next_level(r):
     """The scene after the level in the menu's order (its pages in turn), or None for the last."""
-    order = [s for g in menu.GROUPS for s in g["levels"]]
+    order = levels.order()
     k = order.index(r.LEVEL)
     return order[k + 1] if k + 1 < len(order) else None
 
@@ -547,3 +549,60 @@ def scene(r):
 
 def scene_path(r):
     return "scenes/%s.json" % r.LEVEL
+
+
+# ---- rules every level keeps --------------------------------------------------------------------
+
+STEP = 0.02  # seconds of a physics step
+
+
+def curve_at(keys, t):
+    """The value of an animation curve ([[time, value, in, out], ...], Hermite between keys, as
+    the engine evaluates it) at t."""
+    if t <= keys[0][0]:
+        return keys[0][1]
+    if t >= keys[-1][0]:
+        return keys[-1][1]
+    for a, b in zip(keys, keys[1:]):
+        if a[0] <= t < b[0]:
+            dt = b[0] - a[0]
+            s = (t - a[0]) / dt
+            s2, s3 = s * s, s * s * s
+            return ((2 * s3 - 3 * s2 + 1) * a[1] + (s3 - 2 * s2 + s) * dt * a[3]
+                    + (-2 * s3 + 3 * s2) * b[1] + (s3 - s2) * dt * b[2])
+    return keys[-1][1]
+
+
+def flight_time(r):
+    """Seconds the camera flies from the start to the finish line: the length of the level for
+    a player who never loses speed (the glide beyond the line comes on top)."""
+    z, steps = 0.0, 0
+    while z < r.FINISH_Z:
+        t = z / r.FINISH_Z
+        z += r.SPEED + curve_at(r.ANIM_SPEED, t if 0 < t < 1 else 0)
+        steps += 1
+    return steps * STEP
+
+
+def room_sequence(r):
+    """A level's rooms in flight order, each known by its name (a room of the same name is the
+    same room, whatever it holds)."""
+    return [name for name, _, _, _ in r.ROOMS]
+
+
+def item_kinds(r):
+    """The kinds of item (hazards, props, targets) a level places."""
+    return {kind for _, _, _, items in r.ROOMS for kind, _, _ in items}
+
+
+def shared_rooms(a, b):
+    """How many rooms two sequences share in the same order (their longest common
+    subsequence)."""
+    row = [0] * (len(b) + 1)
+    for x in a:
+        prev = 0
+        for j, y in enumerate(b):
+            cur = row[j + 1]
+            row[j + 1] = prev + 1 if x == y else max(row[j + 1], row[j])
+            prev = cur
+    return row[len(b)]

@@ -1,11 +1,9 @@
 """Level 2, the works: the crusher comes in (a slab across the whole width: shoot it or lose
 reserve), the rooms hold more hazards, two barrel rolls, and a crate that pays for a press."""
 
-from level import (AMBER, BLUE, GOLD, GREEN, GROUP1, ORANGE, RED, STEEL, TEAL, VIOLET, rooms)
+from level import (AMBER, BLUE, GOLD, GREEN, ORANGE, RED, STEEL, TEAL, VIOLET, rooms)
 
 LEVEL = "Level2"
-INDEX = 2
-LOOK = GROUP1
 GRAVITY = "normal"
 
 SPEED = 0.22

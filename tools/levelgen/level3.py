@@ -1,12 +1,10 @@
 """Level 3, the works: the orbiter comes in (a mine circling the flight axis; aim ahead of it),
 faster flight and less reserve per glass."""
 
-from level import (AMBER, BLUE, GOLD, GREEN, GROUP1, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
+from level import (AMBER, BLUE, GOLD, GREEN, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
                    rooms)
 
 LEVEL = "Level3"
-INDEX = 3
-LOOK = GROUP1
 GRAVITY = "normal"
 
 SPEED = 0.24

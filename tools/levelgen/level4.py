@@ -1,12 +1,10 @@
 """Level 4, the works with the gravity off: balls fly straight, broken glass floats away, and
 the drifting mine comes in. No droppers (nothing falls); more crates that pay for a press."""
 
-from level import (AMBER, BLUE, GOLD, GREEN, GROUP1, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
+from level import (AMBER, BLUE, GOLD, GREEN, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
                    rooms)
 
 LEVEL = "Level4"
-INDEX = 4
-LOOK = GROUP1
 GRAVITY = "none"
 
 SPEED = 0.25

@@ -1,11 +1,9 @@
 """Level 5, the first level of the station (group 2): the station's halls, music and neon, a
 quarter roll that stays (the rest of the turn comes later), and every hazard kind met so far."""
 
-from level import CHROME, CORAL, GROUP2, ICE, LIME, NEON, ULTRA, rooms
+from level import CHROME, CORAL, ICE, LIME, NEON, ULTRA, rooms
 
 LEVEL = "Level5"
-INDEX = 5
-LOOK = GROUP2
 GRAVITY = "normal"
 
 SPEED = 0.24
