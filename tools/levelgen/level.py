@@ -91,7 +91,23 @@ GROUP2 = Look(
      "light_direction": [0.3, -1.0, 0.2], "light_color": [0.5, 0.54, 0.7, 1]},
     "sounds/music_station.wav")
 
-LOOKS = {look.name: look for look in (GROUP1, GROUP2)}
+# Group 3, the glacier: pale ice under cold white light, in a bright, close fog.
+FROST = ([0.58, 0.68, 0.76, 1], [0.44, 0.52, 0.6, 1], [0.5, 0.85, 1.0], [0.85, 0.95, 1.0])
+AURORA = ([0.5, 0.66, 0.66, 1], [0.38, 0.5, 0.5, 1], [0.3, 1.0, 0.75], [0.8, 1.0, 0.9])
+DUSK = ([0.6, 0.58, 0.72, 1], [0.46, 0.44, 0.56, 1], [0.7, 0.55, 1.0], [0.95, 0.88, 1.0])
+SUNSET = ([0.7, 0.62, 0.62, 1], [0.55, 0.47, 0.48, 1], [1.0, 0.55, 0.4], [1.0, 0.9, 0.8])
+DEEP = ([0.42, 0.54, 0.68, 1], [0.3, 0.38, 0.5, 1], [0.25, 0.55, 1.0], [0.7, 0.85, 1.0])
+SNOW = ([0.72, 0.76, 0.8, 1], [0.58, 0.62, 0.66, 1], [0.75, 0.9, 1.0], [1.0, 1.0, 1.0])
+
+GROUP3 = Look(
+    "glacier", "templates/rooms/Cavern.json",
+    T.tube_palette([0.45, 0.56, 0.66, 1], [0.6, 0.95, 1.0], [0.85, 0.95, 1.0]),
+    {"ambient": [0.42, 0.46, 0.52, 1], "clear_color": [0.5, 0.58, 0.66, 1],
+     "fog_color": [0.52, 0.6, 0.68, 1], "fog_start": 18, "fog_end": 95,
+     "light_direction": [-0.15, -1.0, 0.45], "light_color": [0.7, 0.75, 0.8, 1]},
+    "sounds/music_glacier.wav")
+
+LOOKS = {look.name: look for look in (GROUP1, GROUP2, GROUP3)}
 
 
 # ---- recipe items: each is (kind, unshifted position, options) --------------------------------
@@ -136,6 +152,16 @@ def crusher(z):
 def orbiter(z, phase=0.0):
     """A mine circling the flight axis; `phase` (degrees) turns its orbit."""
     return ("orbiter", (0.0, T.CAM_Y, z), {"phase": phase})
+
+
+def pendulum(z):
+    """A ball swinging across the path from the ceiling."""
+    return ("pendulum", (0.0, T.CAM_Y, z), {})
+
+
+def gate(z):
+    """Two doors shutting across the whole path and opening again."""
+    return ("gate", (0.0, T.CAM_Y, z), {})
 
 
 def mine(x, y, z):
@@ -185,7 +211,7 @@ def rooms(*lines):
     `plan` is a list of words "what@z", z in metres from the room's start (a room is 60 long;
     its door sits at 1). Words:
       g        glass target (spots taken in turn from GLASS_SPOTS)
-      pane, slide, crush, orbit, bomb, mine, launch      hazards on the flight path
+      pane, slide, crush, orbit, bomb, mine, launch, swing, gate   hazards on the flight path
       spin / spin-   spinning bar (clockwise / the other way)
       drop     a dropper, freed 9 before the camera reaches it
       box      a crate that breaks when pressed and tops the reserve up by the level's TOP_UP
@@ -229,6 +255,10 @@ def rooms(*lines):
                 items.append(bomb(z))
             elif what == "mine":
                 items.append(mine(0.0, T.CAM_Y, z))
+            elif what == "swing":
+                items.append(pendulum(z))
+            elif what == "gate":
+                items.append(gate(z))
             elif what == "launch":
                 items.append(launcher(z, vel=[0, 5, 14]))
             elif what in ("spin", "spin-"):
@@ -339,6 +369,13 @@ class Builder:
             i = self.uid("orbiter")
             return [inst("templates/hazards/Orbiter.json", id=i, name="Orbiter%s" % i[7:], pos=lp,
                          rot=(0, 0, opt["phase"]) if opt["phase"] else None)]
+        if kind == "pendulum":
+            i = self.uid("pendulum")
+            return [inst("templates/hazards/Pendulum.json", id=i, name="Pendulum%s" % i[8:],
+                         pos=lp)]
+        if kind == "gate":
+            i = self.uid("gate")
+            return [inst("templates/hazards/Gate.json", id=i, name="Gate%s" % i[4:], pos=lp)]
         if kind == "mine":
             i = self.uid("mine")
             return [inst("templates/hazards/Mine.json", id=i, name="Mine%s" % i[4:], pos=lp)]

@@ -9,7 +9,7 @@ GRAVITY = "normal"
 
 SPEED = 0.24
 ANIM_SPEED = [[0, 0, 0.08, 0.08], [0.5, 0.06, 0.12, 0.12], [1, 0.13, 0.12, 0.12]]
-CONVERTATION = 3.6
+CONVERTATION = 4.2
 TOP_UP = 10
 
 FINISH_Z = 820.0   # 14 rooms

@@ -9,7 +9,7 @@ GRAVITY = "normal"
 SPEED = 0.25
 ANIM_SPEED = [[0, 0, 0.08, 0.08], [0.5, 0.07, 0.14, 0.14], [1, 0.14, 0.14, 0.14]]
 CONVERTATION = 4.5
-TOP_UP = 8
+TOP_UP = 10
 
 FINISH_Z = 940.0   # 16 rooms
 GLIDE = 30.0

@@ -21,6 +21,8 @@ GROUPS = [
      "levels": ["Tutorial", "Level1", "Level2", "Level3", "Level4"]},
     {"title": "WORLD 2", "look": "station", "medal": "Level5",
      "levels": ["Level5", "Level6", "Level7", "Level8"]},
+    {"title": "WORLD 3", "look": "glacier", "medal": "Level9",
+     "levels": ["Level9", "Level10", "Level11", "Level12"]},
 ]
 
 
