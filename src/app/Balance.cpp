@@ -151,24 +151,24 @@ std::vector<CurveMark> curve_marks(const std::vector<BalanceRow>& rows, const Le
       }
     if (prev) {
       const double d = r.finish_rate - prev->finish_rate;
-      if (d > bounds.max_rise) {
+      if (d > bounds.max_rise + bounds.rate_slack) {
         std::snprintf(b, sizeof b, "finish rate rises %.0f points after %s (at most %.0f)", d,
                       prev->level.c_str(), bounds.max_rise);
         marks.push_back({i, b});
       }
-      if (-d > bounds.max_fall) {
+      if (-d > bounds.max_fall + bounds.rate_slack) {
         std::snprintf(b, sizeof b, "finish rate falls %.0f points after %s (at most %.0f)", -d,
                       prev->level.c_str(), bounds.max_fall);
         marks.push_back({i, b});
       }
-      if (r.median_stars > prev->median_stars) {
+      if (r.median_stars > prev->median_stars + bounds.stars_slack) {
         std::snprintf(b, sizeof b, "median stars rise from %.1f after %s", prev->median_stars,
                       prev->level.c_str());
         marks.push_back({i, b});
       }
     }
     if (r.player == kAveragePlayer && first_stars >= 0 && in(rest, r.level) &&
-        r.median_stars >= first_stars) {
+        r.median_stars >= first_stars + bounds.stars_slack) {
       std::snprintf(b, sizeof b, "median stars not below the %.1f of %s", first_stars,
                     first.c_str());
       marks.push_back({i, b});
@@ -223,7 +223,8 @@ std::string parse_balance_options(const std::vector<std::string>& args, BalanceO
                                 {"--first-seed", true},
                                 {"--jobs", true},
                                 {"--levels", true},
-                                {"--players", true}});
+                                {"--players", true},
+                                {"--slack", true}});
   if (!e.empty()) return e;
   if (!r.positional().empty()) return "unexpected argument '" + r.positional().front() + "'";
   if (const std::string* v = r.value("--content")) {
@@ -247,6 +248,24 @@ std::string parse_balance_options(const std::vector<std::string>& args, BalanceO
     out.levels = split_list(*v);
     for (const std::string& l : out.levels)
       if (l.empty()) return "--levels needs scene names separated by commas, got '" + *v + "'";
+  }
+  if (const std::string* v = r.value("--slack")) {
+    // POINTS[,STARS]: the finish-rate slack in points, the median-stars slack in stars.
+    const std::vector<std::string> parts = split_list(*v);
+    double points = 0, stars = 0;
+    char* end = nullptr;
+    if (parts.size() > 2 || parts[0].empty())
+      return "--slack needs POINTS[,STARS], got '" + *v + "'";
+    points = std::strtod(parts[0].c_str(), &end);
+    if (*end || !(points >= 0 && points <= 100))
+      return "--slack: '" + parts[0] + "' is not 0 to 100 points";
+    if (parts.size() == 2) {
+      stars = std::strtod(parts[1].c_str(), &end);
+      if (parts[1].empty() || *end || !(stars >= 0 && stars <= 3))
+        return "--slack: '" + parts[1] + "' is not 0 to 3 stars";
+    }
+    out.bounds.rate_slack = points;
+    out.bounds.stars_slack = stars;
   }
   if (const std::string* v = r.value("--players")) {
     out.players.clear();
@@ -274,7 +293,7 @@ int run_balance_command(const BalanceOptions& opts, std::FILE* out, std::FILE* e
   }
   LevelList list;
   read_level_list(opts.content_dir, list);  // without a list only the step bounds apply
-  const std::vector<CurveMark> marks = curve_marks(rows, list);
+  const std::vector<CurveMark> marks = curve_marks(rows, list, opts.bounds);
   std::fputs(format_balance(rows, marks).c_str(), out);
   if (!marks.empty()) {
     std::fprintf(err, "balance: %zu mark(s): the curve breaks its bounds\n", marks.size());

@@ -17,15 +17,6 @@ namespace tf::app {
 constexpr double kPerfectPlayer = -1;  // the autoplayer that never misses
 constexpr double kNoThrows = -2;       // a run without a single throw
 
-struct BalanceOptions {
-  std::string content_dir;
-  std::vector<std::string> levels;  // empty: every level of the index's list, in progress order
-  std::vector<double> players = {kPerfectPlayer, 0.8, 0.7, 0.6, 0.5, kNoThrows};
-  int seeds = 20;  // runs per level and player, seeds first_seed ...
-  uint64_t first_seed = 1;
-  int jobs = 2;  // runs played at once
-};
-
 struct BalanceRow {
   std::string level;
   double player = 0;
@@ -37,9 +28,6 @@ struct BalanceRow {
   double length = 0;  // the level's finish line (its 100 percent)
 };
 
-// Plays the table; an error text (a level that does not load) leaves `rows` partial.
-std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& rows);
-
 // The difficulty curve, for every skill player (not the perfect one, not "no throws") from one
 // level of the table to the next (rows in level order, as run_balance makes them):
 //  - the finish rate rises by at most `max_rise` and falls by at most `max_fall` points;
@@ -47,11 +35,29 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
 //  - for the average player (skill 0.5), every level of the first group after its first level
 //    (the tutorial aside) has fewer median stars than that first level;
 //  - a run without throws on the tutorial never ends in a game over.
+// `rate_slack` and `stars_slack` widen the bounds for a table of few seeds, whose figures
+// scatter: a rise or fall may pass the bound by that many points, median stars may rise by
+// that many stars.
 struct CurveBounds {
   double max_rise = 10;
   double max_fall = 25;
+  double rate_slack = 0;
+  double stars_slack = 0;
 };
 constexpr double kAveragePlayer = 0.5;
+
+struct BalanceOptions {
+  std::string content_dir;
+  std::vector<std::string> levels;  // empty: every level of the index's list, in progress order
+  std::vector<double> players = {kPerfectPlayer, 0.8, 0.7, 0.6, 0.5, kNoThrows};
+  int seeds = 20;  // runs per level and player, seeds first_seed ...
+  uint64_t first_seed = 1;
+  int jobs = 2;        // runs played at once
+  CurveBounds bounds;  // of the curve check
+};
+
+// Plays the table; an error text (a level that does not load) leaves `rows` partial.
+std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& rows);
 
 struct CurveMark {
   std::size_t row;   // index into the rows

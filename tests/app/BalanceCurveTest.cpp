@@ -90,6 +90,22 @@ TEST(BalanceCurve, MarksEachBrokenBoundAtTheLevelThatBreaksIt) {
   }
 }
 
+// A table of few seeds scatters: the slack lets each bound pass by its amount, no more.
+TEST(BalanceCurve, SlackWidensEveryBoundByItsAmount) {
+  // A fall of 35 points, a rise of 20 and median stars rising by one: each 10 points or one
+  // star beyond its bound.
+  const std::vector<BalanceRow> rows =
+      table({{100, 3, 100, 2}, {65, 2, 100, 2}, {85, 1, 100, 3}, {85, 1, 100, 3}});
+  app::CurveBounds b;
+  EXPECT_EQ(app::curve_marks(rows, list(), b).size(), 3u);
+  b.rate_slack = 10;
+  b.stars_slack = 1;
+  EXPECT_TRUE(app::curve_marks(rows, list(), b).empty());
+  b.rate_slack = 9.5;
+  b.stars_slack = 0.5;
+  EXPECT_EQ(app::curve_marks(rows, list(), b).size(), 3u);
+}
+
 TEST(BalanceCurve, TheTableShowsTheMarksAfterTheirRows) {
   const std::vector<BalanceRow> rows = table({{100, 3, 100, 3}, {60, 3, 100, 3}});
   const std::string text = app::format_balance(rows, app::curve_marks(rows, list()));

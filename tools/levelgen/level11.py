@@ -1,5 +1,5 @@
-"""Level 11, the glacier without gravity: struck hazards drift off instead of falling, gates
-and pendulums in turn with orbiters, and the longest flight yet."""
+"""Level 11, the glacier: gates and pendulums in turn with orbiters, a sliding pane at the end
+of most rooms, three rolls, and a longer flight than any level before."""
 
 from level import AURORA, DEEP, DUSK, FROST, SNOW, SUNSET, rooms
 

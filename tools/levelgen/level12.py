@@ -1,5 +1,6 @@
-"""Level 12, the last of the glacier and of the game: the fastest flight, a gate or a pendulum
-in every room beside the hazards of the earlier groups, the fewest top-ups, and three rolls."""
+"""Level 12, the last of the glacier and of the game: the longest flight, a gate or a pendulum
+in every room beside the hazards of the earlier groups, a second hazard mid-room, and three
+rolls."""
 
 from level import AURORA, DEEP, DUSK, FROST, SNOW, SUNSET, rooms
 

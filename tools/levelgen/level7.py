@@ -1,5 +1,5 @@
-"""Level 7, the station: dense mines, orbiters and crushers, two barrel rolls, fewer top-ups
-per glass than ever."""
+"""Level 7, the station: dense mines, orbiters and crushers, two barrel rolls, and a reserve
+that drains faster than on any level before."""
 
 from level import CHROME, CORAL, ICE, LIME, NEON, ULTRA, rooms
 

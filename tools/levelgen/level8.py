@@ -1,5 +1,5 @@
-"""Level 8, the last of the station: the fastest flight, a moving hazard in nearly every
-room, the fewest top-ups per glass, and three rolls."""
+"""Level 8, the last of the station: the fastest flight of the station, a moving hazard in
+nearly every room, a reserve that drains fast (glass gives more back), and three rolls."""
 
 from level import CHROME, CORAL, ICE, LIME, NEON, ULTRA, rooms
 

@@ -212,6 +212,10 @@ TEST(BalanceOptions, BadCountsAndPlayersAreRefused) {
                                                      {"--players", "perfect,1.5"},
                                                      {"--players", "0.5,,expert"},
                                                      {"--levels"},
+                                                     {"--slack", "x"},
+                                                     {"--slack", "10,4"},
+                                                     {"--slack", "10,2,1"},
+                                                     {"--slack", ",1"},
                                                      {"--frobnicate"}};
   for (const auto& args : bad) {
     app::BalanceOptions o;
@@ -223,6 +227,10 @@ TEST(BalanceOptions, BadCountsAndPlayersAreRefused) {
       "");
   EXPECT_EQ(o.players, (std::vector<double>{app::kNoThrows, 0.3, app::kPerfectPlayer}));
   EXPECT_EQ(o.levels, (std::vector<std::string>{"Level2", "Level7"}));
+  ASSERT_EQ(app::parse_balance_options({"--slack", "20,1"}, o), "");
+  EXPECT_EQ(o.bounds.rate_slack, 20);
+  EXPECT_EQ(o.bounds.stars_slack, 1);
+  EXPECT_EQ(o.bounds.max_rise, 10);
 }
 
 // The ends of the difficulty range, on 20 seeds each: an average player finishes the first
