@@ -173,7 +173,7 @@ def main(argv):
                   root=os.path.join(ROOT, "tests", "content")):
         changed.append("../tests/content/game_scenes/options_ui.json")
     for p in changed:
-        print(("differs: content/" if check else "wrote content/") + p)
+        print(("differs: " if check else "wrote ") + os.path.normpath("content/" + p))
     for p in problems:
         print(p, file=sys.stderr)
     if check and (changed or problems):
