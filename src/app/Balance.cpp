@@ -49,11 +49,9 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
   rows.clear();
   std::vector<std::string> levels = opts.levels;
   if (levels.empty()) {
-    Content index(opts.content_dir, all_types());
-    if (!index.index_error().empty()) return index.index_error();
-    for (int i = 1; index.has_scene("Level" + std::to_string(i)); ++i)
-      levels.push_back("Level" + std::to_string(i));
-    if (levels.empty()) return "the content index names no level (Level1, Level2, ...)";
+    LevelList list;
+    if (std::string e = read_level_list(opts.content_dir, list); !e.empty()) return e;
+    levels = list.order();
   }
   std::vector<Run> runs;
   for (std::size_t l = 0; l < levels.size(); ++l)
@@ -115,15 +113,88 @@ std::string run_balance(const BalanceOptions& opts, std::vector<BalanceRow>& row
   return {};
 }
 
-std::string format_balance(const std::vector<BalanceRow>& rows) {
+std::vector<CurveMark> curve_marks(const std::vector<BalanceRow>& rows, const LevelList& list,
+                                   const CurveBounds& bounds) {
+  std::vector<CurveMark> marks;
+  char b[200];
+  // The first level of the first group that is not the tutorial, and the rest of that group.
+  std::string first;
+  std::vector<std::string> rest;
+  if (!list.groups.empty())
+    for (const std::string& s : list.groups.front().levels) {
+      if (s == list.tutorial) continue;
+      if (first.empty())
+        first = s;
+      else
+        rest.push_back(s);
+    }
+  auto in = [](const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  double first_stars = -1;
+  for (const BalanceRow& r : rows)
+    if (r.player == kAveragePlayer && r.level == first) first_stars = r.median_stars;
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const BalanceRow& r = rows[i];
+    if (r.player == kNoThrows && r.level == list.tutorial && r.finish_rate < 100) {
+      std::snprintf(b, sizeof b, "a run without throws ends in a game over (%.0f%% finish)",
+                    r.finish_rate);
+      marks.push_back({i, b});
+    }
+    if (r.player < 0) continue;
+    const BalanceRow* prev = nullptr;
+    for (std::size_t k = i; k-- > 0;)
+      if (rows[k].player == r.player && rows[k].level != r.level) {
+        prev = &rows[k];
+        break;
+      }
+    if (prev) {
+      const double d = r.finish_rate - prev->finish_rate;
+      if (d > bounds.max_rise + bounds.rate_slack) {
+        std::snprintf(b, sizeof b, "finish rate rises %.0f points after %s (at most %.0f)", d,
+                      prev->level.c_str(), bounds.max_rise);
+        marks.push_back({i, b});
+      }
+      if (-d > bounds.max_fall + bounds.rate_slack) {
+        std::snprintf(b, sizeof b, "finish rate falls %.0f points after %s (at most %.0f)", -d,
+                      prev->level.c_str(), bounds.max_fall);
+        marks.push_back({i, b});
+      }
+      if (r.median_stars > prev->median_stars + bounds.stars_slack) {
+        std::snprintf(b, sizeof b, "median stars rise from %.1f after %s", prev->median_stars,
+                      prev->level.c_str());
+        marks.push_back({i, b});
+      }
+    }
+    if (r.player == kAveragePlayer && first_stars >= 0 && in(rest, r.level) &&
+        r.median_stars >= first_stars + bounds.stars_slack) {
+      std::snprintf(b, sizeof b, "median stars not below the %.1f of %s", first_stars,
+                    first.c_str());
+      marks.push_back({i, b});
+    }
+  }
+  return marks;
+}
+
+std::string format_balance(const std::vector<BalanceRow>& rows,
+                           const std::vector<CurveMark>& marks) {
   std::string out = "level    player      runs  finish  stars (lowest)  distance  of length\n";
   char line[160];
-  for (const BalanceRow& r : rows) {
-    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f (%d)     %8.0f  %8.0f%%\n",
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const BalanceRow& r = rows[i];
+    std::snprintf(line, sizeof line, "%-8s %-10s %5d  %5.0f%%  %5.1f (%d)     %8.0f  %8.0f%%",
                   r.level.c_str(), player_name(r.player).c_str(), r.runs, r.finish_rate,
                   r.median_stars, r.lowest_stars, r.median_distance,
                   r.length > 0 ? 100.0 * r.median_distance / r.length : 0.0);
     out += line;
+    std::string sep = "  <- ";
+    for (const CurveMark& m : marks)
+      if (m.row == i) {
+        out += sep + m.what;
+        sep = "; ";
+      }
+    out += "\n";
   }
   return out;
 }
@@ -152,7 +223,8 @@ std::string parse_balance_options(const std::vector<std::string>& args, BalanceO
                                 {"--first-seed", true},
                                 {"--jobs", true},
                                 {"--levels", true},
-                                {"--players", true}});
+                                {"--players", true},
+                                {"--slack", true}});
   if (!e.empty()) return e;
   if (!r.positional().empty()) return "unexpected argument '" + r.positional().front() + "'";
   if (const std::string* v = r.value("--content")) {
@@ -176,6 +248,24 @@ std::string parse_balance_options(const std::vector<std::string>& args, BalanceO
     out.levels = split_list(*v);
     for (const std::string& l : out.levels)
       if (l.empty()) return "--levels needs scene names separated by commas, got '" + *v + "'";
+  }
+  if (const std::string* v = r.value("--slack")) {
+    // POINTS[,STARS]: the finish-rate slack in points, the median-stars slack in stars.
+    const std::vector<std::string> parts = split_list(*v);
+    double points = 0, stars = 0;
+    char* end = nullptr;
+    if (parts.size() > 2 || parts[0].empty())
+      return "--slack needs POINTS[,STARS], got '" + *v + "'";
+    points = std::strtod(parts[0].c_str(), &end);
+    if (*end || !(points >= 0 && points <= 100))
+      return "--slack: '" + parts[0] + "' is not 0 to 100 points";
+    if (parts.size() == 2) {
+      stars = std::strtod(parts[1].c_str(), &end);
+      if (parts[1].empty() || *end || !(stars >= 0 && stars <= 3))
+        return "--slack: '" + parts[1] + "' is not 0 to 3 stars";
+    }
+    out.bounds.rate_slack = points;
+    out.bounds.stars_slack = stars;
   }
   if (const std::string* v = r.value("--players")) {
     out.players.clear();
@@ -201,7 +291,14 @@ int run_balance_command(const BalanceOptions& opts, std::FILE* out, std::FILE* e
     std::fprintf(err, "%s\n", e.c_str());
     return kExitContent;
   }
-  std::fputs(format_balance(rows).c_str(), out);
+  LevelList list;
+  read_level_list(opts.content_dir, list);  // without a list only the step bounds apply
+  const std::vector<CurveMark> marks = curve_marks(rows, list, opts.bounds);
+  std::fputs(format_balance(rows, marks).c_str(), out);
+  if (!marks.empty()) {
+    std::fprintf(err, "balance: %zu mark(s): the curve breaks its bounds\n", marks.size());
+    return kExitContent;
+  }
   return kExitOk;
 }
 

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
+#include "app/LevelList.h"
 #include "engine/content/Content.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
-#include "engine/world/SceneBuilder.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 #include "support/RenderHarness.h"
 
@@ -50,7 +53,18 @@ Pixels autoplay_and_draw(Renderer& r, World& world, int frames) {
   return p;
 }
 
-class LevelScreenshot : public ::testing::TestWithParam<const char*> {};
+class LevelScreenshot : public ::testing::TestWithParam<std::string> {};
+
+// Every level of the game's list but the tutorial (a screenshot test of its own).
+std::vector<std::string> listed_levels() {
+  app::LevelList list;
+  const std::string e = app::read_level_list(TF_GAME_CONTENT_DIR, list);
+  if (!e.empty()) std::fprintf(stderr, "game levels: %s\n", e.c_str());
+  std::vector<std::string> out;
+  for (const std::string& s : list.order())
+    if (s != list.tutorial) out.push_back(s);
+  return out;
+}
 
 TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
   TF_REQUIRE_RENDERER(r);
@@ -59,9 +73,9 @@ TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
   world.input().set_screen_size(kW, kH);
   ASSERT_EQ(world.load_scene_now(GetParam()), "");
   Pixels p = autoplay_and_draw(*r, world, 240);  // four seconds, the level playing itself
-  std::string path = test::output_path(std::string(GetParam()) + "_4s.png");
+  std::string path = test::output_path(GetParam() + "_4s.png");
   ASSERT_TRUE(p.write_png(path));
-  std::printf("%s after 4 s: %s\n", GetParam(), path.c_str());
+  std::printf("%s after 4 s: %s\n", GetParam().c_str(), path.c_str());
 
   // The HUD's reserve bar is filled green; the corridor is lit near and dark far away.
   auto fill = test::ui_pixel(p, world, "BarFill", 0.1f);
@@ -72,9 +86,8 @@ TEST_P(LevelScreenshot, ShowsTheCorridorUnderTheHud) {
             20);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot,
-                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
-                                           "Level6", "Level7", "Level8"));
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelScreenshot, ::testing::ValuesIn(listed_levels()),
+                         [](const auto& p) { return p.param; });
 
 // Share of pixels in rows y0..y1 that are white or all but (every channel 250 or more).
 double white_share(const Pixels& p, int y0, int y1) {
@@ -140,8 +153,8 @@ TEST(FinishScreenshot, TheFinishRoomIsBrightWithoutWashingOut) {
     // percent at the top (the result table is not up yet).
     double white = white_share(p, kH / 8, kH * 3 / 4);
     auto lit = mean(p, 0, kH / 8, kW, kH * 3 / 4);
-    std::printf("Level1 finish, %s: %s, %.3f%% white, mean (%d, %d, %d)\n", m.what,
-                path.c_str(), 100 * white, lit[0], lit[1], lit[2]);
+    std::printf("Level1 finish, %s: %s, %.3f%% white, mean (%d, %d, %d)\n", m.what, path.c_str(),
+                100 * white, lit[0], lit[1], lit[2]);
     EXPECT_LT(white, 0.001);
     EXPECT_GT(lit[0] + lit[1] + lit[2], 90) << "still a bright room";
   }

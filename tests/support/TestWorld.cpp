@@ -1,8 +1,10 @@
 #include "support/TestWorld.h"
-#include "engine/world/SceneBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
 
 namespace tf::test {
@@ -15,6 +17,16 @@ Content& test_content() {
 Content& game_content() {
   static Content c(TF_CONTENT_DIR, all_types());
   return c;
+}
+
+const app::LevelList& game_levels() {
+  static const app::LevelList list = [] {
+    app::LevelList l;
+    const std::string e = app::read_level_list(TF_CONTENT_DIR, l);
+    if (!e.empty()) std::fprintf(stderr, "game levels: %s\n", e.c_str());
+    return l;
+  }();
+  return list;
 }
 
 TestWorld::TestWorld(Content& c) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LevelList.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 
@@ -12,6 +13,9 @@ namespace tf::test {
 // Content of the test fixtures (tests/content) or of the game (content/).
 Content& test_content();
 Content& game_content();
+// The game's list of levels (the groups of content/index.json); empty, with the reason on
+// stderr, when the index holds none. Readable before main(), for parameterised tests.
+const app::LevelList& game_levels();
 
 // A world with content attached and errors collected instead of printed.
 struct TestWorld {

@@ -4,6 +4,7 @@
 //   sounds/music_menu.wav     the menu, 100 bpm, 8 bars (19.2 s)
 //   sounds/music_loop.wav     the works (Tutorial, Level1-4), 120 bpm, 20 bars (40 s)
 //   sounds/music_station.wav  the station (Level5-8), 104 bpm, 20 bars (about 46 s)
+//   sounds/music_glacier.wav  the glacier (Level9-12), 92 bpm, 16 bars (about 42 s)
 //
 // The loop is seamless by construction: every voice is rendered once into a buffer one loop
 // long plus a tail, and the tail is folded back onto the start, so the buffer is exactly the
@@ -273,6 +274,48 @@ const Piece kStation = {
     },
 };
 
+// The glacier: 92 bpm, 16 bars (about 42 s), cold and wide: a sparse intro over Em - C, the
+// hook over Em - C - G - D, then a theme over Am - C - Em - B that falls back to the intro.
+const Piece kGlacier = {
+    "sounds/music_glacier.wav",
+    60.0 / 92,
+    {
+        {40, {64, 67, 71, 76}, {52, 55, 59}},  // 0 Em
+        {36, {64, 67, 72, 76}, {52, 55, 60}},  // 1 C
+        {43, {62, 67, 71, 74}, {50, 55, 59}},  // 2 G
+        {38, {62, 66, 69, 74}, {50, 54, 57}},  // 3 D
+        {45, {64, 69, 72, 76}, {52, 57, 60}},  // 4 Am
+        {47, {63, 66, 71, 75}, {51, 54, 59}},  // 5 B
+    },
+    {0, 3, 1, 2, 3, 1, 2, 3},
+    {
+        {{0, 1, 0, 1}, 1, true, 1700, true, {}, false, true},
+        {{0, 1, 2, 3, 0, 1, 2, 3},
+         2,
+         true,
+         2300,
+         true,
+         {
+             {0, 4, 76},  {4, 2, 79},  {6, 2, 78},  {8, 4, 76},  {12, 4, 71},
+             {16, 3, 72}, {19, 1, 71}, {20, 4, 67}, {24, 4, 74}, {28, 4, 71},
+             {32, 4, 79}, {36, 2, 78}, {38, 2, 76}, {40, 6, 74}, {48, 4, 78},
+             {52, 4, 81}, {56, 8, 78},
+         },
+         false,
+         true},
+        {{4, 1, 0, 5},
+         2,
+         true,
+         2800,
+         true,
+         {
+             {0, 3, 81}, {3, 1, 79}, {4, 4, 76}, {8, 4, 79}, {12, 4, 72},
+             {16, 4, 79}, {20, 4, 83}, {24, 4, 78}, {28, 4, 75},
+         },
+         true},
+    },
+};
+
 // The menu: 100 bpm, 8 bars (19.2 s), calm and bright: a pad and arpeggio over
 // C - Am - F - G with light drums and a slow tune.
 const Piece kMenu = {
@@ -408,6 +451,7 @@ void make_music(Sink& out) {
   render_piece(out, kMenu);
   render_piece(out, kWorks);
   render_piece(out, kStation);
+  render_piece(out, kGlacier);
 }
 
 }  // namespace tf::assetgen

@@ -7,9 +7,8 @@ compared with the camera's z after the reset trigger has moved the world back, i
 coordinates.
 
 A recipe module defines:
-  LEVEL          scene name; its keys are "<LEVEL>Distance" and "<LEVEL>Stars"
-  INDEX          the level's index in the level select; its finish opens INDEX + 1
-  LOOK           the group's look (GROUP1 or GROUP2 below): room kit, palettes, lighting, music
+  LEVEL          scene name (as levels.py lists it); its keys are "<LEVEL>Distance" and
+                 "<LEVEL>Stars"
   SPEED, ANIM_SPEED   flight: SPEED + AnimSpeed(z / FINISH_Z) world units per physics step
   CONVERTATION   reserve drain per step = flight speed / CONVERTATION
   TOP_UP         reserve given by a glass target (a glass item may give its own)
@@ -19,6 +18,9 @@ A recipe module defines:
   ROOMS          [(name, geometry, palette, items)], geometry "corridor", "tube" or "finish";
                  rooms() writes them one line a room
 and may define:
+  INDEX          the level's index in the level select; its finish opens INDEX + 1
+  LOOK           its group's look (LOOKS below): room kit, palettes, lighting, music
+                 (levelgen.py sets both from levels.py; a recipe that names them must agree)
   MENU_SCENE     what the HUD's menu buttons load (default: the main menu)
   WITH_TUTORIAL  the level carries the tutorial's messages (templates/Tutorial.json)
   TUTORIAL       overrides of that tutorial instance
@@ -31,7 +33,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import menu  # noqa: E402
+import levels  # noqa: E402
 import templates as T  # noqa: E402
 from kit import comp, deco, inst, mute_effects, obj  # noqa: E402
 from kit import mix as kit_mix  # noqa: E402
@@ -39,11 +41,11 @@ from kit import mix as kit_mix  # noqa: E402
 ROOM = T.ROOM_LEN
 
 
-# ---- looks: one per level group (menu page), in page order ------------------------------------
+# ---- looks: one per level group (menu page), by the name levels.py gives ------------------------------------
 
 class Look:
-    """What a level group (a page of the menu's carousel, see menu.py's GROUPS) shares: the
-    room kit, the scene lighting and the music."""
+    """What a level group (a page of the menu's carousel, see levels.py) shares: the room
+    kit, the scene lighting and the music."""
 
     def __init__(self, name, corridor, tube_palette, settings, music):
         self.name = name
@@ -89,7 +91,23 @@ GROUP2 = Look(
      "light_direction": [0.3, -1.0, 0.2], "light_color": [0.5, 0.54, 0.7, 1]},
     "sounds/music_station.wav")
 
-LOOKS = [GROUP1, GROUP2]
+# Group 3, the glacier: pale ice under cold white light, in a bright, close fog.
+FROST = ([0.58, 0.68, 0.76, 1], [0.44, 0.52, 0.6, 1], [0.5, 0.85, 1.0], [0.85, 0.95, 1.0])
+AURORA = ([0.5, 0.66, 0.66, 1], [0.38, 0.5, 0.5, 1], [0.3, 1.0, 0.75], [0.8, 1.0, 0.9])
+DUSK = ([0.6, 0.58, 0.72, 1], [0.46, 0.44, 0.56, 1], [0.7, 0.55, 1.0], [0.95, 0.88, 1.0])
+SUNSET = ([0.7, 0.62, 0.62, 1], [0.55, 0.47, 0.48, 1], [1.0, 0.55, 0.4], [1.0, 0.9, 0.8])
+DEEP = ([0.42, 0.54, 0.68, 1], [0.3, 0.38, 0.5, 1], [0.25, 0.55, 1.0], [0.7, 0.85, 1.0])
+SNOW = ([0.72, 0.76, 0.8, 1], [0.58, 0.62, 0.66, 1], [0.75, 0.9, 1.0], [1.0, 1.0, 1.0])
+
+GROUP3 = Look(
+    "glacier", "templates/rooms/Cavern.json",
+    T.tube_palette([0.45, 0.56, 0.66, 1], [0.6, 0.95, 1.0], [0.85, 0.95, 1.0]),
+    {"ambient": [0.42, 0.46, 0.52, 1], "clear_color": [0.5, 0.58, 0.66, 1],
+     "fog_color": [0.52, 0.6, 0.68, 1], "fog_start": 18, "fog_end": 95,
+     "light_direction": [-0.15, -1.0, 0.45], "light_color": [0.7, 0.75, 0.8, 1]},
+    "sounds/music_glacier.wav")
+
+LOOKS = {look.name: look for look in (GROUP1, GROUP2, GROUP3)}
 
 
 # ---- recipe items: each is (kind, unshifted position, options) --------------------------------
@@ -134,6 +152,16 @@ def crusher(z):
 def orbiter(z, phase=0.0):
     """A mine circling the flight axis; `phase` (degrees) turns its orbit."""
     return ("orbiter", (0.0, T.CAM_Y, z), {"phase": phase})
+
+
+def pendulum(z):
+    """A ball swinging across the path from the ceiling."""
+    return ("pendulum", (0.0, T.CAM_Y, z), {})
+
+
+def gate(z):
+    """Two doors shutting across the whole path and opening again."""
+    return ("gate", (0.0, T.CAM_Y, z), {})
 
 
 def mine(x, y, z):
@@ -183,7 +211,7 @@ def rooms(*lines):
     `plan` is a list of words "what@z", z in metres from the room's start (a room is 60 long;
     its door sits at 1). Words:
       g        glass target (spots taken in turn from GLASS_SPOTS)
-      pane, slide, crush, orbit, bomb, mine, launch      hazards on the flight path
+      pane, slide, crush, orbit, bomb, mine, launch, swing, gate   hazards on the flight path
       spin / spin-   spinning bar (clockwise / the other way)
       drop     a dropper, freed 9 before the camera reaches it
       box      a crate that breaks when pressed and tops the reserve up by the level's TOP_UP
@@ -227,6 +255,10 @@ def rooms(*lines):
                 items.append(bomb(z))
             elif what == "mine":
                 items.append(mine(0.0, T.CAM_Y, z))
+            elif what == "swing":
+                items.append(pendulum(z))
+            elif what == "gate":
+                items.append(gate(z))
             elif what == "launch":
                 items.append(launcher(z, vel=[0, 5, 14]))
             elif what in ("spin", "spin-"):
@@ -337,6 +369,13 @@ class Builder:
             i = self.uid("orbiter")
             return [inst("templates/hazards/Orbiter.json", id=i, name="Orbiter%s" % i[7:], pos=lp,
                          rot=(0, 0, opt["phase"]) if opt["phase"] else None)]
+        if kind == "pendulum":
+            i = self.uid("pendulum")
+            return [inst("templates/hazards/Pendulum.json", id=i, name="Pendulum%s" % i[8:],
+                         pos=lp)]
+        if kind == "gate":
+            i = self.uid("gate")
+            return [inst("templates/hazards/Gate.json", id=i, name="Gate%s" % i[4:], pos=lp)]
         if kind == "mine":
             i = self.uid("mine")
             return [inst("templates/hazards/Mine.json", id=i, name="Mine%s" % i[4:], pos=lp)]
@@ -479,7 +518,7 @@ def title(r):
 
 def next_level(r):
     """The scene after the level in the menu's order (its pages in turn), or None for the last."""
-    order = [s for g in menu.GROUPS for s in g["levels"]]
+    order = levels.order()
     k = order.index(r.LEVEL)
     return order[k + 1] if k + 1 < len(order) else None
 
@@ -548,3 +587,60 @@ def scene(r):
 
 def scene_path(r):
     return "scenes/%s.json" % r.LEVEL
+
+
+# ---- rules every level keeps --------------------------------------------------------------------
+
+STEP = 0.02  # seconds of a physics step
+
+
+def curve_at(keys, t):
+    """The value of an animation curve ([[time, value, in, out], ...], Hermite between keys, as
+    the engine evaluates it) at t."""
+    if t <= keys[0][0]:
+        return keys[0][1]
+    if t >= keys[-1][0]:
+        return keys[-1][1]
+    for a, b in zip(keys, keys[1:]):
+        if a[0] <= t < b[0]:
+            dt = b[0] - a[0]
+            s = (t - a[0]) / dt
+            s2, s3 = s * s, s * s * s
+            return ((2 * s3 - 3 * s2 + 1) * a[1] + (s3 - 2 * s2 + s) * dt * a[3]
+                    + (-2 * s3 + 3 * s2) * b[1] + (s3 - s2) * dt * b[2])
+    return keys[-1][1]
+
+
+def flight_time(r):
+    """Seconds the camera flies from the start to the finish line: the length of the level for
+    a player who never loses speed (the glide beyond the line comes on top)."""
+    z, steps = 0.0, 0
+    while z < r.FINISH_Z:
+        t = z / r.FINISH_Z
+        z += r.SPEED + curve_at(r.ANIM_SPEED, t if 0 < t < 1 else 0)
+        steps += 1
+    return steps * STEP
+
+
+def room_sequence(r):
+    """A level's rooms in flight order, each known by its name (a room of the same name is the
+    same room, whatever it holds)."""
+    return [name for name, _, _, _ in r.ROOMS]
+
+
+def item_kinds(r):
+    """The kinds of item (hazards, props, targets) a level places."""
+    return {kind for _, _, _, items in r.ROOMS for kind, _, _ in items}
+
+
+def shared_rooms(a, b):
+    """How many rooms two sequences share in the same order (their longest common
+    subsequence)."""
+    row = [0] * (len(b) + 1)
+    for x in a:
+        prev = 0
+        for j, y in enumerate(b):
+            cur = row[j + 1]
+            row[j + 1] = prev + 1 if x == y else max(row[j + 1], row[j])
+            prev = cur
+    return row[len(b)]

@@ -10,14 +10,12 @@ percent even without a hazard hit; a run without a single throw meets the first 
 head on and runs dry at the second, 20 percent in.
 """
 
-from level import (AMBER, BLUE, GOLD, GREEN, GROUP1, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
+from level import (AMBER, BLUE, GOLD, GREEN, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
                    bomb, crate, dropper, flash, glass, launcher, pane, prop, reset, roll, slider,
                    spinner)
 from level import T
 
 LEVEL = "Level1"
-INDEX = 1
-LOOK = GROUP1
 GRAVITY = "normal"
 
 # Flight: speed + AnimSpeed(z / FINISH_Z), world units per physics step (50 per second).

@@ -1,17 +1,15 @@
 """Level 3, the works: the orbiter comes in (a mine circling the flight axis; aim ahead of it),
 faster flight and less reserve per glass."""
 
-from level import (AMBER, BLUE, GOLD, GREEN, GROUP1, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
+from level import (AMBER, BLUE, GOLD, GREEN, MAGENTA, ORANGE, RED, STEEL, TEAL, VIOLET,
                    rooms)
 
 LEVEL = "Level3"
-INDEX = 3
-LOOK = GROUP1
 GRAVITY = "normal"
 
 SPEED = 0.24
 ANIM_SPEED = [[0, 0, 0.08, 0.08], [0.5, 0.06, 0.12, 0.12], [1, 0.13, 0.12, 0.12]]
-CONVERTATION = 3.6
+CONVERTATION = 4.2
 TOP_UP = 10
 
 FINISH_Z = 820.0   # 14 rooms

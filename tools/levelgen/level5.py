@@ -1,11 +1,9 @@
 """Level 5, the first level of the station (group 2): the station's halls, music and neon, a
 quarter roll that stays (the rest of the turn comes later), and every hazard kind met so far."""
 
-from level import CHROME, CORAL, GROUP2, ICE, LIME, NEON, ULTRA, rooms
+from level import CHROME, CORAL, ICE, LIME, NEON, ULTRA, rooms
 
 LEVEL = "Level5"
-INDEX = 5
-LOOK = GROUP2
 GRAVITY = "normal"
 
 SPEED = 0.24
@@ -18,11 +16,11 @@ GLIDE = 30.0
 RESET_SHIFT = 300.0
 
 ROOMS = rooms(
-    ("Dock", "corridor", ICE, "g@20 g@32 pane@44 float@26"),
+    ("Dock", "corridor", ICE, "g@20 g@32 pane@44 slide@54 float@26"),
     ("Spine", "corridor", NEON, "g@10 slide@22 g@34 orbit@48 flash@16"),
     ("Cargo", "corridor", ULTRA, "g@10 mine@22 g@34 crush@46 box@28"),
     ("Tube", "tube", None, "roll90@6 g@16 spin@28 g@38 pane@50"),
-    ("Reactor", "corridor", CORAL, "g@10 bomb@22 g@32 orbit@44 barrel@28"),
+    ("Reactor", "corridor", CORAL, "g@10 bomb@22 g@32 orbit@44 pane@54 barrel@28"),
     ("Hydroponics", "corridor", LIME, "g@10 drop@24 g@34 slide@46 cube@40"),
     ("Relay", "corridor", ICE, "g@10 launch@22 g@34 mine@46 reset@40 box@28"),
     ("Tube", "tube", None, "roll270@6 g@16 orbit@28 g@38 crush@50"),
@@ -30,7 +28,7 @@ ROOMS = rooms(
     ("Labs", "corridor", ULTRA, "g@10 orbit@22 g@34 pane@46 float@28 flash@40"),
     ("Furnace", "corridor", CORAL, "g@10 slide@22 g@34 crush@46 box@28"),
     ("Greenhouse", "corridor", LIME, "g@10 launch@22 g@34 orbit@46 cube@28"),
-    ("Bridge", "corridor", CHROME, "g@10 mine@22 g@34 crush@46 flash@16"),
+    ("Bridge", "corridor", CHROME, "g@10 mine@22 g@34 crush@46 spin@54 flash@16"),
     ("Observatory", "corridor", ICE, "g@10 orbit@22 g@34 bomb@46 fan@28"),
     ("FinishHall", "finish", CHROME, "g@20 g@36"),
 )

@@ -33,6 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import ads  # noqa: E402
 import level  # noqa: E402
+import levels  # noqa: E402
 import options_ui  # noqa: E402
 import templates as T  # noqa: E402
 from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # noqa: E402
@@ -41,12 +42,9 @@ from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # no
 MENU = T.MENU_SCENE
 HOME_PAGE = "https://tapflight.example/"  # the link button's address
 
-# Carousel pages in ring order: title, level scenes in progress order, the medal's level.
-GROUPS = [
-    {"title": "WORLD 1", "levels": ["Tutorial", "Level1", "Level2", "Level3", "Level4"],
-     "medal": "Level1"},
-    {"title": "WORLD 2", "levels": ["Level5", "Level6", "Level7", "Level8"], "medal": "Level5"},
-]
+# Carousel pages in ring order: title, level scenes in progress order, the medal's level
+# (levels.py, the list of levels).
+GROUPS = levels.GROUPS
 START_PAGE = 0
 
 # Layout, in reference units of a 1080 x 1920 canvas (origin at the centre for centred anchors).

@@ -22,6 +22,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 
+import levels  # noqa: E402
 from kit import ROOT, comp, obj, r4, ui_full, ui_rect, write_json  # noqa: E402
 
 S = "sounds/"
@@ -29,7 +30,7 @@ SP = "sprites/"
 C = "clips/"
 
 # The level scenes in menu order; scene i keeps its best distance under "<scene>Distance".
-LEVEL_SCENES = ["Tutorial"] + ["Level%d" % i for i in range(1, 9)]
+LEVEL_SCENES = levels.order()
 DISTANCE_KEYS = [s + "Distance" for s in LEVEL_SCENES]
 
 BAR_SLIDE = 2600     # how far a bar travels between hidden and shown: off a 20:9 landscape

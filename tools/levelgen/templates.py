@@ -512,6 +512,45 @@ def hall():
     return obj("Hall", children=kids)
 
 
+def cavern():
+    """The glacier's room piece, ROOM_LEN long, with the corridor's inner box (so every item
+    fits every kit): ice walls under a ceiling hung with icicles, crystal clusters along both
+    walls, frost ridges across the floor every 12 units and a lamp in a ring of ice. Recolour
+    it with corridor_palette (the same ids)."""
+    L = ROOM_LEN
+    wall = [0.55, 0.66, 0.74, 1]
+    floor_c = [0.42, 0.5, 0.58, 1]
+    strip = [0.5, 0.85, 1.0]
+    ice = [0.7, 0.82, 0.9, 0.9]
+    kids = _shell(wall, floor_c) + _strips(strip, 0.2, 0.08, (0.8, 0.04),
+                                           [0.3, 0.4, 0.5, 1])
+    lamp = [0.85, 0.95, 1]
+    for i in range(4):
+        kids.append(_lamp(i, L / 8 + i * L / 4, CEIL - 0.12, lamp, deco(
+            "Fixture", (0, 0.02, 0), (1.1, 0.05, 1.1), [0.85, 0.92, 1, 1],
+            emissive=scale_rgb(lamp, LAMP_GLOW), mesh="cylinder", id="fixture%d" % i)))
+    # Icicles hang over the walls' sides only, so the path stays clear; lengths vary by place.
+    for i in range(10):
+        z = 3 + i * 6
+        for side, x in (("L", -HALF_W + 0.5 + 0.25 * (i % 3)), ("R", HALF_W - 0.6 - 0.2 * (i % 2))):
+            h = 0.5 + 0.3 * ((i * 7 + len(side)) % 4)
+            kids.append(deco("Icicle%s%d" % (side, i), (x, CEIL - h / 2, z), (0.22, h, 0.22), ice,
+                             emissive=[0.1, 0.18, 0.25], rot=(0, 45, 0)))
+    for i in range(5):
+        z = 6 + i * 12
+        for side, x in (("L", -HALF_W + 0.3), ("R", HALF_W - 0.3)):
+            kids.append(obj("Crystals%s%d" % (side, i), pos=(x, 0, z + (3 if side == "R" else 0)),
+                            children=[
+                deco("Spire", (0, 0.7, 0), (0.35, 1.4, 0.35), ice, emissive=[0.15, 0.35, 0.5],
+                     rot=(0, 45, 8 if side == "L" else -8)),
+                deco("Shard", (0.05, 0.4, 0.4), (0.25, 0.8, 0.25), ice,
+                     emissive=[0.12, 0.3, 0.45], rot=(20, 45, 0)),
+            ]))
+        kids.append(deco("Ridge%d" % i, (0, 0.03, z + 6), (2 * HALF_W, 0.06, 0.5),
+                         [0.6, 0.7, 0.78, 1], emissive=[0.05, 0.08, 0.1]))
+    return obj("Cavern", children=kids)
+
+
 def end_wall():
     """A wall across the corridor (start and end of a level), with a glowing sign."""
     return obj("EndWall", children=[
@@ -826,6 +865,65 @@ def hazard_mine():
     ])
 
 
+PENDULUM_ARM = CEIL - CAM_Y - 0.15  # the pivot above the flight axis; the bob swings through it
+
+
+def hazard_pendulum():
+    """A heavy ball on a rod swinging across the path from a pivot under the ceiling
+    (animation): it passes through the flight axis twice a swing, low in the middle and high at
+    the sides. A ball stops it and knocks the bob up and off to the side, out of the path."""
+    L = PENDULUM_ARM
+    return obj("Pendulum", id="pendulum", components=[comp("Animation", clip="clips/swing.json")],
+               children=[
+        deco("Mount", (0, L + 0.05, 0), (0.9, 0.1, 0.9), [0.35, 0.38, 0.42, 1],
+             emissive=[0.1, 0.2, 0.3]),
+        obj("Arm", id="arm", pos=(0, L, 0), children=[
+            deco("Rod", (0, -L / 2, 0), (0.1, L, 0.1), [0.45, 0.48, 0.52, 1],
+                 emissive=[0.05, 0.08, 0.1]),
+            obj("Bob", id="bob", tag="Badly", pos=(0, -L, 0), components=_hazard_body([
+                comp("SphereCollider", radius=0.75)]) + [
+                _force("pendulum", ForceAdd=True, ForceVel=[7, 5, 2], ForceRot=[3, 0, 4])],
+                children=[
+                deco("Shell", (0, 0, 0), (1.5, 1.5, 1.5), [0.25, 0.3, 0.38, 1],
+                     emissive=[0.05, 0.25, 0.45], mesh="sphere"),
+                deco("Band", (0, 0, 0), (1.6, 0.18, 1.6), [0.2, 0.2, 0.2, 1],
+                     emissive=[0.4, 0.9, 1.0], mesh="cylinder"),
+                flare("Glow", (0, 0, -0.8), [0.5, 0.9, 1, 1], 0.8, 2.4)])]),
+    ])
+
+
+GATE_DOOR = 2.0     # width of a door
+GATE_HIGH = 1.8     # its height, about the flight height: knocked down, it lies below the path
+GATE_OPEN = 2.6     # x of a door's centre when open (the middle of the path clear)
+GATE_SHUT = 0.9     # when shut: the doors meet, overlapping, on the flight axis
+
+
+def _gate_door(side, sign):
+    """One door of a gate: a slab across the flight height that slides across (its own clip);
+    a ball knocks it off toward its own wall and down."""
+    return obj("Door" + side, id="door" + side, tag="Badly", pos=(sign * GATE_OPEN, 0, 0),
+               components=_hazard_body([
+                   comp("BoxCollider", size=[GATE_DOOR, GATE_HIGH, 0.3]),
+                   comp("Animation", clip="clips/gate_%s.json" % side.lower())]) + [
+                   _force("door" + side, ForceAdd=True, ForceVel=[sign * 5, -1, 2],
+                          ForceRot=[0, sign * 3, 0])], children=[
+        deco("Plate", (0, 0, 0), (GATE_DOOR, GATE_HIGH, 0.26), [0.2, 0.32, 0.42, 0.92],
+             emissive=[0.06, 0.2, 0.32]),
+        deco("Edge", (-sign * (GATE_DOOR / 2 - 0.06), 0, -0.14), (0.12, GATE_HIGH, 0.02),
+             [0.2, 0.2, 0.2, 1], emissive=[1, 0.75, 0.1]),
+        flare("Glow", (-sign * (GATE_DOOR / 2 - 0.3), 0, -0.3), [0.4, 0.9, 1, 1], 0.7, 2.2)])
+
+
+def hazard_gate():
+    """Two doors that shut across the middle of the path and open again (animation, 6 s):
+    shut, they meet on the flight axis and either one is in the way; a ball knocks a door off
+    toward its wall."""
+    return obj("Gate", id="gate", children=[
+        deco("Lintel", (0, CEIL - CAM_Y - 0.12, 0), (2 * HALF_W, 0.24, 0.4),
+             [0.3, 0.33, 0.38, 1], emissive=[0.1, 0.3, 0.4]),
+        _gate_door("L", -1), _gate_door("R", 1)])
+
+
 # ---- press props ----------------------------------------------------------------------------
 
 def glow_cube():
@@ -1083,6 +1181,16 @@ CLIPS = {
     "clips/orbit.json": clip(8, True, [("Arm", "rotation.z", [[0, 0, 45, 45], [8, 360, 45, 45]])]),
     # Mine drifting across its place and back (5 s).
     "clips/drift.json": clip(5, True, [("", "position.x", [[0, -1.1], [2.5, 1.1], [5, -1.1]])]),
+    # Pendulum arm swinging 45 degrees either way, a full swing in 4 s.
+    "clips/swing.json": clip(4, True, [("Arm", "rotation.z", [[0, -45, 0, 0], [2, 45, 0, 0],
+                                                               [4, -45, 0, 0]])]),
+    # Gate doors: open for 2.2 s, shutting in 0.8, shut for 2.2, opening in 0.8 (6 s).
+    "clips/gate_l.json": clip(6, True, [("", "position.x", [
+        [0, -GATE_OPEN, 0, 0], [2.2, -GATE_OPEN, 0, 0], [3, -GATE_SHUT, 0, 0],
+        [5.2, -GATE_SHUT, 0, 0], [6, -GATE_OPEN, 0, 0]])]),
+    "clips/gate_r.json": clip(6, True, [("", "position.x", [
+        [0, GATE_OPEN, 0, 0], [2.2, GATE_OPEN, 0, 0], [3, GATE_SHUT, 0, 0],
+        [5.2, GATE_SHUT, 0, 0], [6, GATE_OPEN, 0, 0]])]),
     # Hatch door sliding up.
     "clips/hatch_open.json": clip(1, False, [("Door", "position.y", [[0, 0], [1, 1.3]])]),
 }
@@ -1094,6 +1202,7 @@ TEMPLATES = {
     "templates/rooms/Corridor.json": corridor,
     "templates/rooms/Tube.json": tube,
     "templates/rooms/Hall.json": hall,
+    "templates/rooms/Cavern.json": cavern,
     "templates/rooms/EndWall.json": end_wall,
     "templates/GlassTarget.json": glass_target,
     "templates/GlassShards.json": glass_shards,
@@ -1107,6 +1216,8 @@ TEMPLATES = {
     "templates/hazards/Crusher.json": hazard_crusher,
     "templates/hazards/Orbiter.json": hazard_orbiter,
     "templates/hazards/Mine.json": hazard_mine,
+    "templates/hazards/Pendulum.json": hazard_pendulum,
+    "templates/hazards/Gate.json": hazard_gate,
     "templates/props/GlowCube.json": glow_cube,
     "templates/props/RopeLamp.json": rope_lamp,
     "templates/props/FloatCrate.json": float_crate,

@@ -5,15 +5,14 @@ Timeline at about 7.5 units a second: message one ("tap to throw") comes up at 3
 counting glass targets come into reach (z 56 to 90); message two ("press the glowing crate")
 comes up TIME_TAP_BOX seconds later, as the first tap crate comes into view (z 145, a second one
 at 168); the closing message shows five seconds after the press, well before the only hazard (a
-pane at z 215) and the finish (z 260). The reserve drains by about 64 over the flight and every
-glass target gives 15 back, so only the pane can make it tight.
+pane at z 215) and the finish (z 260). The reserve drains by about 37 over the flight and every
+glass target gives 15 back: the tutorial teaches and does not punish, so even a run without a
+single throw, the pane flown into, reaches the finish.
 """
 
-from level import AMBER, BLUE, GOLD, GREEN, GROUP1, TEAL, flash, glass, pane, prop, tap_crate
+from level import AMBER, BLUE, GOLD, GREEN, TEAL, flash, glass, pane, prop, tap_crate
 
 LEVEL = "Tutorial"
-INDEX = 0
-LOOK = GROUP1
 GRAVITY = "normal"
 WITH_TUTORIAL = True
 
@@ -22,7 +21,7 @@ TUTORIAL = {"": {"components": {"Lessons": {"TimeTapBox": TIME_TAP_BOX}}}}
 
 SPEED = 0.14
 ANIM_SPEED = [[0, 0, 0.04, 0.04], [1, 0.04, 0.04, 0.04]]
-CONVERTATION = 4.0
+CONVERTATION = 7.0
 TOP_UP = 15
 
 FINISH_Z = 260.0

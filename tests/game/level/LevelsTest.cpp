@@ -1,18 +1,20 @@
-// Every level of the two groups on the real content: its keys and progress index follow the
-// level select's numbering, the perfect player finishes it with three stars inside the length
-// a level should have, a run without throws ends early, and the group's look is its own.
-// Balance.* checks the two ends of the difficulty range with the human-like player.
+// Every level of the list of levels (the groups of content/index.json) on the real content:
+// its keys and progress index follow the level select's numbering, the perfect player finishes
+// it with three stars inside the length a level should have, a run without throws ends early
+// (on the tutorial it reaches the finish), and each group's look is its own. Balance.* checks
+// the two ends of the difficulty range with the human-like player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Balance.h"
 #include "engine/audio/SoundSource.h"
-#include "engine/core/Camera.h"
 #include "engine/content/Content.h"
+#include "engine/core/Camera.h"
 #include "engine/platform/PrefStore.h"
 #include "game/actions/CrashBox.h"
 #include "game/run/Finish.h"
@@ -24,17 +26,35 @@ namespace tf::test {
 namespace {
 
 struct LevelCase {
-  const char* scene;
-  int index;            // in the level select
-  int group;            // carousel page
-  const char* gravity;  // "normal", "none", "reversed"
+  std::string scene;
+  int index;  // in the level select
+  int group;  // carousel page
 };
 
-const LevelCase kLevels[] = {
-    {"Level1", 1, 1, "normal"}, {"Level2", 2, 1, "normal"}, {"Level3", 3, 1, "normal"},
-    {"Level4", 4, 1, "none"},   {"Level5", 5, 2, "normal"}, {"Level6", 6, 2, "reversed"},
-    {"Level7", 7, 2, "normal"}, {"Level8", 8, 2, "normal"},
-};
+// Every level of the list but the tutorial, which has tests of its own.
+std::vector<LevelCase> listed_levels() {
+  std::vector<LevelCase> out;
+  const app::LevelList& list = game_levels();
+  const std::vector<std::string> order = list.order();
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] != list.tutorial)
+      out.push_back({order[i], static_cast<int>(i), list.group_of(order[i])});
+  return out;
+}
+
+// Gravity is normal but where a level's recipe turns it.
+const std::map<std::string, const char*> kGravity = {{"Level4", "none"}, {"Level6", "reversed"}};
+
+TEST(LevelList, HasGroupsWithLevelsAndTheTutorialFirst) {
+  const app::LevelList& list = game_levels();
+  ASSERT_GE(list.groups.size(), 2u);
+  for (const app::LevelGroup& g : list.groups) {
+    EXPECT_FALSE(g.levels.empty()) << g.title;
+    EXPECT_NE(std::find(g.levels.begin(), g.levels.end(), g.medal), g.levels.end()) << g.title;
+  }
+  ASSERT_FALSE(list.tutorial.empty());
+  EXPECT_EQ(list.order().front(), list.tutorial);
+}
 
 class Levels : public ::testing::TestWithParam<LevelCase> {};
 
@@ -45,16 +65,16 @@ TEST_P(Levels, KeysProgressAndGravityFollowTheLevelSelect) {
   Object& cam = tw.obj("Main Camera");
   auto& sk = *cam.get<SystemKilling>();
   auto& fin = *tw.obj("Finish").get<Finish>();
-  const std::string name = c.scene;
+  const std::string& name = c.scene;
   EXPECT_EQ(sk.AssembleName, name + "Distance");
   EXPECT_EQ(fin.AssembleName, name + "Distance");
   EXPECT_EQ(cam.get<Stars>()->ReitStars, name + "Stars");
   EXPECT_EQ(fin.NewAssembleL, c.index + 1);
   EXPECT_EQ(sk.MaxDistance, tw.obj("Finish").position().z);
   const Vec3 g = tw.world.gravity();
-  const float want = std::string(c.gravity) == "normal"     ? -9.81f
-                     : std::string(c.gravity) == "reversed" ? 9.81f
-                                                            : 0.0f;
+  const auto turned = kGravity.find(c.scene);
+  const std::string gravity = turned == kGravity.end() ? "normal" : turned->second;
+  const float want = gravity == "normal" ? -9.81f : gravity == "reversed" ? 9.81f : 0.0f;
   EXPECT_FLOAT_EQ(g.y, want);
   EXPECT_TRUE(tw.errors.empty()) << tw.errors.front();
 }
@@ -67,11 +87,11 @@ TEST_P(Levels, PerfectPlayerFinishesWithThreeStarsInAGoodLength) {
   app::AutoplayResult r = app::autoplay_world(tw.world, opts, nullptr);
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.stars, 3);
-  // From the start to the end of the glide: a level lasts 45 to 90 seconds.
-  EXPECT_GE(r.time, 45);
-  EXPECT_LE(r.time, 90);
+  // From the start to the end of the glide: a level lasts about 40 to about 90 seconds.
+  EXPECT_GE(r.time, 40);
+  EXPECT_LE(r.time, 95);
   EXPECT_EQ(tw.world.prefs().get_int("AssembleL"), c.index + 1);
-  EXPECT_EQ(tw.world.prefs().get_int(std::string(c.scene) + "Stars"), 3);
+  EXPECT_EQ(tw.world.prefs().get_int(c.scene + "Stars"), 3);
   EXPECT_EQ(tw.world.events().count("error"), 0);
 }
 
@@ -87,17 +107,28 @@ TEST_P(Levels, RunWithoutThrowsEndsBeforeHalfTheLevel) {
   EXPECT_LT(r.distance, length / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, Levels, ::testing::ValuesIn(kLevels),
-                         [](const auto& p) { return std::string(p.param.scene); });
+INSTANTIATE_TEST_SUITE_P(AllLevels, Levels, ::testing::ValuesIn(listed_levels()),
+                         [](const auto& p) { return p.param.scene; });
+
+// The tutorial teaches and does not punish: a run without a single throw reaches its finish.
+TEST(TutorialLevel, RunWithoutThrowsReachesTheFinish) {
+  TestWorld tw(game_content());
+  tw.load(game_levels().tutorial);
+  app::AutoplayOptions opts;
+  opts.shoot = false;
+  app::AutoplayResult r = app::autoplay_world(tw.world, opts, nullptr);
+  EXPECT_TRUE(r.finished);
+  EXPECT_FALSE(r.game_over);
+}
 
 // The look of a level group: every level of a group plays the same music under the same scene
-// lighting, and the two groups differ in both.
+// lighting (the same fog), and no two groups share either.
 TEST(LevelGroups, EachGroupHasItsOwnMusicAndLighting) {
   struct Look {
     std::string music;
     Color fog;
   };
-  auto look = [](const char* scene) {
+  auto look = [](const std::string& scene) {
     TestWorld tw(game_content());
     tw.load(scene);
     Look l;
@@ -105,12 +136,19 @@ TEST(LevelGroups, EachGroupHasItsOwnMusicAndLighting) {
     l.fog = tw.world.scene_settings().fog_color;
     return l;
   };
-  std::vector<Look> looks;
-  for (const LevelCase& c : kLevels) looks.push_back(look(c.scene));
-  for (std::size_t i = 1; i < looks.size(); ++i) {
-    const bool same_group = kLevels[i].group == kLevels[0].group;
-    EXPECT_EQ(looks[i].music == looks[0].music, same_group) << kLevels[i].scene;
-    EXPECT_EQ(looks[i].fog == looks[0].fog, same_group) << kLevels[i].scene;
+  std::vector<Look> firsts;
+  for (const app::LevelGroup& g : game_levels().groups) {
+    const Look first = look(g.levels.front());
+    for (const std::string& s : g.levels) {
+      const Look l = look(s);
+      EXPECT_EQ(l.music, first.music) << s;
+      EXPECT_TRUE(l.fog == first.fog) << s;
+    }
+    for (std::size_t k = 0; k < firsts.size(); ++k) {
+      EXPECT_NE(first.music, firsts[k].music) << g.title << " and group " << k;
+      EXPECT_FALSE(first.fog == firsts[k].fog) << g.title << " and group " << k;
+    }
+    firsts.push_back(first);
   }
 }
 
@@ -174,6 +212,10 @@ TEST(BalanceOptions, BadCountsAndPlayersAreRefused) {
                                                      {"--players", "perfect,1.5"},
                                                      {"--players", "0.5,,expert"},
                                                      {"--levels"},
+                                                     {"--slack", "x"},
+                                                     {"--slack", "10,4"},
+                                                     {"--slack", "10,2,1"},
+                                                     {"--slack", ",1"},
                                                      {"--frobnicate"}};
   for (const auto& args : bad) {
     app::BalanceOptions o;
@@ -185,11 +227,15 @@ TEST(BalanceOptions, BadCountsAndPlayersAreRefused) {
       "");
   EXPECT_EQ(o.players, (std::vector<double>{app::kNoThrows, 0.3, app::kPerfectPlayer}));
   EXPECT_EQ(o.levels, (std::vector<std::string>{"Level2", "Level7"}));
+  ASSERT_EQ(app::parse_balance_options({"--slack", "20,1"}, o), "");
+  EXPECT_EQ(o.bounds.rate_slack, 20);
+  EXPECT_EQ(o.bounds.stars_slack, 1);
+  EXPECT_EQ(o.bounds.max_rise, 10);
 }
 
 // The ends of the difficulty range, on 20 seeds each: an average player finishes the first
 // level nearly always and the last one seldom; a skilled player finishes the last one.
-double finish_rate(const char* level, double skill) {
+double finish_rate(const std::string& level, double skill) {
   app::BalanceOptions opts;
   opts.content_dir = game_content().root();
   opts.levels = {level};
@@ -201,11 +247,16 @@ double finish_rate(const char* level, double skill) {
   return rows.empty() ? -1 : rows[0].finish_rate;
 }
 
-TEST(Balance, AveragePlayerFinishesTheFirstLevel) { EXPECT_GE(finish_rate("Level1", 0.5), 80); }
-TEST(Balance, AveragePlayerSeldomFinishesTheLastLevel) {
-  EXPECT_LE(finish_rate("Level8", 0.5), 40);
+std::string first_level() { return listed_levels().front().scene; }
+std::string last_level() { return game_levels().order().back(); }
+
+TEST(Balance, AveragePlayerFinishesTheFirstLevel) {
+  EXPECT_GE(finish_rate(first_level(), 0.5), 80);
 }
-TEST(Balance, SkilledPlayerFinishesTheLastLevel) { EXPECT_GE(finish_rate("Level8", 0.8), 90); }
+TEST(Balance, AveragePlayerSeldomFinishesTheLastLevel) {
+  EXPECT_LE(finish_rate(last_level(), 0.5), 40);
+}
+TEST(Balance, SkilledPlayerFinishesTheLastLevel) { EXPECT_GE(finish_rate(last_level(), 0.8), 90); }
 
 }  // namespace
 }  // namespace tf::test

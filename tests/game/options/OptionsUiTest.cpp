@@ -62,10 +62,12 @@ TEST(OptionsUi, TheGearSlidesBothBarsInAndOutFromOppositeSides) {
 TEST(OptionsUi, EachButtonWritesItsKeyAndTheTotalListsEveryLevel) {
   OptionsMenu m;
   Prefs& prefs = m.w.world.prefs();
-  prefs.set_int("TutorialDistance", 11);
-  prefs.set_int("Level1Distance", 100);
-  prefs.set_int("Level8Distance", 1000);
-  prefs.set_int("Level9Distance", 5000);  // no such level
+  const std::vector<std::string> levels = game_levels().order();
+  ASSERT_GE(levels.size(), 3u);
+  prefs.set_int(levels.front() + "Distance", 11);
+  prefs.set_int(levels[1] + "Distance", 100);
+  prefs.set_int(levels.back() + "Distance", 1000);
+  prefs.set_int("Level" + std::to_string(levels.size() + 1) + "Distance", 5000);  // no such level
   m.w.world.frame(1.0 / 60);
   EXPECT_EQ(m.w.obj("DistanceValue").get<Text>()->text, "1111");
   EXPECT_EQ(prefs.get_int("AllDistance"), 1111);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "engine/core/ComponentOf.h"
@@ -71,7 +73,7 @@ TEST(ResultScreen, GameOverShowsNoResult) {
 }
 
 TEST(ResultScreen, LastLevelHasNoNextButton) {
-  ResultRun l("Level8", -1);
+  ResultRun l(game_levels().order().back(), -1);
   app::AutoplayResult r = l.play(true);
   ASSERT_TRUE(r.finished);
   l.world.run_steps(60);
@@ -80,9 +82,14 @@ TEST(ResultScreen, LastLevelHasNoNextButton) {
   EXPECT_FALSE(l.active("ResultNext"));
 }
 
-// Each level's button leads to the one after it in the menu's order, across the page break.
+// Each level's button leads to the one after it in the menu's order, across every page break.
 TEST(ResultScreen, NextButtonLoadsTheNextLevel) {
-  for (auto [from, to] : {std::pair{"Tutorial", "Level1"}, std::pair{"Level4", "Level5"}}) {
+  const auto& groups = game_levels().groups;
+  std::vector<std::pair<std::string, std::string>> steps = {
+      {groups.front().levels.at(0), groups.front().levels.at(1)}};
+  for (std::size_t k = 1; k < groups.size(); ++k)
+    steps.emplace_back(groups[k - 1].levels.back(), groups[k].levels.front());
+  for (const auto& [from, to] : steps) {
     SCOPED_TRACE(from);
     ResultRun l(from, -1);
     ASSERT_TRUE(l.play(true).finished);
