@@ -397,8 +397,9 @@ void render_piece(Sink& out, const Piece& pc) {
   mix = periodic(mix, [&](float v) { return dc.hp(v, 20); });
   normalize(mix, 1.0f);
   soft_clip(mix, 1.35f);
-  // A bed under the effects: peaks at -10 dBFS, about -21 dB RMS, so the breaks and hits lead.
-  normalize(mix, 0.316f);
+  // The bed of the mix: peaks at -3.6 dBFS, about -14.4 dB RMS in the file, so at full volume
+  // the game's output holds it near -19 dBFS RMS and the effects sit 6-10 dB above it.
+  normalize(mix, 0.66f);
   out.wav(pc.path, mix);
 }
 

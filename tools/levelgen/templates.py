@@ -154,7 +154,7 @@ def hud():
                                 color=[1, 1, 1, 0.95], outline=TEXT_OUTLINE)])]),
         _button("PauseButton", "pause", "button_pause.png",
                 ui_rect((0, 1), pivot=(0, 1), pos=(36, -56), size=(150, 150)),
-                _pause_game(Pause=True, Vol=0.7)),
+                _pause_game(Pause=True, Vol=1)),
         # Game-over red screen (SystemKilling.BadlyFonGO): fades in to 0.6.
         obj("GameOverRed", id="gameover", active=False, components=[
             ui_full(), comp("Image", color=[0.78, 0.04, 0.07, 0], sprite=SP + "white.png", **no_ray)]),
