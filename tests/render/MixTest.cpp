@@ -200,10 +200,19 @@ TEST(Mix, BurstNeverClipsAndTheRewardLeadsTheMusicAndTheClacks) {
 // the level of a bed under the effects (about -14.4 dB RMS in the file, peaks near -3.6 dBFS:
 // about -19 dBFS RMS in the game's output at full volume).
 TEST(Music, EveryPieceLoopsWithoutAClickAtTheLevelOfABed) {
-  for (const char* piece : {"music_menu.wav", "music_loop.wav", "music_station.wav"}) {
+  struct Piece {
+    const char* file;
+    int seconds;  // at least
+  };
+  const Piece pieces[] = {{"music_menu.wav", 15},
+                          {"music_loop.wav", 15},
+                          {"music_station.wav", 15},
+                          {"music_end.wav", 10}};  // behind a screen, not a level
+  for (const auto& [piece, seconds] : pieces) {
     SCOPED_TRACE(piece);
     const audio::PcmClip m = game_clip(piece);
-    ASSERT_GT(m.frames(), static_cast<std::size_t>(m.sample_rate) * 15) << "a piece, not a jingle";
+    ASSERT_GT(m.frames(), static_cast<std::size_t>(m.sample_rate) * seconds)
+        << "a piece, not a jingle";
     std::vector<float> s(m.frames());
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = audio::clip_sample(m, i, 0);
     std::vector<float> steps(s.size() - 1);

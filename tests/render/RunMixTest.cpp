@@ -1,7 +1,8 @@
 // A whole autoplayed level as the player hears it: every sound the game asks for is recorded
 // (clip, volume over time, loop, stop), then mixed offline through the game's gate and output
 // limiter. The music is the bed, the effects sit above it, the finish leads them all, small
-// repeated sounds are thinned, and no sample reaches full scale. Each level's mix is written
+// repeated sounds are thinned, no sample reaches full scale, and the result screen that
+// follows has its own music. Each level's mix is written
 // to mix_<level>.wav under the test output directory, and its figures to the test's output.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ namespace tf {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+constexpr int kAfter = 5;  // seconds heard after the result table has shown
 
 // What the game asked the sound device to do, in seconds of the run.
 struct Heard {
@@ -152,6 +154,7 @@ RunMix autoplay_heard(const std::string& level) {
     done = player.after_frame();
   }
   EXPECT_TRUE(player.result().finished) << level << ": the perfect player did not finish";
+  for (int f = 0; f < kAfter * 60; ++f) world.frame(kFrame);  // the result table stays up
   RunMix out{rec.heard, rec.now()};
   for (const Heard& h : out.heard)
     if (base_name(h.clip) == "finish.wav") out.finish = h.start;
@@ -238,6 +241,11 @@ TEST_P(RunMixTest, TheMusicIsTheBedTheEffectsSitAboveItAndNothingClips) {
                 asked);
     EXPECT_LE(n, static_cast<int>(std::ceil(run.length)) * audio::OneShotGate::kClipRate) << clip;
   }
+  // The result screen has music of its own: its last two seconds are not silence.
+  const std::vector<float> end(out.end() - 2 * 44100 * 2, out.end());
+  const float end_db = audio::to_db(audio::rms_of(end));
+  std::printf("%s: the result screen %.1f dBFS RMS\n", level.c_str(), end_db);
+  EXPECT_GT(end_db, music_db - 12) << "the result screen is silent";
   std::printf("%s: whole mix %.1f dBFS RMS, peak %.2f dBFS\n", level.c_str(),
               audio::to_db(audio::rms_of(out)), audio::to_db(audio::peak_of(out)));
   test::write_wav(test::output_path("mix_" + level + ".wav"), out, 44100);

@@ -4,6 +4,7 @@
 //   sounds/music_menu.wav     the menu, 100 bpm, 8 bars (19.2 s)
 //   sounds/music_loop.wav     the works (Tutorial, Level1-4), 120 bpm, 20 bars (40 s)
 //   sounds/music_station.wav  the station (Level5-8), 104 bpm, 20 bars (about 46 s)
+//   sounds/music_end.wav      the screens that end a run, 80 bpm, 4 bars (12 s)
 //
 // The loop is seamless by construction: every voice is rendered once into a buffer one loop
 // long plus a tail, and the tail is folded back onto the start, so the buffer is exactly the
@@ -174,6 +175,7 @@ struct Piece {
   std::vector<Chord> chords;
   int arp_pattern[8];  // chord tone per sixteenth
   std::vector<Section> sections;
+  float peak = 0.66f;  // of the whole mix: every piece near -14.4 dB RMS (drumless ones lower)
   double step() const { return beat / 4; }
   int bars() const {
     int n = 0;
@@ -314,6 +316,24 @@ const Piece kMenu = {
     },
 };
 
+// The end of a run (the game over and the result table): 80 bpm, 4 bars (12 s), no drums, a
+// pad and a soft arpeggio over C - Em - Am - F with a few long notes on top.
+const Piece kEnd = {
+    "sounds/music_end.wav",
+    0.75,
+    {
+        {48, {67, 72, 76, 79}, {55, 60, 64}},  // 0 C
+        {40, {64, 67, 71, 76}, {55, 59, 64}},  // 1 Em
+        {45, {69, 72, 76, 81}, {57, 60, 64}},  // 2 Am
+        {41, {65, 69, 72, 77}, {57, 60, 65}},  // 3 F
+    },
+    {0, 1, 2, 3, 2, 1, 2, 3},
+    {
+        {{0, 1, 2, 3}, 0, true, 1300, true, {{0, 6, 76}, {8, 6, 79}, {16, 6, 76}, {24, 8, 72}}},
+    },
+    0.54f,
+};
+
 // Gain of the ducked voices: dips on every beat, where the kick is.
 double duck(double t, double beat) {
   double u = std::fmod(t, beat);
@@ -399,7 +419,7 @@ void render_piece(Sink& out, const Piece& pc) {
   soft_clip(mix, 1.35f);
   // The bed of the mix: peaks at -3.6 dBFS, about -14.4 dB RMS in the file, so at full volume
   // the game's output holds it near -19 dBFS RMS and the effects sit 6-10 dB above it.
-  normalize(mix, 0.66f);
+  normalize(mix, pc.peak);
   out.wav(pc.path, mix);
 }
 
@@ -409,6 +429,7 @@ void make_music(Sink& out) {
   render_piece(out, kMenu);
   render_piece(out, kWorks);
   render_piece(out, kStation);
+  render_piece(out, kEnd);
 }
 
 }  // namespace tf::assetgen

@@ -163,6 +163,11 @@ def hud():
         obj("EndFon", id="endfon", active=False, components=[
             ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.4], sprite=SP + "white.png", **no_ray)],
             children=[
+                # The end screen's own music, taking over from the level music as it fades.
+                obj("EndMusic", components=[
+                    comp("SoundSource", clip=S + "music_end.wav", volume=0, loop=True,
+                         play_on_awake=True, music=True),
+                    comp("ScreenMusic", Vol=0.7)]),
                 obj("ResultTable", id="table", components=[
                     ui_rect(pos=(0, 150), size=(800, 1000)),
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,

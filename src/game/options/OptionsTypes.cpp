@@ -3,6 +3,7 @@
 #include "game/options/DownInterface.h"
 #include "game/options/MusicPiece.h"
 #include "game/options/SFX_Randomly.h"
+#include "game/options/ScreenMusic.h"
 #include "game/options/Settings.h"
 #include "game/options/SfxMuter.h"
 #include "game/options/SoundManager.h"
@@ -18,6 +19,7 @@ void register_options_types(Registry& r) {
   r.add<SFX_Randomly>();
   r.add<DontDestroyOnLoad>();
   r.add<MusicPiece>();
+  r.add<ScreenMusic>();
 }
 
 }  // namespace tf
