@@ -100,7 +100,7 @@ TEST(HitsScreenshot, GlassBreaksIntoTranslucentShardsAndASparkle) {
       m->draw_scale = 0;
       ++splinters;
     }
-  EXPECT_GE(splinters, 8);
+  EXPECT_GE(splinters, 24);
   Pixels bare = t.draw(*r);
   for (Object* o : t.world.objects())
     if (o->get<ParticleEmitter>()) o->set_active(false);

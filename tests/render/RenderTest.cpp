@@ -126,9 +126,41 @@ TEST(RenderScene, PointsAreDrawnWhereTheCameraProjectsThem) {
       Rgb want{static_cast<int>(std::lround(marks[i].r * 255)),
                static_cast<int>(std::lround(marks[i].g * 255)),
                static_cast<int>(std::lround(marks[i].b * 255))};
-      EXPECT_TRUE(near(got, want, 3)) << "mark " << i << " at " << s.x << "," << s.y << ": "
-                                      << str(got);
+      EXPECT_TRUE(near(got, want, 3))
+          << "mark " << i << " at " << s.x << "," << s.y << ": " << str(got);
     }
+  }
+}
+
+// A small thing at the lens (nearer than its own diameter: a hazard or a ball passing through
+// the eye) is not drawn, so it never fills the view with one flat colour for a frame; farther
+// out, and a big thing at any distance, is drawn.
+TEST(RenderScene, ASmallMeshAtTheLensIsNotDrawn) {
+  TF_REQUIRE_RENDERER(r);
+  struct Case {
+    const char* what;
+    float distance;  // from the eye, world units
+    float size;      // the sphere's diameter
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a ball at the lens", 0.45f, 0.3f, false},
+      {"a hub just past the near plane", 0.55f, 0.3f, false},
+      {"the same ball two diameters out", 0.95f, 0.3f, true},
+      {"a big sphere close by", 2.5f, 3.4f, true},
+  };
+  const Color mark{0.75f, 0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderWorld rw;
+    flat_settings(rw.world);
+    add_camera(rw.world, {0, 0, 0});
+    add_mesh(rw.world, "Thing", "sphere", {0, 0, c.distance}, {c.size, c.size, c.size},
+             {0, 0, 0, 1}, mark);
+    rw.world.frame(0);
+    Pixels px = rw.draw(*r, kW, kH);
+    const bool red = near(rgb(px, kW / 2.0f, kH / 2.0f), {191, 0, 0}, 3);
+    EXPECT_EQ(red, c.drawn) << str(rgb(px, kW / 2.0f, kH / 2.0f));
   }
 }
 
@@ -137,7 +169,8 @@ TEST(RenderScene, LitCubeFacesDifferInBrightness) {
   RenderWorld rw;
   Vec3 eye{0, 3, -4};
   Object& cam = add_camera(rw.world, eye, Quat::look_rotation(Vec3{0, 0, 0} - eye));
-  MeshRenderer& cube = add_mesh(rw.world, "Cube", "cube", {0, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1});
+  MeshRenderer& cube =
+      add_mesh(rw.world, "Cube", "cube", {0, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.8f, 0.8f, 0.8f, 1});
   cube.object().set_local_rotation(Quat::euler({0, 45, 0}));
   rw.world.frame(0);
   Pixels px = rw.draw(*r, kW, kH);
@@ -179,7 +212,8 @@ TEST(RenderScene, ShadowsFallWhereTheLightIsBlocked) {
     Vec3 eye{0, 6, -8};
     Object& cam = add_camera(rw.world, eye, Quat::look_rotation(Vec3{0, 0, 1} - eye));
     add_mesh(rw.world, "Floor", "plane", {0, 0, 0}, {30, 1, 30}, {0.8f, 0.8f, 0.8f, 1});
-    add_mesh(rw.world, "Block", "cube", {0, 2, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}).shadow = c.casts;
+    add_mesh(rw.world, "Block", "cube", {0, 2, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1}).shadow =
+        c.casts;
     rw.world.frame(0);
     Pixels px = rw.draw(*r, kW, kH);
     Camera& camera = *cam.get<Camera>();
@@ -231,8 +265,8 @@ TEST(RenderScene, OverlappingPanesBlendBackToFront) {
   Pixels p = rw.draw(*r, kW, kH);
   Rgb c = rgb(p, kW / 2.0f, kH / 2.0f);
   SCOPED_TRACE(str(c));
-  EXPECT_GT(c.r, 30);          // the back pane is seen through the front one
-  EXPECT_GT(c.g, c.r + 30);    // and the front one is on top
+  EXPECT_GT(c.r, 30);        // the back pane is seen through the front one
+  EXPECT_GT(c.g, c.r + 30);  // and the front one is on top
 }
 
 TEST(RenderScene, TexturesAreUprightOnMeshesAndImages) {
@@ -242,8 +276,10 @@ TEST(RenderScene, TexturesAreUprightOnMeshesAndImages) {
     float x, y;  // 0..1 across the textured rectangle, y up
     Rgb want;
   };
-  const Spot spots[] = {{0.25f, 0.75f, {255, 0, 0}}, {0.75f, 0.75f, {0, 255, 0}},
-                        {0.25f, 0.25f, {0, 0, 255}}, {0.75f, 0.25f, {255, 255, 255}}};
+  const Spot spots[] = {{0.25f, 0.75f, {255, 0, 0}},
+                        {0.75f, 0.75f, {0, 255, 0}},
+                        {0.25f, 0.25f, {0, 0, 255}},
+                        {0.75f, 0.25f, {255, 255, 255}}};
   RenderWorld rw;
   SceneSettings s;
   s.ambient = {1, 1, 1, 1};
@@ -266,8 +302,10 @@ TEST(RenderScene, TexturesAreUprightOnMeshesAndImages) {
     Vec3 sc = c.world_to_screen(world, kW, kH);
     Rgb on_mesh = rgb(px, sc.x, sc.y);
     Rgb on_image = rgb(px, ir.x + sp.x * ir.w, ir.y + sp.y * ir.h);
-    EXPECT_TRUE(same_hue(on_mesh, sp.want)) << "mesh at " << sp.x << "," << sp.y << ": " << str(on_mesh);
-    EXPECT_TRUE(near(on_image, sp.want, 8)) << "image at " << sp.x << "," << sp.y << ": " << str(on_image);
+    EXPECT_TRUE(same_hue(on_mesh, sp.want))
+        << "mesh at " << sp.x << "," << sp.y << ": " << str(on_mesh);
+    EXPECT_TRUE(near(on_image, sp.want, 8))
+        << "image at " << sp.x << "," << sp.y << ": " << str(on_image);
   }
 }
 
@@ -357,8 +395,8 @@ TEST(RenderScene, PointLightsLightWhatIsNearThem) {
     };
     int under = at({-2, 0, -1.8f}), beside = at({1.7f, 0, 3}), away = at({0.3f, 0, 4}),
         toward = at({-1.1f, 1, -1}), back = at({-0.1f, 1, -1});
-    SCOPED_TRACE("under " + std::to_string(under) + " beside " + std::to_string(beside) +
-                 " away " + std::to_string(away) + " sphere " + std::to_string(toward) + "/" +
+    SCOPED_TRACE("under " + std::to_string(under) + " beside " + std::to_string(beside) + " away " +
+                 std::to_string(away) + " sphere " + std::to_string(toward) + "/" +
                  std::to_string(back));
     // Per pixel, the floor beyond every light's range stays dark; per vertex the lights add a
     // little to the ambient, evenly.
@@ -420,8 +458,7 @@ TEST(RenderScene, OverBrightSurfacesAndFlaresDoNotTurnWhite) {
   RenderWorld rw;
   flat_settings(rw.world);
   add_camera(rw.world, {0, 0, -5});
-  add_mesh(rw.world, "Sign", "cube", {-1, 0, 0}, {1.5f, 1.5f, 0.1f}, {1, 1, 1, 1},
-           {4, 3, 1, 1});
+  add_mesh(rw.world, "Sign", "cube", {-1, 0, 0}, {1.5f, 1.5f, 0.1f}, {1, 1, 1, 1}, {4, 3, 1, 1});
   add_mesh(rw.world, "Wall", "cube", {1, 0, 0}, {1.5f, 1.5f, 0.1f}, {1, 1, 1, 1},
            {0.8f, 0.8f, 0.8f, 1});
   Object& f = rw.world.create_object("Flare");
@@ -475,7 +512,9 @@ TEST(RenderUi, FilledImagesCoverTheirShareOfTheRectangle) {
     img.set_fill_amount(c.amount);
     Pixels px = rw.draw(*r, kW, kH);
     RectTransform::Rect rc = rt.screen_rect(kW, kH);
-    auto red = [&](float fx, float fy) { return rgb(px, rc.x + fx * rc.w, rc.y + fy * rc.h).r > 200; };
+    auto red = [&](float fx, float fy) {
+      return rgb(px, rc.x + fx * rc.w, rc.y + fy * rc.h).r > 200;
+    };
     if (c.inside.x >= 0) {
       EXPECT_TRUE(red(c.inside.x, c.inside.y));
     }
@@ -784,8 +823,10 @@ TEST(RenderFrame, QualityLevelsChangeThePicture) {
     return s;
   };
   Seen low = at_level(1), mid = at_level(2), high = at_level(3);
-  EXPECT_EQ(low.stats.scene_width, static_cast<int>(std::lround(kW * quality_settings(1).render_scale)));
-  EXPECT_EQ(mid.stats.scene_width, static_cast<int>(std::lround(kW * quality_settings(2).render_scale)));
+  EXPECT_EQ(low.stats.scene_width,
+            static_cast<int>(std::lround(kW * quality_settings(1).render_scale)));
+  EXPECT_EQ(mid.stats.scene_width,
+            static_cast<int>(std::lround(kW * quality_settings(2).render_scale)));
   EXPECT_EQ(high.stats.scene_width, kW);
   EXPECT_LT(low.stats.scene_width, mid.stats.scene_width);
   EXPECT_LT(mid.stats.scene_width, high.stats.scene_width);
@@ -815,8 +856,8 @@ TEST(RenderFrame, ObjectsMovedByStepsAreDrawnBetweenSteps) {
                                 {0, 0, 0, 1}, {1, 1, 1, 1});
   ball.object().add<Slider>();
   r->attach(rw.world);
-  rw.world.frame(0.02);   // one step: -3 -> -2
-  rw.world.frame(0.03);   // one more step (-2 -> -1) and half a step left over
+  rw.world.frame(0.02);  // one step: -3 -> -2
+  rw.world.frame(0.03);  // one more step (-2 -> -1) and half a step left over
   ASSERT_NEAR(rw.world.step_remainder(), 0.5, 1e-9);
   Pixels px = rw.draw(*r, kW, kH);
   r->detach(rw.world);
@@ -825,9 +866,9 @@ TEST(RenderFrame, ObjectsMovedByStepsAreDrawnBetweenSteps) {
     Vec3 s = c.world_to_screen({x, 0, 0}, kW, kH);
     return luma(rgb(px, s.x, s.y)) > 200;
   };
-  EXPECT_TRUE(lit(-1.5f));   // half way between the last two steps
-  EXPECT_FALSE(lit(-0.75f)); // not at the latest pose
-  EXPECT_FALSE(lit(-2.25f)); // nor at the one before
+  EXPECT_TRUE(lit(-1.5f));    // half way between the last two steps
+  EXPECT_FALSE(lit(-0.75f));  // not at the latest pose
+  EXPECT_FALSE(lit(-2.25f));  // nor at the one before
   // Without the step poses the object is drawn where it is.
   Pixels now = rw.draw(*r, kW, kH);
   Vec3 s = c.world_to_screen({-1, 0, 0}, kW, kH);

@@ -5,6 +5,7 @@
 //   sounds/music_loop.wav     the works (Tutorial, Level1-4), 120 bpm, 20 bars (40 s)
 //   sounds/music_station.wav  the station (Level5-8), 104 bpm, 20 bars (about 46 s)
 //   sounds/music_glacier.wav  the glacier (Level9-12), 92 bpm, 16 bars (about 42 s)
+//   sounds/music_end.wav      the screens that end a run, 80 bpm, 4 bars (12 s)
 //
 // The loop is seamless by construction: every voice is rendered once into a buffer one loop
 // long plus a tail, and the tail is folded back onto the start, so the buffer is exactly the
@@ -175,6 +176,7 @@ struct Piece {
   std::vector<Chord> chords;
   int arp_pattern[8];  // chord tone per sixteenth
   std::vector<Section> sections;
+  float peak = 0.66f;  // of the whole mix: every piece near -14.4 dB RMS (drumless ones lower)
   double step() const { return beat / 4; }
   int bars() const {
     int n = 0;
@@ -357,6 +359,24 @@ const Piece kMenu = {
     },
 };
 
+// The end of a run (the game over and the result table): 80 bpm, 4 bars (12 s), no drums, a
+// pad and a soft arpeggio over C - Em - Am - F with a few long notes on top.
+const Piece kEnd = {
+    "sounds/music_end.wav",
+    0.75,
+    {
+        {48, {67, 72, 76, 79}, {55, 60, 64}},  // 0 C
+        {40, {64, 67, 71, 76}, {55, 59, 64}},  // 1 Em
+        {45, {69, 72, 76, 81}, {57, 60, 64}},  // 2 Am
+        {41, {65, 69, 72, 77}, {57, 60, 65}},  // 3 F
+    },
+    {0, 1, 2, 3, 2, 1, 2, 3},
+    {
+        {{0, 1, 2, 3}, 0, true, 1300, true, {{0, 6, 76}, {8, 6, 79}, {16, 6, 76}, {24, 8, 72}}},
+    },
+    0.54f,
+};
+
 // Gain of the ducked voices: dips on every beat, where the kick is.
 double duck(double t, double beat) {
   double u = std::fmod(t, beat);
@@ -440,8 +460,9 @@ void render_piece(Sink& out, const Piece& pc) {
   mix = periodic(mix, [&](float v) { return dc.hp(v, 20); });
   normalize(mix, 1.0f);
   soft_clip(mix, 1.35f);
-  // A bed under the effects: peaks at -10 dBFS, about -21 dB RMS, so the breaks and hits lead.
-  normalize(mix, 0.316f);
+  // The bed of the mix: peaks at -3.6 dBFS, about -14.4 dB RMS in the file, so at full volume
+  // the game's output holds it near -19 dBFS RMS and the effects sit 6-10 dB above it.
+  normalize(mix, pc.peak);
   out.wav(pc.path, mix);
 }
 
@@ -452,6 +473,7 @@ void make_music(Sink& out) {
   render_piece(out, kWorks);
   render_piece(out, kStation);
   render_piece(out, kGlacier);
+  render_piece(out, kEnd);
 }
 
 }  // namespace tf::assetgen

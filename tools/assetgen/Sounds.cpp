@@ -361,19 +361,19 @@ void make_sounds(Sink& out) {
   put("hit_wall.wav", hit_wall(), 0.8f);
   put_dense("glass_break_1.wav",
             shatter({11, 1.3, 2500, 9500, 14, 8, 12, 0.9, 1.0, 0.002, 0, 0.15f, 0.5f, 0}), 0.9f, 0.1,
-            4.0f);
+            7.0f);
   put_dense("glass_break_2.wav",
             shatter({23, 1.3, 2200, 8500, 16, 10, 16, 1.0, 1.1, 0.002, 0, 0.18f, 0.5f, 0}), 0.9f, 0.1,
-            2.5f);
+            6.0f);
   put("glass_break_soft_1.wav",
       shatter({37, 1.6, 1500, 5000, 12, 5, 10, 1.3, 1.6, 0.03, 2500, 0.45f, 0.8f, 0.35f}), 0.75f,
       0.15);
-  put("hazard_hit.wav", hazard_hit(), 0.95f, 0.1);
+  put_dense("hazard_hit.wav", hazard_hit(), 0.95f, 0.1, 2.0f);
   put("explosion.wav", explosion(), 0.95f, 0.05);
-  put("push.wav", push(), 0.8f);
+  put_dense("push.wav", push(), 0.9f, 0.02, 4.0f);
   put("click.wav", click(), 0.7f, 0.005);
   put("game_over.wav", game_over(), 0.85f, 0.1);
-  put("finish.wav", finish(), 0.85f, 0.1);
+  put_dense("finish.wav", finish(), 0.94f, 0.1, 6.0f);
   put("whoosh.wav", whoosh(), 0.8f);
   put("pickup.wav", pickup(), 0.8f, 0.15);
 }

@@ -154,7 +154,7 @@ def hud():
                                 color=[1, 1, 1, 0.95], outline=TEXT_OUTLINE)])]),
         _button("PauseButton", "pause", "button_pause.png",
                 ui_rect((0, 1), pivot=(0, 1), pos=(36, -56), size=(150, 150)),
-                _pause_game(Pause=True, Vol=0.7)),
+                _pause_game(Pause=True, Vol=1)),
         # Game-over red screen (SystemKilling.BadlyFonGO): fades in to 0.6.
         obj("GameOverRed", id="gameover", active=False, components=[
             ui_full(), comp("Image", color=[0.78, 0.04, 0.07, 0], sprite=SP + "white.png", **no_ray)]),
@@ -165,6 +165,11 @@ def hud():
             ui_full(), comp("Image", color=[0.02, 0.03, 0.08, 0.4], sprite=SP + "white.png", **no_ray),
             comp("PressHold", Shield="pressshield", Result="resultcontrol")],
             children=[
+                # The end screen's own music, taking over from the level music as it fades.
+                obj("EndMusic", components=[
+                    comp("SoundSource", clip=S + "music_end.wav", volume=0, loop=True,
+                         play_on_awake=True, music=True),
+                    comp("ScreenMusic", Vol=0.7)]),
                 obj("ResultTable", id="table", components=[
                     ui_rect(pos=(0, 150), size=(800, 1000)),
                     comp("Image", color=[1, 1, 1, 0], sprite=SP + "panel.png", fill_method=2,
@@ -596,36 +601,42 @@ def glass_target():
 # transparent surfaces).
 GLASS_SHARD = [0.8, 0.95, 1.0, 0.42]
 GLASS_SHARD_GLOW = [0.14, 0.26, 0.34]
+GLASS_SHARD_BRIGHT = [0.92, 0.98, 1.0, 0.55]
+GLASS_SHARD_GLINT = [0.45, 0.62, 0.75]
 
 
 def glass_shards():
     """What a broken pane leaves (copied at the break, at the pane's centre, and attached to
-    it): a dozen small splinters of clear glass that fly out from the pane, mostly away from
-    the camera, spinning, and shrink away within about 1.5 s, and a one-off sparkle. The
-    splinters have no bodies: they never meet a ball, a trigger or the camera. Their layout
-    is fixed (no random draws), spread over the pane by the golden angle."""
+    it, so the burst is sized by the pane): three dozen splinters of clear glass that burst
+    out from the centre where the ball strikes, small and fast near it, larger and slower
+    toward the rim, mostly on with the ball, tumbling, some catching the light brighter, and
+    shrinking away within about 1.8 s; and a one-off sparkle. The splinters have no bodies:
+    they never meet a ball, a trigger or the camera. Their layout is fixed (no random draws),
+    spread over the pane by the golden angle."""
     kids = []
-    n = 12
+    n = 36
     for i in range(n):
         a = math.radians(137.508 * i)
-        r = 0.15 + 0.45 * math.sqrt((i + 0.5) / n)
+        f = (i + 0.5) / n                  # 0 at the centre .. 1 at the rim
+        r = 0.08 + 0.5 * math.sqrt(f)
         x, y = r * math.cos(a), r * math.sin(a)
-        size = 0.12 + 0.12 * ((i * 7) % 5) / 4
-        out = 1.7 + 1.2 * ((i * 3) % 4) / 3
-        vz = 3.4 - 0.75 * ((i * 5) % 6)  # on with the ball; a few drift back toward the camera
+        size = 0.06 + 0.16 * f + 0.04 * ((i * 7) % 5) / 4
+        out = 3.2 - 1.6 * f + 0.6 * ((i * 3) % 4) / 3
+        vz = 3.8 - 0.8 * ((i * 5) % 6)     # on with the ball; a few drift back toward the camera
+        bright = i % 4 == 0                # these catch the light
         kids.append(obj("Shard%d" % i, pos=(x, y, 0.02 * (i % 3)),
                         rot=((i * 53) % 180, (i * 97) % 180, (i * 71) % 360),
                         scale=(size, size * (1.1 + 0.3 * (i % 3)), 1), components=[
-            comp("MeshRenderer", mesh="shard", color=GLASS_SHARD, emissive=GLASS_SHARD_GLOW,
-                 shadow=False),
-            comp("ShardFlight", velocity=[x / r * out, y / r * out + 1.2, vz],
-                 spin=[240 + 40 * (i % 5), 380 - 50 * (i % 4), 150 + 90 * (i % 3)],
+            comp("MeshRenderer", mesh="shard", color=GLASS_SHARD_BRIGHT if bright else GLASS_SHARD,
+                 emissive=GLASS_SHARD_GLINT if bright else GLASS_SHARD_GLOW, shadow=False),
+            comp("ShardFlight", velocity=[x / r * out, y / r * out + 1.0, vz],
+                 spin=[240 + 60 * (i % 5), 420 - 60 * (i % 4), 150 + 110 * (i % 3)],
                  # The pane they hang on falls too: their own share of gravity comes on top.
-                 gravity=0.35, drag=0.9, lifetime=1.6),
-            comp("ShrinkAway", delay=0.7 + 0.06 * (i % 5), duration=0.6)]))
+                 gravity=0.35, drag=0.8, lifetime=1.8),
+            comp("ShrinkAway", delay=0.6 + 0.5 * f + 0.05 * (i % 5), duration=0.6)]))
     kids.append(obj("Sparkle", components=[
-        comp("ParticleEmitter", start_speed=3.2, start_size=0.06, start_lifetime=0.55, rate=400,
-             max_particles=40, start_color=[1, 1, 1, 1], end_color=[0.55, 0.85, 1, 0],
+        comp("ParticleEmitter", start_speed=3.6, start_size=0.06, start_lifetime=0.6, rate=600,
+             max_particles=60, start_color=[1, 1, 1, 1], end_color=[0.55, 0.85, 1, 0],
              spread=180, gravity=0.4, additive=True),
         comp("SparkleBurst", duration=0.09)]))
     return obj("GlassShards", children=kids)

@@ -5,6 +5,7 @@
 #include "game/options/MusicPiece.h"
 #include "game/options/OptionsPanel.h"
 #include "game/options/SFX_Randomly.h"
+#include "game/options/ScreenMusic.h"
 #include "game/options/Settings.h"
 #include "game/options/SfxMuter.h"
 #include "game/options/SoundManager.h"
@@ -22,6 +23,7 @@ void register_options_types(Registry& r) {
   r.add<MusicPiece>();
   r.add<OptionsPanel>();
   r.add<CreditsPanel>();
+  r.add<ScreenMusic>();
 }
 
 }  // namespace tf

@@ -184,7 +184,7 @@ TEST(GlassShardsContent, SplintersHaveNoBodiesAndLeaveInTime) {
     EXPECT_LE(away->delay + away->duration, 2) << s->name();
     ++splinters;
   }
-  EXPECT_GE(splinters, 8);
+  EXPECT_GE(splinters, 24);  // a burst, not a few pieces
   EXPECT_EQ(sparkles, 1);
   t.world.run_frames(150, 1.0 / 60);  // 2.5 s: every splinter is gone from the picture
   for (Object* s : shards.children()) {

@@ -228,6 +228,34 @@ TEST(SfxMuter, FollowsTheStoredFlagEveryFrameFromTheFirstOn) {
   EXPECT_FALSE(source(w, "Hit").mute);
 }
 
+// The end screen's music: silent and still until its screen shows, then in after its delay,
+// up to its volume and no further, muted and unmuted by the stored music switch every frame.
+TEST(ScreenMusic, StartsWithItsScreenFadesInAfterItsDelayAndFollowsTheMusicSwitch) {
+  TestWorld w;
+  w.load_text(R"({"objects": [{"name": "EndMusic", "active": false, "components": [
+      {"type": "SoundSource", "clip": "sounds/options/a.wav", "volume": 0, "loop": true,
+       "play_on_awake": true, "music": true},
+      {"type": "ScreenMusic", "Vol": 0.05, "Delay": 3}]}]})");
+  Object& end = w.obj("EndMusic");
+  SoundSource& music = *end.get<SoundSource>();
+  w.world.run_frames(10, 0.02);
+  EXPECT_FALSE(music.playing()) << "before its screen shows";
+  w.world.prefs().set_int("MusicVoulme", 1);
+  end.set_active(true);
+  w.world.frame(0.02);
+  EXPECT_TRUE(music.playing());
+  EXPECT_TRUE(music.mute) << "the music is switched off";
+  w.world.run_frames(2, 0.02);
+  EXPECT_EQ(music.volume, 0) << "still in its delay";
+  w.world.prefs().set_int("MusicVoulme", 0);
+  w.world.run_frames(3, 0.02);
+  EXPECT_FALSE(music.mute);
+  EXPECT_GT(music.volume, 0);
+  w.world.run_frames(20, 0.02);
+  EXPECT_FLOAT_EQ(music.volume, 0.05f);
+  EXPECT_TRUE(w.errors.empty()) << w.errors.front();
+}
+
 TEST(SfxRandomly, PlaysOneClipPickedWithTheWorldsSeededSource) {
   const char* clips[] = {"sounds/options/a.wav", "sounds/options/b.wav", "sounds/options/c.wav"};
   int seen[3] = {0, 0, 0};

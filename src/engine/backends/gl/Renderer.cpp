@@ -125,6 +125,8 @@ namespace {
 
 constexpr int kMeshKinds = static_cast<int>(MeshKind::Count);
 constexpr int kMeshSlots = kMeshKinds * kMeshDetailLevels;  // kind * levels + level
+// World units: meshes of at most this bounding radius are not drawn while at the lens.
+constexpr float kLensMeshRadius = 1.5f;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -829,7 +831,10 @@ void Renderer::Impl::collect_mesh(World& world, Object& o, const MeshRenderer& m
   int slot = static_cast<int>(kind) * kMeshDetailLevels;
   float smax = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
   float radius = meshes[slot].radius * smax;
-  bool visible = smax > 0;
+  // A small mesh at the lens (a hazard or a ball passing through the eye: nearer than its
+  // diameter, so it would fill the whole view with one flat colour for a frame) is not drawn.
+  bool visible = smax > 0 && !(radius <= kLensMeshRadius &&
+                               length(p.position - f.eye) < 2 * radius + f.near_p);
   for (const Plane& pl : planes)
     if (pl.a * p.position.x + pl.b * p.position.y + pl.c * p.position.z + pl.d < -radius) {
       visible = false;

@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -18,6 +19,7 @@
 
 #include "AudioClip.h"
 #include "OneShotGate.h"
+#include "OutputLimiter.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/world/SceneAssets.h"
@@ -50,7 +52,10 @@ struct OpenAlAudio::Impl {
   ALCcontext* context = nullptr;
   std::map<std::string, ALuint> buffers;
   std::map<ALuint, double> lengths;  // seconds per buffer
+  std::map<ALuint, audio::PeakEnvelope> peaks;  // per buffer
   audio::OneShotGate gate;
+  audio::OutputLimiter limiter;
+  std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
   std::set<std::string> failed;
   std::unordered_map<const SoundSource*, Voice> voices;
   std::vector<Voice> pool;
@@ -113,6 +118,7 @@ struct OpenAlAudio::Impl {
     }
     buffers[path] = b;
     lengths[b] = static_cast<double>(pcm.frames()) / pcm.sample_rate;
+    peaks[b] = audio::PeakEnvelope::of(pcm);
     return b;
   }
 
@@ -159,7 +165,26 @@ struct OpenAlAudio::Impl {
     v.active = buffer != 0;
     v.started = false;
     v.serial = ++serial;
+    limit_output();  // before the new voice is heard
     reconcile(v);
+  }
+
+  // The listener's gain from the peaks of every voice that sounds or is about to.
+  void limit_output() {
+    float sum = 0;
+    auto add = [&](const Voice& v) {
+      if (!v.active || v.buffer == 0) return;
+      auto it = peaks.find(v.buffer);
+      if (it == peaks.end()) return;
+      ALfloat at = 0;  // seconds into the clip; 0 before it starts
+      if (v.started) alGetSourcef(v.source, AL_SEC_OFFSET, &at);
+      sum += audio::OutputLimiter::voice_peak(it->second, at, v.gain, v.loop);
+    };
+    for (const auto& [s, v] : voices) add(v);
+    for (const Voice& v : pool) add(v);
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    alListenerf(AL_GAIN, limiter.gain(sum, now));
   }
 
   OpenAlAudio::VoiceState state_of(const Voice& v) const {
@@ -319,6 +344,7 @@ void OpenAlAudio::sync(World& w) {
       v.owner_alive = false;
     m.reconcile(v);
   }
+  m.limit_output();
 }
 
 OpenAlAudio::VoiceState OpenAlAudio::voice(const SoundSource& s) const {
