@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Characters (code points) of UTF-8 text: every byte that does not continue a sequence. The
+// JSON reader has already refused text that is not UTF-8.
+std::size_t characters(const std::string& s) {
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // Collects "file: /key: what" errors while the fields of one top-level object are read.
 class Reader {
  public:
@@ -40,7 +47,8 @@ class Reader {
     if (!v.is_string()) return error(key, "must be a text");
     std::string s = v.get<std::string>();
     if (need != Need::Optional && s.empty()) return error(key, "must not be empty");
-    if (s.size() > max_len) return error(key, "longer than " + std::to_string(max_len) + " bytes");
+    if (characters(s) > max_len)
+      return error(key, "longer than " + std::to_string(max_len) + " characters");
     for (unsigned char c : s)
       if (c < 0x20) return error(key, "holds a control character");
     out = s;

@@ -2,6 +2,7 @@
 // `check` and the loader find the same errors.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,43 @@ TEST(HouseAds, ErrorsNameTheFileAndTheField) {
     ASSERT_FALSE(errs.empty());
     EXPECT_EQ(errs.front().rfind(c.error, 0), 0u) << errs.front();
     EXPECT_EQ(ad.title, "untouched");  // a bad file changes nothing
+  }
+}
+
+TEST(HouseAds, TextLimitsCountCharactersNotBytes) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string key, value;
+    bool ok;
+  };
+  // "é" is two bytes of UTF-8, "€" three, "🚀" four: one character each.
+  const Case cases[] = {
+      {"40 two-byte characters of title", "title", repeat("\xc3\xa9", 40), true},
+      {"41 characters of title", "title", repeat("\xc3\xa9", 41), false},
+      {"40 four-byte characters of title", "title", repeat("\xf0\x9f\x9a\x80", 40), true},
+      {"120 three-byte characters of text", "text", repeat("\xe2\x82\xac", 120), true},
+      {"121 characters of text", "text", repeat("a", 120) + "\xe2\x82\xac", false},
+      {"24 characters of action", "action", repeat("\xc3\xa9", 24), true},
+      {"25 characters of action", "action", repeat("\xc3\xa9", 25), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json j = {{"title", "T"}, {"formats", {"banner"}}};
+    j[c.key] = c.value;
+    HouseAd ad;
+    auto errs = parse_house_ad("ads/x.json", j.dump(), ad);
+    if (c.ok) {
+      EXPECT_TRUE(errs.empty()) << errs.front();
+    } else {
+      ASSERT_EQ(errs.size(), 1u);
+      EXPECT_NE(errs[0].find("/" + c.key + ": longer than"), std::string::npos) << errs[0];
+      EXPECT_NE(errs[0].find(" characters"), std::string::npos) << errs[0];
+    }
   }
 }
 

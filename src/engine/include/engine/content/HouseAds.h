@@ -20,7 +20,7 @@ class Content;
 
 struct HouseAd {
   std::string file;    // content path, "ads/next_level.json"
-  std::string title;   // at most 40 characters
+  std::string title;   // at most 40 characters (UTF-8 code points)
   std::string text;    // at most 120 characters
   std::string action;  // the call to action, at most 24 characters
   Color background{0.07f, 0.1f, 0.24f, 1};
