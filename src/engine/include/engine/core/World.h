@@ -94,6 +94,10 @@ class World {
   void set_quality_level(int level) { quality_level_ = level; }
   bool audio_paused() const { return audio_paused_; }
   void set_audio_paused(bool p) { audio_paused_ = p; }
+  // The sound effects switch: while set, every sound source that is not music
+  // (SoundSource::music) is silent, whatever its own mute says, from its first sample on.
+  bool effects_muted() const { return effects_muted_; }
+  void set_effects_muted(bool m) { effects_muted_ = m; }
   // Set while the window has lost focus: frames do nothing. A change tells every live
   // component through on_application_pause(): on suspending before frames stop, on resuming
   // before the next frame runs.
@@ -357,6 +361,7 @@ class World {
   Vec3 gravity_{0, -9.81f, 0};
   int quality_level_ = 2;
   bool audio_paused_ = false;
+  bool effects_muted_ = false;
   bool suspended_ = false;
 
   // scenes

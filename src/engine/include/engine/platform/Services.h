@@ -29,7 +29,7 @@ constexpr std::size_t kMaxLinkLength = 2048;
 // The address handed to the browser for `url`, or empty when it is refused. Accepted: an http or
 // https address (the scheme in either case) with a host, of printable ASCII without spaces. The
 // scheme and the authority (user, host, port) must be made of the characters RFC 3986 allows
-// there; in the path, query and fragment any other printable character (" < > \ ^ ` { | } and
+// there; in the path, query and fragment any other printable character (" < > [ \ ] ^ ` { | } and
 // a second #, or a % that does not start an escape) is percent-encoded. Characters outside
 // ASCII are refused (the designer writes them percent-encoded), as is a result longer than
 // kMaxLinkLength. No shell ever sees the address.
