@@ -18,6 +18,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import ads  # noqa: E402
 import level  # noqa: E402
 import menu  # noqa: E402
 import templates  # noqa: E402
@@ -51,6 +52,9 @@ def main(argv):
             problems.append("tools/levelgen/%s.py: LOOK: %s is on menu page %d, whose look is %s"
                             % (name, r.LEVEL, page[r.LEVEL] + 1, level.LOOKS[page[r.LEVEL]].name))
     changed += menu.write_all(check)
+    m = menu.Menu(menu.indexed_scenes())
+    group_of = {s: g["title"] for g in m.groups for s in g["levels"]}
+    changed += ads.write_house_ads(m.level_order, group_of, check)
     for p in changed:
         print(("differs: content/" if check else "wrote content/") + p)
     for p in problems:
