@@ -142,20 +142,9 @@ TEST(HouseAdsClient, FullScreenAdSuspendsTheWorldUntilClosed) {
   EXPECT_LT(crate.position().y, y);
 }
 
-// The child of the overlay at `path` ("Rewarded/Status").
+// The object of the overlay at `path` ("Rewarded/Status").
 Object& overlay_child(World& w, const std::string& path) {
-  Object* o = w.find("HouseAds");
-  std::size_t at = 0;
-  while (o) {
-    const std::size_t slash = path.find('/', at);
-    const std::string name = path.substr(at, slash - at);
-    Object* next = nullptr;
-    for (Object* c : o->children())
-      if (c->name() == name) next = c;
-    o = next;
-    if (slash == std::string::npos) break;
-    at = slash + 1;
-  }
+  Object* o = house_ads(w).child(path.c_str());
   if (!o) throw std::runtime_error("no overlay object " + path);
   return *o;
 }

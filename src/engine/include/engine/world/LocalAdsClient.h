@@ -70,6 +70,8 @@ class LocalAdsClient : public AdsClient {
   double play_time() const { return play_time_; }
   // The close button of the full-screen ad on screen, or null.
   Object* close_button();
+  // An object of the overlay by its path below "HouseAds" ("Rewarded/Status"), or null.
+  Object* child(const char* path);
 
  private:
   // One format's pending load and the ad it holds.
@@ -88,7 +90,6 @@ class LocalAdsClient : public AdsClient {
   void show(Slot& s, Screen screen, Format f, const char* what);
   const HouseAd& next_ad(Format f);
   Object* overlay();
-  Object* child(const char* path);
   void show_banner();
   void fit_banner();
   void open_screen(Screen s, const HouseAd& ad);
