@@ -65,8 +65,7 @@ class LocalAdsClient : public AdsClient {
   Screen screen() const { return screen_; }
   // The full-screen ad's close button works.
   bool close_active() const { return screen_ != Screen::None && close_left_ <= 0; }
-  // Seconds of play this session, and since the last full-screen ad closed (none yet: the
-  // session's play).
+  // Seconds of play this session: real time of frames while no full-screen ad is up.
   double play_time() const { return play_time_; }
   // The close button of the full-screen ad on screen, or null.
   Object* close_button();
