@@ -189,6 +189,43 @@ TEST_F(OpenAl, SourcesFollowVolumeMuteLoopAndPitch) {
   EXPECT_FALSE(al->voice(s).paused);
 }
 
+TEST_F(OpenAl, TheEffectsSwitchSilencesEveryEffectFromItsFirstSampleButNeverTheMusic) {
+  rw.world.set_effects_muted(true);
+  SoundSource& music = source("Music", "sounds/long.wav");
+  music.music = true;
+  music.volume = 0.5f;
+  SoundSource& effect = source("Effect", "sounds/long.wav");
+  SoundSource& leaving = source("Leaving", "sounds/long.wav");
+  SoundRef shot;
+  shot.path = "sounds/tone.ogg";
+  // As each play starts, before any frame: the effect unmuted by its own code stays silent.
+  music.play();
+  effect.mute = false;
+  effect.play();
+  effect.play_once(shot);
+  EXPECT_FLOAT_EQ(al->voice(music).gain, 0.5f);
+  EXPECT_FLOAT_EQ(al->voice(effect).gain, 0);
+  ASSERT_EQ(al->one_shots().size(), 1u);
+  EXPECT_FLOAT_EQ(al->one_shots()[0].gain, 0);
+  sync();
+  EXPECT_FLOAT_EQ(al->voice(effect).gain, 0);
+  // Switched on, then off again while a one-shot outlives its source.
+  rw.world.set_effects_muted(false);
+  sync();
+  EXPECT_FLOAT_EQ(al->voice(effect).gain, 1);
+  leaving.play_once(shot);
+  rw.world.destroy(leaving.object());
+  sync();
+  std::size_t heard = 0;
+  for (auto& o : al->one_shots()) heard += o.gain > 0;
+  EXPECT_EQ(heard, 2u);
+  rw.world.set_effects_muted(true);
+  sync();
+  for (auto& o : al->one_shots()) EXPECT_FLOAT_EQ(o.gain, 0);
+  EXPECT_FLOAT_EQ(al->voice(effect).gain, 0);
+  EXPECT_FLOAT_EQ(al->voice(music).gain, 0.5f);
+}
+
 TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
   SoundSource& s = source("Sfx", "sounds/long.wav");
   SoundSource& other = source("OtherSfx", "sounds/long.wav");

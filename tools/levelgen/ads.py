@@ -15,6 +15,8 @@ turns restarts into interstitials: one on each restart press made once the scene
 has loaded (five seconds of play after the scene opened).
 """
 
+import os
+
 from kit import comp, obj
 
 LEVEL_REGULAR_AD_TIME = 1   # levels: an interstitial on a restart press, once loaded
@@ -49,3 +51,58 @@ def menu_root(_menu):
 def decrease_on_press(target="ads"):
     """A Button component: a press on its object lowers the interstitial counter."""
     return comp("Button", target=target, component="ButtonAd", operation="DecreaseAppearTime")
+
+
+# ---- house ads --------------------------------------------------------------------------------
+# The promotions of content/ads/ that follow the player's progress: one per level after the
+# tutorial, "Level N is open", shown only while that level is the highest open one (the stored
+# progress "AssembleL" is its index, so it is open and not yet finished: a locked level is never
+# called open, and a finished game is told nothing of a next level). Its call to action loads
+# the level. The other house ads (sound_on.json, three_stars.json) are written by hand.
+
+LEVEL_AD_PREFIX = "ads/level_open_"
+LEVEL_AD_COLORS = {"background": [0.08, 0.12, 0.3, 1], "accent": [1, 0.76, 0.22, 1]}
+
+
+def level_label(scene):
+    """ "Level2" -> "Level 2" """
+    head = scene.rstrip("0123456789")
+    return head + " " + scene[len(head):] if head != scene else scene
+
+
+def level_ads(level_order, group_of):
+    """Maps each content path to its ad: `level_order` holds the scene names by progress
+    index, `group_of` the title of each scene's menu page."""
+    out = {}
+    for i, scene in enumerate(level_order):
+        if i == 0:
+            continue  # the first level is open from the start: nothing to announce
+        label = level_label(scene)
+        out["%s%s.json" % (LEVEL_AD_PREFIX, scene.lower())] = {
+            "title": "%s is open" % label,
+            "text": "%s of %s waits for you: new rooms, faster corridors, more glass."
+                    % (label, group_of[scene].title()),
+            "action": "Fly on",
+            "background": LEVEL_AD_COLORS["background"],
+            "accent": LEVEL_AD_COLORS["accent"],
+            "formats": ["banner", "interstitial"],
+            "when": {"AssembleL": {"min": i, "max": i}},
+            "goes_to": scene,
+        }
+    return out
+
+
+def write_house_ads(level_order, group_of, check=False):
+    """Writes the level ads and removes those of levels no longer listed; returns the paths
+    that changed (with check: that differ, untouched)."""
+    from kit import CONTENT, write_json
+    ads = level_ads(level_order, group_of)
+    changed = [p for p, data in ads.items() if write_json(p, data, check)]
+    ads_dir = os.path.join(CONTENT, "ads")
+    for name in sorted(os.listdir(ads_dir)):
+        path = "ads/" + name
+        if path.startswith(LEVEL_AD_PREFIX) and path not in ads:
+            changed.append(path)
+            if not check:
+                os.remove(os.path.join(ads_dir, name))
+    return changed

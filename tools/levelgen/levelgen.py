@@ -30,6 +30,7 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import ads  # noqa: E402
 import level  # noqa: E402
 import levels  # noqa: E402
 import menu  # noqa: E402
@@ -172,6 +173,9 @@ def main(argv):
     if write_json("game_scenes/options_ui.json", options_ui.fixture(), check,
                   root=os.path.join(ROOT, "tests", "content")):
         changed.append("../tests/content/game_scenes/options_ui.json")
+    m = menu.Menu(menu.indexed_scenes())
+    group_of = {s: g["title"] for g in m.groups for s in g["levels"]}
+    changed += ads.write_house_ads(m.level_order, group_of, check)
     for p in changed:
         print(("differs: " if check else "wrote ") + os.path.normpath("content/" + p))
     for p in problems:

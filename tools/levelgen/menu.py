@@ -40,7 +40,7 @@ from kit import (CONTENT, comp, inst, mute_effects, obj, ui_full, ui_rect,  # no
                  with_schema, write_generated, write_json)
 
 MENU = T.MENU_SCENE
-HOME_PAGE = "https://tapflight.example/"  # the link button's address
+HOME_PAGE = "about.html"  # the link button's address: the game's own about page
 
 # Carousel pages in ring order: title, level scenes in progress order, the medal's level
 # (levels.py, the list of levels).

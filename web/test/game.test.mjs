@@ -244,10 +244,16 @@ test('links open in a new tab that cannot reach the game; other addresses are re
   await tab.waitForURL(base + 'elsewhere', { timeout: 10000 });
   assert.equal(await tab.evaluate(() => window.opener), null);
   await tab.close();
-  for (const bad of ['javascript:alert(1)', 'file:///etc/passwd', 'http://bad host/']) assert.equal(await link(bad), 0, bad);
+  // The game's own about page opens relative to the game's page.
+  const about = context.waitForEvent('page', { timeout: 10000 });
+  assert.equal(await link('about.html'), 1);
+  const aboutTab = await about;
+  await aboutTab.waitForURL(base + 'about.html', { timeout: 10000 });
+  await aboutTab.close();
+  for (const bad of ['javascript:alert(1)', 'file:///etc/passwd', 'http://bad host/', '../about.html']) assert.equal(await link(bad), 0, bad);
   const events = (await dump(page)).events.filter((e) => e.kind === 'link').map((e) => e.detail);
-  assert.deepEqual(events.filter((d) => !d.startsWith('refused: ')), [base + 'elsewhere']);
-  assert.equal(events.length, 4);
+  assert.deepEqual(events.filter((d) => !d.startsWith('refused: ')), [base + 'elsewhere', 'about.html']);
+  assert.equal(events.length, 6);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -8,6 +8,8 @@ void SoundSource::awake() {
   if (play_on_awake && clip) play();
 }
 
+bool SoundSource::silenced() const { return mute || (!music && world().effects_muted()); }
+
 void SoundSource::play() {
   playing_ = true;
   ++serial_;

@@ -10,6 +10,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/content/Files.h"
+#include "engine/platform/PrefStore.h"
 
 namespace tf {
 
@@ -17,6 +18,13 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Characters (code points) of UTF-8 text: every byte that does not continue a sequence. The
+// JSON reader has already refused text that is not UTF-8.
+std::size_t characters(const std::string& s) {
+  return static_cast<std::size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 // Collects "file: /key: what" errors while the fields of one top-level object are read.
 class Reader {
@@ -40,7 +48,8 @@ class Reader {
     if (!v.is_string()) return error(key, "must be a text");
     std::string s = v.get<std::string>();
     if (need != Need::Optional && s.empty()) return error(key, "must not be empty");
-    if (s.size() > max_len) return error(key, "longer than " + std::to_string(max_len) + " bytes");
+    if (characters(s) > max_len)
+      return error(key, "longer than " + std::to_string(max_len) + " characters");
     for (unsigned char c : s)
       if (c < 0x20) return error(key, "holds a control character");
     out = s;
@@ -125,12 +134,43 @@ std::vector<std::string> parse_house_ad(const std::string& file, const std::stri
   ad.file = file;
   ad.action = "Play";
   Reader r(file, j, errors);
-  r.only({"title", "text", "action", "background", "accent", "formats"});
+  r.only({"title", "text", "action", "background", "accent", "formats", "when", "goes_to"});
   r.text("title", ad.title, 40, Reader::Need::Required);
   r.text("text", ad.text, 120, Reader::Need::Optional);
   r.text("action", ad.action, 24, Reader::Need::NotEmpty);
   r.color("background", ad.background);
   r.color("accent", ad.accent);
+  r.text("goes_to", ad.goes_to, 200, Reader::Need::NotEmpty);
+  if (j.contains("when")) {
+    const json& w = j["when"];
+    if (!w.is_object())
+      r.error("when", "must be an object of preference key -> {\"min\", \"max\"}");
+    for (auto it = w.is_object() ? w.begin() : w.end(); it != w.end(); ++it) {
+      const std::string at = "when/" + it.key();
+      PrefRange range;
+      range.key = it.key();
+      const json& b = it.value();
+      if (!b.is_object() || b.empty()) {
+        r.error(at, "must be {\"min\": N, \"max\": N} (either may be left out)");
+        continue;
+      }
+      for (auto bit = b.begin(); bit != b.end(); ++bit) {
+        int32_t* bound = bit.key() == "min"   ? &range.min
+                         : bit.key() == "max" ? &range.max
+                                              : nullptr;
+        if (!bound) {
+          r.error(at + "/" + bit.key(), "unknown key");
+        } else if (!bit.value().is_number_integer() || bit.value().get<double>() < INT32_MIN ||
+                   bit.value().get<double>() > INT32_MAX) {
+          r.error(at + "/" + bit.key(), "must be a whole number (32-bit)");
+        } else {
+          *bound = static_cast<int32_t>(bit.value().get<int64_t>());
+        }
+      }
+      if (range.min > range.max) r.error(at, "min is greater than max");
+      ad.when.push_back(range);
+    }
+  }
   if (!j.contains("formats")) {
     r.error("formats", "missing (a list of \"banner\", \"interstitial\", \"rewarded\")");
   } else if (!j["formats"].is_array() || j["formats"].empty()) {
@@ -156,6 +196,14 @@ std::vector<std::string> parse_house_ad(const std::string& file, const std::stri
   return errors;
 }
 
+bool house_ad_applies(const HouseAd& ad, const Prefs& prefs) {
+  for (const PrefRange& r : ad.when) {
+    const int32_t v = prefs.get_int(r.key);
+    if (v < r.min || v > r.max) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> parse_ads_config(const std::string& file, const std::string& text,
                                           AdsConfig& out) {
   std::vector<std::string> errors;
@@ -164,7 +212,7 @@ std::vector<std::string> parse_ads_config(const std::string& file, const std::st
   AdsConfig c = out;
   Reader r(file, j, errors);
   r.only({"app_id", "banner_unit", "interstitial_unit", "rewarded_unit", "load_delay", "fail_loads",
-          "close_delay", "reward_seconds"});
+          "close_delay", "reward_seconds", "full_screen_interval", "session_grace"});
   r.text("app_id", c.app_id, 200, Reader::Need::NotEmpty);
   r.text("banner_unit", c.banner_unit, 200, Reader::Need::NotEmpty);
   r.text("interstitial_unit", c.interstitial_unit, 200, Reader::Need::NotEmpty);
@@ -173,8 +221,22 @@ std::vector<std::string> parse_ads_config(const std::string& file, const std::st
   r.flag("fail_loads", c.fail_loads);
   r.number("close_delay", c.close_delay, 0, 30);
   r.number("reward_seconds", c.reward_seconds, 0, 60);
+  r.number("full_screen_interval", c.full_screen_interval, 0, 3600);
+  r.number("session_grace", c.session_grace, 0, 3600);
   if (errors.empty()) out = c;
   return errors;
+}
+
+std::vector<std::string> read_house_ad(const Content& content, const std::string& rel,
+                                       HouseAd& out) {
+  Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);
+  if (!text) return {rel + ": /: " + text.error()};
+  HouseAd ad;
+  std::vector<std::string> errs = parse_house_ad(rel, text.value(), ad);
+  if (errs.empty() && !ad.goes_to.empty() && !content.has_scene(ad.goes_to))
+    errs.push_back(rel + ": /goes_to: \"" + ad.goes_to + "\" is not a scene of the content index");
+  if (errs.empty()) out = ad;
+  return errs;
 }
 
 std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::string>& errors) {
@@ -189,13 +251,8 @@ std::vector<HouseAd> load_house_ads(const Content& content, std::vector<std::str
   std::sort(files.begin(), files.end());
   std::vector<HouseAd> ads;
   for (const std::string& f : files) {
-    Result<std::string> text = read_file(content.full_path(f), kMaxJsonBytes);
-    if (!text) {
-      errors.push_back(f + ": /: " + text.error());
-      continue;
-    }
     HouseAd ad;
-    auto errs = parse_house_ad(f, text.value(), ad);
+    auto errs = read_house_ad(content, f, ad);
     if (errs.empty())
       ads.push_back(ad);
     else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/Errors.h"
@@ -90,18 +91,36 @@ void World::log_event(std::string kind, std::string detail) {
 }
 
 bool World::open_link(const std::string& url) {
-  if (!is_openable_link(url)) {
-    std::string shown = url.size() > kMaxLinkLength ? url.substr(0, 80) + "..." : url;
+  std::string address = link_address(url);
+  if (address.empty() && is_page_link(url)) {
+    if (links_->opens_relative()) {
+      address = url;
+    } else {
+      std::error_code ec;
+      const std::filesystem::path file = std::filesystem::path(pages_dir_) / page_path(url);
+      if (pages_dir_.empty() || !std::filesystem::is_regular_file(file, ec)) {
+        log_event("link", "missing: " + url);
+        warn("link: the page '" + url + "' is not installed" +
+             (pages_dir_.empty() ? std::string() : " in " + printable_text(pages_dir_)));
+        return false;
+      }
+      address = file_address(std::filesystem::absolute(file, ec).lexically_normal().string()) +
+                url.substr(page_path(url).size());
+    }
+  }
+  if (address.empty()) {
+    std::string shown = url.size() > 120 ? url.substr(0, 80) + "..." : url;  // one short line
     shown = printable_text(shown);
     log_event("link", "refused: " + shown);
-    warn("link refused (only http and https addresses are opened): '" + shown + "'");
+    warn("link refused (only http and https addresses and the game's own pages are opened): '" +
+         shown + "'");
     return false;
   }
-  if (!links_->open(url)) {
-    log_event("link", "failed: " + url);
+  if (!links_->open(address)) {
+    log_event("link", "failed: " + address);
     return false;
   }
-  log_event("link", url);
+  log_event("link", address);
   return true;
 }
 

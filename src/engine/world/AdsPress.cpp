@@ -7,7 +7,10 @@ namespace tf {
 
 void AdsPress::reflect(TypeBuilder<AdsPress>& b) {
   b.field("action", &AdsPress::action, "what a press does to the advertisement shown")
-      .choices({{"\"banner\"", "a press on the banner"}, {"\"close\"", "closes it"}});
+      .choices({{"\"banner\"", "a press on the banner"},
+                {"\"close\"", "closes it"},
+                {"\"banner_action\"", "the banner's call to action"},
+                {"\"screen_action\"", "the full-screen ad's call to action"}});
 }
 
 void AdsPress::on_press() {

@@ -45,20 +45,18 @@ std::vector<std::string> check_all(Content& content) {
       std::string err = load_anim_clip(full, ref.name(), clip);
       if (err.rfind(full, 0) == 0) err = rel + err.substr(full.size());
       if (!err.empty()) errors.push_back(err);
-    } else if (is_house_ad_file(rel) || rel == kAdsConfigFile) {
+    } else if (is_house_ad_file(rel)) {
+      HouseAd ad;
+      std::vector<std::string> errs = read_house_ad(content, rel, ad);
+      errors.insert(errors.end(), errs.begin(), errs.end());
+    } else if (rel == kAdsConfigFile) {
       Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);
       if (!text) {
         errors.push_back(rel + ": /: " + text.error());
         continue;
       }
-      std::vector<std::string> errs;
-      if (rel == kAdsConfigFile) {
-        AdsConfig c;
-        errs = parse_ads_config(rel, text.value(), c);
-      } else {
-        HouseAd ad;
-        errs = parse_house_ad(rel, text.value(), ad);
-      }
+      AdsConfig c;
+      std::vector<std::string> errs = parse_ads_config(rel, text.value(), c);
       errors.insert(errors.end(), errs.begin(), errs.end());
     } else if (rel != "index.json") {
       Result<std::string> text = read_file(content.full_path(rel), kMaxJsonBytes);

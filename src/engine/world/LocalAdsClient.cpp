@@ -5,9 +5,10 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/ui/Ui.h"
 #include "engine/world/AdsPress.h"
 #include "engine/world/SceneBuilder.h"
-#include "engine/ui/Ui.h"
 
 namespace tf {
 
@@ -26,8 +27,8 @@ HouseAd builtin_ad() {
   HouseAd ad;
   ad.file = "(built in)";
   ad.title = "Tapflight";
-  ad.text = "Fly on: every level has a faster corridor waiting.";
-  ad.action = "Play";
+  ad.text = "Thanks for playing.";
+  ad.action = "Close";
   ad.banner = ad.interstitial = ad.rewarded = true;
   return ad;
 }
@@ -85,6 +86,7 @@ void build_screen(World& w, Object& root, const char* name) {
   Object& action = w.create_object("Action", &s);
   centred(action, {0, -220}, {620, 170});
   image(action, {1, 1, 1, 1});
+  action.add<AdsPress>().action = "screen_action";
   Object& label = w.create_object("Label", &action);
   full(label);
   text(label, 66, true, 1, {0.08f, 0.08f, 0.12f, 1});
@@ -144,8 +146,20 @@ void LocalAdsClient::show_rewarded() {
   show(reward_, Screen::Rewarded, Format::Rewarded, "rewarded");
 }
 
+std::string LocalAdsClient::capped() const {
+  auto secs = [](double v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  if (play_time_ < config_.session_grace)
+    return "none in the first " + secs(config_.session_grace) + " s of play";
+  if (last_close_ >= 0 && play_time_ - last_close_ < config_.full_screen_interval)
+    return "at most one every " + secs(config_.full_screen_interval) + " s of play";
+  return {};
+}
+
 void LocalAdsClient::show(Slot& s, Screen screen, Format f, const char* what) {
   std::string w = what;
+  // Turned away by the cap whether or not it has loaded; a loaded ad stays ready.
+  if (std::string why = capped(); !why.empty())
+    return log(w + " capped: nothing shown (" + why + ")");
   if (!s.ready) return log(w + " not loaded: nothing shown");
   // Another full-screen ad is up: this one stays ready for a later show.
   if (screen_ != Screen::None) return log(w + ": another ad is on screen, nothing shown");
@@ -190,10 +204,14 @@ void LocalAdsClient::advance(double real_dt) {
   if (banner_shown_) fit_banner();  // the screen may have changed size
   advance_load(inter_, real_dt, "interstitial");
   advance_load(reward_, real_dt, "rewarded");
-  if (screen_ == Screen::None) return;
-  bool was_waiting = wait_left_ > 0;
-  wait_left_ -= real_dt;
-  if (was_waiting && wait_left_ <= 0 && screen_ == Screen::Rewarded)
+  if (screen_ == Screen::None) {
+    play_time_ += real_dt;
+    return;
+  }
+  close_left_ -= real_dt;
+  const bool counting = countdown_left_ > 0;
+  countdown_left_ -= real_dt;
+  if (counting && countdown_left_ <= 0 && screen_ == Screen::Rewarded)
     log("rewarded finished (nothing is granted)");
   refresh_screen();
 }
@@ -209,8 +227,9 @@ const HouseAd& LocalAdsClient::next_ad(Format f) {
   }
   std::vector<const HouseAd*> fit;
   for (const HouseAd& a : ads_)
-    if ((f == Format::Banner && a.banner) || (f == Format::Interstitial && a.interstitial) ||
-        (f == Format::Rewarded && a.rewarded))
+    if (((f == Format::Banner && a.banner) || (f == Format::Interstitial && a.interstitial) ||
+         (f == Format::Rewarded && a.rewarded)) &&
+        house_ad_applies(a, world_.prefs()))
       fit.push_back(&a);
   if (fit.empty()) {
     static const HouseAd fallback = builtin_ad();
@@ -251,6 +270,7 @@ Object* LocalAdsClient::overlay() {
   Object& action = world_.create_object("Action", &banner);
   rect(action, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {280, 110});
   image(action, {1, 1, 1, 1});
+  action.add<AdsPress>().action = "banner_action";
   Object& label = world_.create_object("Label", &action);
   full(label);
   text(label, 44, true, 1, {0.08f, 0.08f, 0.12f, 1});
@@ -282,6 +302,7 @@ Object* LocalAdsClient::child(const char* path) {
 void LocalAdsClient::show_banner() {
   banner_.ready = false;  // a banner is shown as soon as it has loaded
   const HouseAd& ad = next_ad(Format::Banner);
+  banner_ad_ = ad;
   Object& b = *child("Banner");
   bool top = placement_ == BannerPlacement::Menu;
   RectTransform& r = *b.get<RectTransform>();
@@ -308,30 +329,34 @@ void LocalAdsClient::open_screen(Screen s, const HouseAd& ad) {
   child((n + "/Action/Label").c_str())->get<Text>()->text = ad.action;
   screen.set_active(true);
   screen_ = s;
-  wait_left_ = s == Screen::Interstitial ? config_.close_delay : config_.reward_seconds;
+  screen_ad_ = ad;
+  close_left_ = s == Screen::Interstitial ? config_.close_delay : 0;
+  countdown_left_ = s == Screen::Rewarded ? config_.reward_seconds : 0;
   refresh_screen();
   log(std::string(s == Screen::Interstitial ? "interstitial" : "rewarded") + " shown: " + ad.file);
-  if (s == Screen::Rewarded && wait_left_ <= 0) log("rewarded finished (nothing is granted)");
+  if (s == Screen::Rewarded && countdown_left_ <= 0) log("rewarded finished (nothing is granted)");
 }
 
 void LocalAdsClient::refresh_screen() {
   std::string n = screen_ == Screen::Interstitial ? "Interstitial" : "Rewarded";
-  bool ready = wait_left_ <= 0;
-  int secs = ready ? 0 : static_cast<int>(std::ceil(wait_left_ - 1e-9));
+  auto secs = [](double left) { return std::to_string(static_cast<int>(std::ceil(left - 1e-9))); };
+  const bool ready = close_left_ <= 0;
   std::string status;
-  if (screen_ == Screen::Rewarded)
-    status = ready ? "Thanks for watching" : "Reward in " + std::to_string(secs) + " s";
+  if (screen_ == Screen::Rewarded)  // nothing is promised: it only says how long it lasts
+    status =
+        countdown_left_ > 0 ? "Ad ends in " + secs(countdown_left_) + " s" : "Thanks for watching";
   else if (!ready)
-    status = "Close in " + std::to_string(secs) + " s";
+    status = "Close in " + secs(close_left_) + " s";
   child((n + "/Status").c_str())->get<Text>()->text = status;
   child((n + "/Close").c_str())->get<Image>()->color.a = ready ? 0.9f : 0.3f;
-  child((n + "/Close/Label").c_str())->get<Text>()->text = ready ? "X" : std::to_string(secs);
+  child((n + "/Close/Label").c_str())->get<Text>()->text = ready ? "X" : secs(close_left_);
 }
 
 void LocalAdsClient::close_screen() {
   const char* name = screen_ == Screen::Interstitial ? "interstitial" : "rewarded";
   child(screen_ == Screen::Interstitial ? "Interstitial" : "Rewarded")->set_active(false);
   screen_ = Screen::None;
+  last_close_ = play_time_;
   log(std::string(name) + " closed");
 }
 
@@ -340,13 +365,31 @@ Object* LocalAdsClient::close_button() {
   return child(screen_ == Screen::Interstitial ? "Interstitial/Close" : "Rewarded/Close");
 }
 
+void LocalAdsClient::close_banner() {
+  child("Banner")->set_active(false);
+  banner_shown_ = false;
+  log("banner closed");
+}
+
+void LocalAdsClient::act(const HouseAd& ad, const char* what, void (LocalAdsClient::*close)()) {
+  const std::string scene = ad.goes_to;  // `ad` is the promotion on show, replaced by a later one
+  log(std::string(what) + " action: " + (scene.empty() ? "closes it" : "goes to " + scene));
+  (this->*close)();
+  if (scene.empty()) return;
+  world_.set_time_scale(1);  // the player leaves whatever held the game, as a scene button does
+  world_.load_scene(scene);
+}
+
 void LocalAdsClient::press(const std::string& action) {
   if (action == "banner" && banner_shown_) {
-    child("Banner")->set_active(false);
-    banner_shown_ = false;
-    log("banner closed");
+    close_banner();
   } else if (action == "close" && close_active()) {
     close_screen();
+  } else if (action == "banner_action" && banner_shown_) {
+    act(banner_ad_, "banner", &LocalAdsClient::close_banner);
+  } else if (action == "screen_action" && screen_ != Screen::None) {
+    act(screen_ad_, screen_ == Screen::Interstitial ? "interstitial" : "rewarded",
+        &LocalAdsClient::close_screen);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/world/SceneBuilder.h"
 
+#include <filesystem>
 #include <functional>
 #include <unordered_map>
 
@@ -201,6 +202,11 @@ std::vector<std::string> SceneBuilder::dry_build(Content& content, const SceneDe
 SceneBuilder& attach_content(World& world, Content& content) {
   SceneBuilder& b = world.system<SceneBuilder>();
   b.set_content(&content);
+  // The game's own pages (the about page of the web build) lie in "web" beside the content.
+  std::error_code ec;
+  world.set_pages_dir(
+      (std::filesystem::absolute(content.root(), ec).lexically_normal().parent_path() / "web")
+          .string());
   // The house ads come from the content: a world with content gets the house-ad client, unless
   // another was set.
   if (world.default_ads()) {

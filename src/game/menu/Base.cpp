@@ -98,6 +98,10 @@ void Base::settle(bool forward) {
   ThisMed = medal_value(AssembleInt);
   NoLooper = true;
   ThisMedReset = key != "Non" ? 1 : -1;
+  // This later paging takes the medal over: an earlier button's fade on the same image stops
+  // where it is, so the two never pull its alpha both ways and the medal ends on this page.
+  for (Base* other : world().find_components<Base>())
+    if (other != this && Med.get() && other->Med.get() == Med.get()) other->ThisMedReset = 0;
   Base& central = component_of<Base>(*ObjectAssemble, "ObjectAssemble");
   if (forward)
     central.AssembleFA();

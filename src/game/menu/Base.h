@@ -14,7 +14,9 @@
 // the arriving page plays its slide-in clip, and the button's sound plays; the marker is sent
 // to the arriving page. 0.333 s of game time later the button reads the arriving page's medal
 // value, sets the medal state (1 swap, or -1 hide for a page keyed "Non"), accepts presses
-// again and steps the central index.
+// again and steps the central index. That paging takes the medal over: every other Base
+// animating the same `Med` image goes idle, so the medal always settles, at full alpha, on the
+// sprite of the page last paged to.
 //
 // Medal animation, every physics step, on `Med` (0.1 of fill amount and alpha per step, red,
 // green and blue kept): state 1 fades out while alpha > 0, then shows the new sprite and goes
@@ -26,8 +28,8 @@
 #include <string>
 
 #include "engine/anim/Animation.h"
-#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
 #include "game/common/Lookup.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf {
 
@@ -18,11 +19,10 @@ void SfxMuter::start() {
 }
 
 void SfxMuter::update() {
-  int32_t off = world().prefs().get_int("SFXVoulme");
-  if (off == 0)
-    aus->mute = false;
-  else if (off == 1)
-    aus->mute = true;
+  if (std::optional<bool> off = stored_effects_off(world().prefs())) {
+    aus->mute = *off;
+    world().set_effects_muted(*off);
+  }
 }
 
 }  // namespace tf

@@ -1,7 +1,8 @@
 // Mutes the sound source on its own object while sound effects are switched off: every frame
 // the stored "SFXVoulme" (missing: 0) is read from memory; 0 unmutes the source, 1 mutes it,
-// any other value leaves its mute as it is. The state is applied already at start-up, so an
-// effect played in its object's first frame is never heard while effects are off.
+// any other value leaves its mute as it is. It keeps the world's effects switch in line with
+// the store too (apply_effects_switch), which silences every effect, whatever source plays
+// it, from its first sample.
 #pragma once
 
 #include "engine/audio/SoundSource.h"

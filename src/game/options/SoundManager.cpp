@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
+#include "game/options/SavedOptions.h"
 
 namespace tf {
 
@@ -73,6 +74,7 @@ void SoundManager::muteSFX() {
     world().prefs().set_int("SFXVoulme", 1);
     if (SFXIMAGE) SFXIMAGE->sprite = offSFX;
   }
+  apply_effects_switch(world());
 }
 
 }  // namespace tf

@@ -41,34 +41,57 @@ class KeepingOpener : public LinkOpener {
 
 struct LinkCase {
   std::string url;
-  bool opened;
+  std::string opened;  // the address handed to the opener; empty: refused
 };
 
-TEST(OpenLink, OnlyHttpAndHttpsOfReasonableShapeReachTheOpenerEveryAttemptLogged) {
+TEST(OpenLink, HttpAndHttpsAddressesOfRfc3986CharactersReachTheOpenerEveryAttemptLogged) {
+  const std::string long_path(kMaxLinkLength - 20, 'a');
   const LinkCase cases[] = {
-      {"https://tapflight.example/home", true},
-      {"http://tapflight.example", true},
-      {"https://example.com/search?q=a&lang=en#top", true},
-      {"https://example.com/wiki/Foo_(bar)", true},
-      {"HTTPS://example.com", false},  // the scheme as written by the designer, lower case
-      {"", false},
-      {"https://", false},
-      {"https:///etc/passwd", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"ftp://example.com", false},
-      {"-https://example.com", false},
-      {"https://example.com/a b", false},
-      {"https://example.com/\n--help", false},
-      {"https://example.com/\x7f", false},
-      {"https://example.com/\xc3\xa9", false},
-      {"https://example.com/;rm -rf ~", false},
-      {"https://example.com/$(id)", false},
-      {"https://example.com/`id`", false},
-      {"https://example.com/a|b", false},
-      {"https://example.com/'a'", false},
-      {"https://example.com/" + std::string(kMaxLinkLength - 20, 'a'), true},
-      {"https://example.com/" + std::string(kMaxLinkLength, 'a'), false},
+      {"https://tapflight.example/home", "https://tapflight.example/home"},
+      {"http://tapflight.example", "http://tapflight.example"},
+      {"https://example.com/search?q=a&lang=en#top", "https://example.com/search?q=a&lang=en#top"},
+      {"https://example.com/wiki/Foo_(bar)", "https://example.com/wiki/Foo_(bar)"},
+      {"HTTPS://example.com", "HTTPS://example.com"},  // the scheme in either case
+      // Ordinary addresses with the characters a shell would care about: no shell sees them.
+      {"https://example.com/a;b=1;c=$2", "https://example.com/a;b=1;c=$2"},
+      {"https://example.com/$(id)", "https://example.com/$(id)"},
+      {"https://example.com/'a'!*+,", "https://example.com/'a'!*+,"},
+      {"https://user:pw@example.com:8080/p?x=/y?z#f/g?h",
+       "https://user:pw@example.com:8080/p?x=/y?z#f/g?h"},
+      {"https://[2001:db8::1]:443/", "https://[2001:db8::1]:443/"},
+      {"https://example.com/%C3%A9t%c3%a9", "https://example.com/%C3%A9t%c3%a9"},
+      // Printable characters that RFC 3986 does not allow there are percent-encoded.
+      {"https://example.com/a|b", "https://example.com/a%7Cb"},
+      {"https://example.com/<tag>", "https://example.com/%3Ctag%3E"},
+      {"https://example.com/`id`", "https://example.com/%60id%60"},
+      {"https://example.com/q?a=\"x\"&b={1}^", "https://example.com/q?a=%22x%22&b=%7B1%7D%5E"},
+      {"https://example.com/100%", "https://example.com/100%25"},
+      {"https://example.com/%zz", "https://example.com/%25zz"},
+      {"https://example.com/#a#b", "https://example.com/#a%23b"},
+      {"https://example.com/[x]", "https://example.com/%5Bx%5D"},
+      {"https://example.com/" + long_path, "https://example.com/" + long_path},
+      // Refused: other schemes, no host, controls, spaces, past ASCII, a bad authority, too long.
+      {"", ""},
+      {"https://", ""},
+      {"https:///etc/passwd", ""},
+      {"https://?q", ""},
+      {"file:///etc/passwd", ""},
+      {"javascript:alert(1)", ""},
+      {"ftp://example.com", ""},
+      {"-https://example.com", ""},
+      {"https:example.com", ""},
+      {"https://example.com/a b", ""},
+      {"https://example.com/\n--help", ""},
+      {"https://example.com/\t", ""},
+      {"https://example.com/\x7f", ""},
+      {"https://example.com/\xc3\xa9", ""},
+      {"https://exa|mple.com/", ""},
+      {"https://example.com:80x/", ""},
+      {"https://[::1/", ""},
+      {"https://example.com/;rm -rf ~", ""},
+      {"https://example.com/" + std::string(kMaxLinkLength, 'a'), ""},
+      // Within the limit as written, past it once encoded.
+      {"https://example.com/" + std::string(kMaxLinkLength - 30, 'a') + "||||||", ""},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.url.substr(0, 60));
@@ -76,22 +99,95 @@ TEST(OpenLink, OnlyHttpAndHttpsOfReasonableShapeReachTheOpenerEveryAttemptLogged
     std::vector<std::string> handed, warnings;
     w.set_links(std::make_unique<KeepingOpener>(handed));
     w.set_error_sink([&](const std::string& s) { warnings.push_back(s); });
-    EXPECT_EQ(w.open_link(c.url), c.opened);
-    EXPECT_EQ(handed.size(), c.opened ? 1u : 0u);
+    const bool opened = !c.opened.empty();
+    EXPECT_EQ(w.open_link(c.url), opened);
+    EXPECT_EQ(handed, opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
     ASSERT_EQ(w.events().count("link"), 1);
-    EXPECT_EQ(w.events().count("warning"), c.opened ? 0 : 1);
-    EXPECT_EQ(warnings.size(), c.opened ? 0u : 1u);
+    EXPECT_EQ(w.events().count("warning"), opened ? 0 : 1);
+    EXPECT_EQ(warnings.size(), opened ? 0u : 1u);
     const std::string& detail = w.events().all().front().detail;
-    if (c.opened)
-      EXPECT_EQ(detail, c.url);
+    if (opened)
+      EXPECT_EQ(detail, c.opened);
     else
       EXPECT_EQ(detail.rfind("refused: ", 0), 0u) << detail;
     // A refused address is logged on one printable line of bounded length.
     EXPECT_EQ(detail.find('\n'), std::string::npos);
-    if (!c.opened) {
+    if (!opened) {
       EXPECT_LT(detail.size(), 200u);
     }
   }
+}
+
+// An opener that takes the game's pages as relative addresses, as the browser's does.
+class RelativeOpener : public KeepingOpener {
+ public:
+  using KeepingOpener::KeepingOpener;
+  bool opens_relative() const override { return true; }
+};
+
+TEST(OpenLink, TheGamesOwnPagesOpenRelativeInTheBrowserAndAsTheirInstalledFileNatively) {
+  const fs::path dir = fs::temp_directory_path() / ("tf_pages_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "help");
+  std::ofstream(dir / "about.html") << "<p>about</p>";
+  std::ofstream(dir / "help" / "a page.html") << "";
+  fs::create_directories(dir / "folder.html");
+  struct Case {
+    std::string url;
+    std::string native;    // handed to a native opener; "missing" or "refused"
+    std::string relative;  // handed to the browser's opener; "refused"
+  };
+  const std::string file = "file://" + dir.string();
+  const Case cases[] = {
+      {"about.html", file + "/about.html", "about.html"},
+      {"about.html#install", file + "/about.html#install", "about.html#install"},
+      {"about.html?lang=en", file + "/about.html?lang=en", "about.html?lang=en"},
+      {"help/a page.html", "refused", "refused"},  // a space
+      {"no-such-page.html", "missing", "no-such-page.html"},
+      {"folder.html", "missing", "folder.html"},  // not a regular file
+      {"../about.html", "refused", "refused"},
+      {"./about.html", "refused", "refused"},
+      {"help//about.html", "refused", "refused"},
+      {"/about.html", "refused", "refused"},
+      {"//evil.example/about.html", "refused", "refused"},
+      {"javascript:alert(1)", "refused", "refused"},
+      {"data:text/html,x", "refused", "refused"},
+      {"about.html#a#b", "refused", "refused"},
+      {"about.html#<x>", "refused", "refused"},
+  };
+  for (const Case& c : cases) {
+    for (bool relative : {false, true}) {
+      SCOPED_TRACE(c.url + (relative ? " (browser)" : " (native)"));
+      const std::string& expect = relative ? c.relative : c.native;
+      World w;
+      w.set_pages_dir(dir.string());
+      std::vector<std::string> handed, warnings;
+      if (relative)
+        w.set_links(std::make_unique<RelativeOpener>(handed));
+      else
+        w.set_links(std::make_unique<KeepingOpener>(handed));
+      w.set_error_sink([&](const std::string& s) { warnings.push_back(s); });
+      const bool opened = expect != "missing" && expect != "refused";
+      EXPECT_EQ(w.open_link(c.url), opened);
+      EXPECT_EQ(handed, opened ? std::vector<std::string>{expect} : std::vector<std::string>{});
+      ASSERT_EQ(w.events().count("link"), 1);
+      const std::string& detail = w.events().all().front().detail;
+      EXPECT_EQ(detail.rfind(opened ? expect : expect + ": ", 0), 0u) << detail;
+      EXPECT_EQ(warnings.size(), opened ? 0u : 1u);
+    }
+  }
+  // No pages directory: the page is missing, said once.
+  World w;
+  w.set_pages_dir("");
+  std::vector<std::string> handed;
+  w.set_links(std::make_unique<KeepingOpener>(handed));
+  w.set_error_sink([](const std::string&) {});
+  EXPECT_FALSE(w.open_link("about.html"));
+  EXPECT_EQ(w.events().count("link", "missing: about.html"), 1);
+  // A path that needs escapes in a file address.
+  EXPECT_EQ(file_address("/opt/my games/t\xc3\xa9/a#b.html"),
+            "file:///opt/my%20games/t%C3%A9/a%23b.html");
+  fs::remove_all(dir);
 }
 
 TEST(OpenLink, AnOpenerThatCannotStartIsLoggedAsFailed) {

@@ -3,8 +3,10 @@
 // full-screen ad is up, and its banner takes the presses that land on it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/platform/PrefStore.h"
 #include "game/ads/adsManager.h"
@@ -140,21 +142,222 @@ TEST(HouseAdsClient, FullScreenAdSuspendsTheWorldUntilClosed) {
   EXPECT_LT(crate.position().y, y);
 }
 
-TEST(HouseAdsClient, RewardedScreenCountsDownBeforeItCanBeClosed) {
-  ClientWorld t;
+// The object of the overlay at `path` ("Rewarded/Status").
+Object& overlay_child(World& w, const std::string& path) {
+  Object* o = house_ads(w).child(path.c_str());
+  if (!o) throw std::runtime_error("no overlay object " + path);
+  return *o;
+}
+std::string overlay_text(World& w, const std::string& path) {
+  return overlay_child(w, path).get<Text>()->text;
+}
+
+TEST(HouseAdsClient, RewardedScreenClosesFromItsFirstSecondAndGrantsNothing) {
+  ClientWorld t;  // a countdown of 3 s
+  t.client().load_rewarded();
+  t.wait_real(1.5);
+  const int writes = t.world.events().count("prefs");
+  t.client().show_rewarded();
+  ASSERT_EQ(t.client().screen(), Screen::Rewarded);
+  // Closable at once; it says how long it lasts and promises nothing.
+  EXPECT_TRUE(t.client().close_active());
+  EXPECT_EQ(overlay_text(t.world, "Rewarded/Close/Label"), "X");
+  EXPECT_EQ(overlay_text(t.world, "Rewarded/Status"), "Ad ends in 3 s");
+  t.wait_real(0.5);
+  press_ui(t.world, *t.client().close_button());
+  t.world.frame(0.05);
+  EXPECT_FALSE(t.world.on_hold());
+  EXPECT_EQ(t.ads("rewarded closed"), 1);
+  EXPECT_EQ(t.ads("rewarded finished"), 0);
+  EXPECT_EQ(t.world.events().count("prefs"), writes) << "a rewarded ad grants nothing";
+  // Watched to its end: finished, still nothing granted, closed the same way.
   t.client().load_rewarded();
   t.wait_real(1.5);
   t.client().show_rewarded();
-  ASSERT_EQ(t.client().screen(), Screen::Rewarded);
-  t.wait_real(2.9);
-  EXPECT_FALSE(t.client().close_active());
-  EXPECT_EQ(t.ads("rewarded finished"), 0);
-  press_ui(t.world, *t.client().close_button());
-  t.world.frame(0.05);
-  EXPECT_TRUE(t.world.on_hold());
-  t.wait_real(0.2);
-  EXPECT_EQ(t.ads("rewarded finished"), 1);
+  t.wait_real(3.1);
+  EXPECT_EQ(t.ads("rewarded finished (nothing is granted)"), 1);
+  EXPECT_EQ(overlay_text(t.world, "Rewarded/Status"), "Thanks for watching");
   EXPECT_TRUE(close_full_screen_ad(t.world));
+  EXPECT_EQ(t.world.events().count("prefs"), writes);
+}
+
+TEST(HouseAdsClient, TheFrequencyCapCountsPlayAndTurnsEarlyShowsAway) {
+  struct Show {
+    double play;  // seconds of play before the show (a load of 1 s included)
+    bool shown;
+  };
+  struct Case {
+    const char* what;
+    double grace, interval;
+    std::vector<Show> shows;  // interstitials, each up 30 s when shown
+    const char* reason;       // of the shows turned away
+  };
+  const Case cases[] = {
+      {"no cap", 0, 0, {{1.5, true}, {1.5, true}}, ""},
+      {"none in the first 180 s of play",
+       180,
+       0,
+       {{1.5, false}, {176.5, false}, {3, true}, {1.5, true}},
+       "interstitial capped: nothing shown (none in the first 180 s of play)"},
+      // Measured from the close; the 30 s on the ad screen are not play.
+      {"one every 120 s of play",
+       0,
+       120,
+       {{1.5, true}, {100, false}, {21, true}, {119, false}},
+       "interstitial capped: nothing shown (at most one every 120 s of play)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdsConfig cfg;
+    cfg.session_grace = c.grace;
+    cfg.full_screen_interval = c.interval;
+    ClientWorld t(cfg);
+    int turned_away = 0;
+    for (std::size_t i = 0; i < c.shows.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (!t.client().interstitial_ready()) t.client().load_interstitial();
+      t.wait_real(c.shows[i].play);
+      ASSERT_TRUE(t.client().interstitial_ready());
+      t.client().show_interstitial();
+      EXPECT_EQ(t.world.on_hold(), c.shows[i].shown);
+      if (c.shows[i].shown) {
+        t.wait_real(30);
+        ASSERT_TRUE(close_full_screen_ad(t.world));
+      } else {
+        ++turned_away;
+        EXPECT_TRUE(t.client().interstitial_ready()) << "a capped ad stays ready";
+      }
+    }
+    EXPECT_EQ(t.ads("show_interstitial"), static_cast<int>(c.shows.size()));
+    EXPECT_EQ(t.ads("capped"), turned_away);
+    if (turned_away) {
+      EXPECT_EQ(t.ads(c.reason), turned_away);
+    }
+  }
+  // Rewarded ads come under the same cap, and a rewarded ad's close starts the interval too.
+  AdsConfig cfg;
+  cfg.full_screen_interval = 120;
+  ClientWorld t(cfg);
+  t.client().load_rewarded();
+  t.client().load_interstitial();
+  t.wait_real(1.5);
+  t.client().show_rewarded();
+  ASSERT_TRUE(close_full_screen_ad(t.world));
+  t.wait_real(60);
+  t.client().show_interstitial();
+  EXPECT_FALSE(t.world.on_hold());
+  t.client().load_rewarded();
+  t.wait_real(1.5);
+  t.client().show_rewarded();
+  EXPECT_FALSE(t.world.on_hold());
+  EXPECT_EQ(t.ads("rewarded capped: nothing shown (at most one every 120 s of play)"), 1);
+}
+
+HouseAd promotion(const char* file, const char* goes_to = "") {
+  HouseAd ad;
+  ad.file = file;
+  ad.title = file;
+  ad.action = "Go";
+  ad.banner = ad.interstitial = ad.rewarded = true;
+  ad.goes_to = goes_to;
+  return ad;
+}
+
+TEST(HouseAdsClient, TheCallToActionTakesThePlayerWhereItPromisesOrClosesTheAd) {
+  struct Case {
+    const char* format;
+    bool goes;
+  };
+  const Case cases[] = {{"banner", true},        {"banner", false},  {"interstitial", true},
+                        {"interstitial", false}, {"rewarded", true}, {"rewarded", false}};
+  for (const Case& c : cases) {
+    const std::string f = c.format;
+    SCOPED_TRACE(f + (c.goes ? " with a scene" : " without"));
+    ClientWorld t;
+    t.client().set_house_ads({promotion("ads/p.json", c.goes ? "second" : "")});
+    const std::string screen = f == "banner"         ? "Banner"
+                               : f == "interstitial" ? "Interstitial"
+                                                     : "Rewarded";
+    if (f == "banner") {
+      t.client().request_banner(BannerPlacement::Gameplay);
+      t.wait_real(1.5);
+      ASSERT_TRUE(t.client().banner_shown());
+    } else {
+      if (f == "interstitial")
+        t.client().load_interstitial();
+      else
+        t.client().load_rewarded();
+      t.wait_real(1.5);
+      if (f == "interstitial")
+        t.client().show_interstitial();
+      else
+        t.client().show_rewarded();
+      ASSERT_TRUE(t.world.on_hold());
+    }
+    EXPECT_EQ(overlay_text(t.world, screen + "/Action/Label"), "Go");
+    t.world.set_time_scale(0);  // as under a pause table
+    // At once, before an interstitial's close button works.
+    press_ui(t.world, overlay_child(t.world, screen + "/Action"));
+    t.world.frame(0.02);
+    EXPECT_FALSE(t.world.on_hold());
+    EXPECT_FALSE(overlay_child(t.world, screen).active_self());
+    EXPECT_EQ(t.ads(f + " closed"), 1);
+    EXPECT_EQ(t.ads(f + " action: " + (c.goes ? "goes to second" : "closes it")), 1);
+    t.world.frame(0.02);
+    EXPECT_EQ(t.world.scene_name(), c.goes ? "second" : "scenes/ads/schedule.json");
+    EXPECT_EQ(t.world.time_scale(), c.goes ? 1.0 : 0.0);
+    EXPECT_TRUE(t.world.find_all_with_tag("InsProjectile").empty()) << "the press reached the game";
+  }
+}
+
+TEST(HouseAdsClient, PromotionsAreChosenFromTheSavedState) {
+  HouseAd open2 = promotion("ads/open2.json"), always = promotion("ads/always.json");
+  open2.when = {{"AssembleL", 2, 2}};
+  HouseAd unfinished = promotion("ads/unfinished.json");
+  unfinished.when = {{"AssembleL", 1, INT32_MAX}, {"Level8Stars", INT32_MIN, 0}};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> prefs;
+    std::vector<HouseAd> ads;
+    std::vector<const char*> shown;  // by successive banners
+  };
+  const Case cases[] = {
+      {"in range: in turn with the others",
+       {{"AssembleL", 2}},
+       {open2, always},
+       {"ads/open2.json", "ads/always.json", "ads/open2.json"}},
+      {"above the range",
+       {{"AssembleL", 3}},
+       {open2, always},
+       {"ads/always.json", "ads/always.json"}},
+      {"a missing key reads 0", {}, {open2, always}, {"ads/always.json"}},
+      {"every range must hold",
+       {{"AssembleL", 4}, {"Level8Stars", 3}},
+       {unfinished, always},
+       {"ads/always.json", "ads/always.json"}},
+      {"every range holds", {{"AssembleL", 4}}, {unfinished}, {"ads/unfinished.json"}},
+      {"none applies: the built-in one, which promises nothing",
+       {{"AssembleL", 5}},
+       {open2},
+       {"(built in)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClientWorld t;
+    for (const auto& [k, v] : c.prefs) t.world.prefs().set_int(k, v);
+    t.client().set_house_ads(c.ads);
+    std::vector<std::string> shown, expect(c.shown.begin(), c.shown.end());
+    for (std::size_t i = 0; i < expect.size(); ++i) {
+      t.client().request_banner(BannerPlacement::Menu);
+      t.wait_real(1.5);
+      t.client().press("banner");
+    }
+    const std::string prefix = "banner shown at the top: ";
+    for (const auto& e : t.world.events().all())
+      if (e.kind == "ad" && e.detail.rfind(prefix, 0) == 0)
+        shown.push_back(e.detail.substr(prefix.size()));
+    EXPECT_EQ(shown, expect);
+  }
 }
 
 TEST(HouseAdsClient, BannerOfStandardProportionsAtTheRequestedEdge) {

@@ -3,14 +3,19 @@
 // its button loads it after the fade, the levels' menu buttons come back to the menu, and a
 // level entered from the menu and finished opens the next index.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "engine/core/ComponentOf.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/Base.h"
 #include "game/menu/BaseOpen.h"
@@ -154,6 +159,59 @@ TEST(MenuFlow, TheBackdropTurnsAndIgnoresPresses) {
   const Vec3 forward1 = cam.rotation().forward();
   EXPECT_LT(dot(forward0, forward1), 0.9999f) << "the backdrop camera stands still";
   EXPECT_TRUE(t.errors.empty()) << t.errors.front();
+}
+
+// Keeps the addresses it is handed; the browser's kind takes the game's pages as relative ones.
+class PagesOpener : public LinkOpener {
+ public:
+  PagesOpener(std::vector<std::string>& out, bool relative) : out_(out), relative_(relative) {}
+  bool open(const std::string& url) override {
+    out_.push_back(url);
+    return true;
+  }
+  bool opens_relative() const override { return relative_; }
+
+ private:
+  std::vector<std::string>& out_;
+  bool relative_;
+};
+
+TEST(MenuFlow, TheLinkButtonOpensTheGamesAboutPage) {
+  // Beside the content directory: the web build's pages.
+  {
+    TestWorld t(game_content());
+    EXPECT_EQ(std::filesystem::path(t.world.pages_dir()),
+              std::filesystem::path(game_content().root()).parent_path() / "web");
+  }
+  const std::filesystem::path pages =
+      std::filesystem::temp_directory_path() / ("tf_menu_pages_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pages);
+  struct Case {
+    const char* what;
+    bool relative, installed;
+    std::string event;
+  };
+  const Case cases[] = {
+      {"in the browser: relative to the game's page", true, false, "about.html"},
+      {"natively: the installed page", false, true, "file://" + pages.string() + "/about.html"},
+      {"natively, not installed: said, nothing opened", false, false, "missing: about.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(pages / "about.html");
+    if (c.installed) std::ofstream(pages / "about.html") << "<p>Tapflight</p>";
+    TestWorld t(game_content());
+    std::vector<std::string> handed;
+    t.world.set_links(std::make_unique<PagesOpener>(handed, c.relative));
+    t.world.set_pages_dir(pages.string());
+    t.load("Menu");
+    t.world.run_steps(120);  // the opening fade is over
+    tap(t, "HomePage");
+    EXPECT_EQ(t.world.events().count("link"), 1);
+    EXPECT_EQ(t.world.events().count("link", c.event), 1);
+    EXPECT_EQ(handed.size(), c.event.rfind("missing", 0) == 0 ? 0u : 1u);
+  }
+  std::filesystem::remove_all(pages);
 }
 
 TEST(MenuFlow, ALockedLevelCannotBeEnteredFromTheMenu) {

@@ -7,6 +7,7 @@
 #include "engine/audio/SoundSource.h"
 #include "game/options/DownInterface.h"
 #include "game/options/OptionsTestSupport.h"
+#include "game/options/SavedOptions.h"
 #include "game/options/SoundManager.h"
 
 namespace tf::test {
@@ -192,6 +193,28 @@ TEST(SoundManager, BothSwitchesStartFromTheStoreAndTheFirstPressFlipsWhatTheySho
   }
 }
 
+TEST(EffectsSwitch, TheWorldsSwitchFollowsTheStoreAtLaunchAndAtOnceOnAPress) {
+  // At launch, before any scene: 1 mutes, 0 and a missing key do not, other values leave it.
+  const std::pair<std::optional<int>, bool> launches[] = {
+      {std::nullopt, false}, {0, false}, {1, true}, {5, false}};
+  for (const auto& [stored, muted] : launches) {
+    SCOPED_TRACE(stored ? std::to_string(*stored) : "missing");
+    TestWorld w;
+    if (stored) w.world.prefs().set_int("SFXVoulme", *stored);
+    apply_saved_options(w.world);
+    EXPECT_EQ(w.world.effects_muted(), muted);
+  }
+  // A press of the effects button sets it in the press itself, before any muter's frame.
+  TestWorld w;
+  w.load("options_menu");
+  w.world.frame(0.02);
+  SoundManager& sm = *w.obj("Options").get<SoundManager>();
+  sm.muteSFX();
+  EXPECT_TRUE(w.world.effects_muted());
+  sm.muteSFX();
+  EXPECT_FALSE(w.world.effects_muted());
+}
+
 TEST(SfxMuter, FollowsTheStoredFlagEveryFrameFromTheFirstOn) {
   struct Case {
     const char* what;
@@ -215,6 +238,7 @@ TEST(SfxMuter, FollowsTheStoredFlagEveryFrameFromTheFirstOn) {
     w.world.frame(0.02);
     EXPECT_EQ(hit.mute, c.mute_after);
     EXPECT_EQ(source(w, "Shards").mute, c.stored == 1);
+    EXPECT_EQ(w.world.effects_muted(), c.stored == 1) << "the world's effects switch";
   }
   // A change of the stored flag reaches running sources on the next frame.
   TestWorld w;

@@ -39,17 +39,21 @@ struct Voice {
   bool started = false;  // alSourcePlay done for the current play
   float gain = 1, pitch = 1;
   bool loop = false;
-  uint64_t serial = 0;   // order of plays, for stealing the oldest one-shot
+  bool music = false;   // its source is music (the effects switch leaves it alone)
+  uint64_t serial = 0;  // order of plays, for stealing the oldest one-shot
   std::string clip;
 };
 
-float gain_of(const SoundSource& s) { return s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f); }
+float gain_of(const SoundSource& s) {
+  return s.silenced() ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
+}
 
 }  // namespace
 
 struct OpenAlAudio::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
+  bool loopback = false;  // a loopback device: mixed by render(), never heard
   std::map<std::string, ALuint> buffers;
   std::map<ALuint, double> lengths;  // seconds per buffer
   std::map<ALuint, audio::PeakEnvelope> peaks;  // per buffer
@@ -125,6 +129,7 @@ struct OpenAlAudio::Impl {
   void follow(Voice& v, const SoundSource& s, bool main) {
     v.gain = gain_of(s);
     v.pitch = s.pitch;
+    v.music = s.music;
     if (main) v.loop = s.loop;
   }
 
@@ -209,13 +214,26 @@ OpenAlAudio::OpenAlAudio() : impl_(std::make_unique<Impl>()) {}
 std::unique_ptr<OpenAlAudio> OpenAlAudio::open(const char* device, std::string& error) {
   ALCdevice* d = alcOpenDevice(device);
   if (!d) {
-    error = std::string("cannot open the sound device") + (device ? std::string(" '") + device + "'" : "");
+    error = std::string("cannot open the sound device") +
+            (device ? std::string(" '") + device + "'" : "");
     return nullptr;
   }
+  return on_device(d, nullptr, 0, error);
+}
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::on_device(void* device, const int* format,
+                                                    int sample_rate, std::string& error) {
+  ALCdevice* d = static_cast<ALCdevice*>(device);
   // OpenAL Soft's output limiter keeps a burst of sounds from clipping.
-  const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
   const bool has_limiter = alcIsExtensionPresent(d, "ALC_SOFT_output_limiter") == ALC_TRUE;
-  ALCcontext* c = alcCreateContext(d, has_limiter ? limited : nullptr);
+  std::vector<ALCint> attrs;
+  if (has_limiter) attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+  if (format) {
+    attrs.insert(attrs.end(),
+                 {format[0], format[1], format[2], format[3], ALC_FREQUENCY, sample_rate});
+  }
+  attrs.push_back(0);
+  ALCcontext* c = alcCreateContext(d, attrs.data());
   if (!c || !alcMakeContextCurrent(c)) {
     if (c) alcDestroyContext(c);
     alcCloseDevice(d);
@@ -225,10 +243,50 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open(const char* device, std::string& 
   std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
   a->impl_->device = d;
   a->impl_->context = c;
+  a->impl_->loopback = format != nullptr;
   a->impl_->pool.resize(kOneShotVoices);
   for (Voice& v : a->impl_->pool) v.source = a->impl_->new_source();
   alListenerf(AL_GAIN, 1);
   return a;
+}
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::open_loopback(int sample_rate, std::string& error) {
+#ifdef ALC_SOFT_loopback
+  auto open_dev = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  if (!open_dev || !alcGetProcAddress(nullptr, "alcRenderSamplesSOFT")) {
+    error = "this OpenAL has no loopback device";
+    return nullptr;
+  }
+  ALCdevice* d = open_dev(nullptr);
+  if (!d) {
+    error = "cannot open an OpenAL loopback device";
+    return nullptr;
+  }
+  // Float samples: no dither, so silence is exactly 0.
+  const int format[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                        ALC_FLOAT_SOFT};
+  return on_device(d, format, sample_rate, error);
+#else
+  (void)sample_rate;
+  error = "this OpenAL has no loopback device";
+  return nullptr;
+#endif
+}
+
+std::vector<float> OpenAlAudio::render(std::size_t frames) {
+  std::vector<float> out;
+#ifdef ALC_SOFT_loopback
+  if (!impl_->loopback || frames == 0) return out;
+  static const auto render_samples =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  out.resize(frames * 2);
+  impl_->current();
+  render_samples(impl_->device, out.data(), static_cast<ALCsizei>(frames));
+#else
+  (void)frames;
+#endif
+  return out;
 }
 
 OpenAlAudio::~OpenAlAudio() {
@@ -342,6 +400,7 @@ void OpenAlAudio::sync(World& w) {
       m.follow(v, *live[v.owner_ptr], false);
     else
       v.owner_alive = false;
+    if (!v.music && w.effects_muted()) v.gain = 0;  // an effect outliving its source, too
     m.reconcile(v);
   }
   m.limit_output();

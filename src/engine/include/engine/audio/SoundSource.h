@@ -23,12 +23,16 @@ class SoundSource : public Component {
   static void reflect(TypeBuilder<SoundSource>& b);
 
   SoundRef clip;
-  float volume = 1;   // 0..1
-  float pitch = 1;    // 0 is silence
+  float volume = 1;  // 0..1
+  float pitch = 1;   // 0 is silence
   bool mute = false;
   bool loop = false;
   bool play_on_awake = false;
   bool music = false;  // music rather than a sound effect (for mixing)
+
+  // Whether the source is silent now: its own mute, or the world's effects switch
+  // (World::effects_muted) for a source that is not music.
+  bool silenced() const;
 
   void play();
   void play_once(const SoundRef& c);

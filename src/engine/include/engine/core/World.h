@@ -102,6 +102,10 @@ class World {
   // view are calmer or left out.
   bool reduced_motion() const { return reduced_motion_; }
   void set_reduced_motion(bool r) { reduced_motion_ = r; }
+  // The sound effects switch: while set, every sound source that is not music
+  // (SoundSource::music) is silent, whatever its own mute says, from its first sample on.
+  bool effects_muted() const { return effects_muted_; }
+  void set_effects_muted(bool m) { effects_muted_ = m; }
   // Set while the window has lost focus: frames do nothing. A change tells every live
   // component through on_application_pause(): on suspending before frames stop, on resuming
   // before the next frame runs.
@@ -198,11 +202,20 @@ class World {
   void set_prefs(std::unique_ptr<Prefs> p);
   LinkOpener& links() { return *links_; }
   void set_links(std::unique_ptr<LinkOpener> l);
-  // Opens `url` in the system browser through the link opener, only when is_openable_link
-  // accepts it. Every attempt is a "link" event: its detail is the address, "refused: " and
-  // the address (printable), or "failed: " and the address when the opener could not start.
-  // A refusal is also one warning. Returns whether the address was handed to the opener.
+  // Opens `url` in the system browser through the link opener. An http or https address goes
+  // as link_address() gives it (refused when that is empty). A page link (is_page_link:
+  // "about.html", one of the game's own pages) goes as it is to an opener that opens_relative()
+  // (the browser resolves it against the game's page); to any other, as the file:// address of
+  // that file in the pages directory, when it is a regular file there. Every attempt is a
+  // "link" event: its detail is the address handed over, "refused: " and the address
+  // (printable), "failed: " and the address when the opener could not start, or "missing: "
+  // and the page when its file is not there. A refusal and a missing page are also one warning
+  // each. Returns whether an address was handed to the opener.
   bool open_link(const std::string& url);
+  // The directory holding the game's own pages on this machine (attaching content sets it to
+  // "web" beside the content directory); empty: none.
+  const std::string& pages_dir() const { return pages_dir_; }
+  void set_pages_dir(std::string dir) { pages_dir_ = std::move(dir); }
   AudioBackend& audio() { return *audio_; }
   void set_audio(std::unique_ptr<AudioBackend> a);
   AdsClient& ads() { return *ads_; }
@@ -360,6 +373,7 @@ class World {
   int quality_level_ = 2;
   bool audio_paused_ = false;
   bool reduced_motion_ = false;
+  bool effects_muted_ = false;
   bool suspended_ = false;
 
   // scenes
@@ -373,6 +387,7 @@ class World {
   Random random_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<LinkOpener> links_;
+  std::string pages_dir_;
   std::unique_ptr<AdsClient> ads_;
   std::unique_ptr<AudioBackend> audio_;
   const ComponentTypes* types_ = nullptr;

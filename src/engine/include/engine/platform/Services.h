@@ -7,23 +7,45 @@
 
 namespace tf {
 
-// Opens http and https addresses in the system browser. Game code goes through
-// World::open_link, which screens the address and logs the attempt; an opener only ever sees
-// addresses that passed is_openable_link.
+// Opens addresses in the system browser: http and https addresses, and the game's own pages.
+// Game code goes through World::open_link, which screens the address and logs the attempt; an
+// opener only ever sees an address that link_address() gave, or a file:// address the world
+// built for a page file it found.
 class LinkOpener {
  public:
   virtual ~LinkOpener() = default;
   // Hands `url` to the browser without waiting for it. Returns false when that could not be
   // started.
   virtual bool open(const std::string& url) = 0;
+  // Whether this opener takes the game's own pages as relative addresses ("about.html"),
+  // which the browser resolves against the page the game runs in. Otherwise the world opens
+  // the page's file in its pages directory (World::set_pages_dir).
+  virtual bool opens_relative() const { return false; }
 };
 
 // Longest address handed to a browser, in bytes.
 constexpr std::size_t kMaxLinkLength = 2048;
 
-// True for an http or https address with a host, at most kMaxLinkLength bytes, of printable
-// ASCII without spaces, quotes, backslashes or the shell's command characters ; | $ < > `.
+// The address handed to the browser for `url`, or empty when it is refused. Accepted: an http or
+// https address (the scheme in either case) with a host, of printable ASCII without spaces. The
+// scheme and the authority (user, host, port) must be made of the characters RFC 3986 allows
+// there; in the path, query and fragment any other printable character (" < > [ \ ] ^ ` { | } and
+// a second #, or a % that does not start an escape) is percent-encoded. Characters outside
+// ASCII are refused (the designer writes them percent-encoded), as is a result longer than
+// kMaxLinkLength. No shell ever sees the address.
+std::string link_address(const std::string& url);
 bool is_openable_link(const std::string& url);
+
+// Whether `url` names one of the game's own pages: a relative path of letters, digits and
+// - . _ ~ ! $ & ' ( ) * + , ; = : @ in segments joined by "/" (no empty, "." or ".." segment, no
+// ":" in the first), optionally followed by a query and a fragment of the characters RFC 3986
+// allows there; at most kMaxLinkLength bytes. "about.html", "about.html#install".
+bool is_page_link(const std::string& url);
+// The path part of a page link (before any "?" or "#").
+std::string page_path(const std::string& url);
+// The file:// address of an absolute file path: every byte but letters, digits, - . _ ~ and /
+// percent-encoded.
+std::string file_address(const std::string& absolute_path);
 
 // Records links instead of opening them (headless runs, tests).
 class RecordingLinkOpener : public LinkOpener {

@@ -1,6 +1,8 @@
 // A press target of the house-ad overlay: hands presses on its UI element to the world's
-// LocalAdsClient. `action` is "banner" (a press on the banner) or "close" (the close button of
-// a full-screen ad). It always takes the presses that land on it, so none reaches the game.
+// LocalAdsClient. `action` is "banner" (a press on the banner), "close" (the close button of
+// a full-screen ad), "banner_action" or "screen_action" (the call-to-action button of the
+// banner or of the full-screen ad). It always takes the presses that land on it, so none reaches
+// the game.
 #pragma once
 
 #include <string>

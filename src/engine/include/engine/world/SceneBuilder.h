@@ -51,7 +51,8 @@ class SceneBuilder : public SceneLoader {
   uint64_t scenes_built_ = 0;
 };
 
-// Attaches `content` to `world`: its scene builder loads from it from now on.
+// Attaches `content` to `world`: its scene builder loads from it from now on, and the world's
+// pages directory is "web" beside the content directory.
 SceneBuilder& attach_content(World& world, Content& content);
 // The content attached to `world`, or null.
 Content* content_of(const World& world);

@@ -20,6 +20,10 @@ class OpenAlAudio : public AudioBackend {
 
   // Opens `device` (null: the system default); null with `error` set when it cannot.
   static std::unique_ptr<OpenAlAudio> open(const char* device, std::string& error);
+  // A device that mixes into memory instead of a sound card (OpenAL Soft's loopback): nothing
+  // sounds until render() mixes the next frames, so a test records exactly what a run sounds
+  // like, at `sample_rate` frames per second. Null with `error` set when there is no loopback.
+  static std::unique_ptr<OpenAlAudio> open_loopback(int sample_rate, std::string& error);
   ~OpenAlAudio() override;
   OpenAlAudio(const OpenAlAudio&) = delete;
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
@@ -52,9 +56,16 @@ class OpenAlAudio : public AudioBackend {
   int first_use_loads() const;
   // On by default; off decodes each clip on its first play (a test's point of comparison).
   void set_prepare_at_load(bool on);
+  // A loopback device's next `frames` frames of output, after the limiter: interleaved left and
+  // right samples, -1..1 (not dithered: silence is 0). Empty for any other device.
+  std::vector<float> render(std::size_t frames);
 
  private:
   OpenAlAudio();
+  // Takes the ALCdevice `device` (closed on failure); `format` is null, or the loopback's
+  // channels and sample type attributes (4 ints).
+  static std::unique_ptr<OpenAlAudio> on_device(void* device, const int* format, int sample_rate,
+                                                std::string& error);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
