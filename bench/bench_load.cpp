@@ -1,22 +1,21 @@
-// Cost of loading a 2,000-object scene (Content::parse_scene + SceneBuilder::build_scene), beside parsing
-// the same JSON text alone as the load parses it (parse_json_text). Target: the load costs at most
-// 3 times the parse. BM_JsonParse is nlohmann::json::parse of the same text, for scale.
+// Cost of loading a 2,000-object scene (Content::parse_scene + SceneBuilder::build_scene), beside
+// parsing the same JSON text alone as the load parses it (parse_json_text). Target: the load costs
+// at most 3 times the parse. BM_JsonParse is nlohmann::json::parse of the same text, for scale.
 // BM_LoadLevel1: the whole load of the shipped Level1 with a fresh Content (its templates, clips
 // and asset look-ups included), as `tapflight sim Level1` pays it after start-up.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "BenchStats.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
 #include "engine/world/SceneBuilder.h"
 #include "game/GameTypes.h"
-#include "BenchStats.h"
 
 namespace {
 
@@ -30,20 +29,25 @@ constexpr int kPerRoom = 9;  // children of each room: 200 x (1 + 9) = 2,000 obj
 std::string make_scene() {
   json objects = json::array();
   for (int r = 0; r < kRooms; ++r) {
-    json room = {{"name", "Room" + std::to_string(r)},
-                 {"id", "room" + std::to_string(r)},
-                 {"tag", "Mesh"},
-                 {"position", {0, 0, r * 20.0}},
-                 {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"color", "#807060"}}})}};
+    json room = {
+        {"name", "Room" + std::to_string(r)},
+        {"id", "room" + std::to_string(r)},
+        {"tag", "Mesh"},
+        {"position", {0, 0, r * 20.0}},
+        {"components",
+         json::array({{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"color", "#807060"}}})}};
     json children = json::array();
     for (int k = 0; k < kPerRoom; ++k) {
       json comps = json::array();
-      comps.push_back({{"type", "MeshRenderer"}, {"mesh", k % 2 ? "cube" : "sphere"}, {"color", {0.5, 0.4, 0.3, 1}}});
+      comps.push_back({{"type", "MeshRenderer"},
+                       {"mesh", k % 2 ? "cube" : "sphere"},
+                       {"color", {0.5, 0.4, 0.3, 1}}});
       if (k % 5 == 4) {
         comps.push_back({{"type", "SphereCollider"}, {"radius", 0.4}, {"restitution", 0.5}});
         comps.push_back({{"type", "RigidBody"}, {"mass", 2}, {"drag", 0.1}});
       } else {
-        comps.push_back({{"type", "BoxCollider"}, {"size", {1, 2, 0.1}}, {"is_trigger", k % 3 == 0}});
+        comps.push_back(
+            {{"type", "BoxCollider"}, {"size", {1, 2, 0.1}}, {"is_trigger", k % 3 == 0}});
       }
       if (k == 7)
         comps.push_back({{"type", "Button"},

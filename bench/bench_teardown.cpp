@@ -5,7 +5,6 @@
 // shape, then its world. The two alternate, so the ratio holds up while the machine's load
 // drifts; the counters give the minimum and median of the per-iteration times and of their ratio.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -13,11 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "BenchStats.h"
+#include "RawBullet.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "BenchStats.h"
-#include "RawBullet.h"
 
 namespace {
 
@@ -95,7 +94,11 @@ void BM_TeardownStatic(benchmark::State& state) {
   state.counters["ratio_median"] = tf::bench::median(ratio);  // target: at most 3
 }
 
-BENCHMARK(BM_TeardownStatic)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3)->UseManualTime();
+BENCHMARK(BM_TeardownStatic)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseManualTime();
 
 }  // namespace
 

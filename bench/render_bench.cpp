@@ -52,12 +52,13 @@ void build_scene(World& w) {
   for (int i = 0; i < 500; ++i) {
     Object& o = w.create_object("Mesh");
     float row = static_cast<float>(i / 10), col = static_cast<float>(i % 10);
-    o.set_local_position({(col - 4.5f) * 2.2f, 0.6f + static_cast<float>(i % 3) * 0.7f, row * 2.5f});
+    o.set_local_position(
+        {(col - 4.5f) * 2.2f, 0.6f + static_cast<float>(i % 3) * 0.7f, row * 2.5f});
     o.set_local_rotation(Quat::euler({0, static_cast<float>(i * 17 % 90), 0}));
     auto& m = o.add<MeshRenderer>();
     m.mesh = i % 25 == 0 ? "quad" : kinds[i % 5];
-    m.color = {0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f, 0.9f - static_cast<float>(i % 5) * 0.1f,
-               i % 25 == 0 ? 0.4f : 1.0f};
+    m.color = {0.3f + static_cast<float>(i % 7) * 0.1f, 0.5f,
+               0.9f - static_cast<float>(i % 5) * 0.1f, i % 25 == 0 ? 0.4f : 1.0f};
   }
   for (int e = 0; e < 2; ++e) {
     Object& o = w.create_object("Emitter");
@@ -217,7 +218,13 @@ void BM_FirstFrame(benchmark::State& state) {
   state.counters["prepared"] = first.prepared;
   state.counters["first_use"] = first.first_use;
 }
-BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_FirstFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8);
 
 // Level1 a few seconds in (the entry curtains faded out) with the end screen shown as the
 // finish leaves it: table and medal faded and filled in, the result texts written, the next

@@ -1,9 +1,8 @@
 // JSON text: parse_json_text must give nlohmann's verdict and nlohmann's tree, whichever reader
 // it took the text with.
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/content/Content.h"
 

@@ -416,8 +416,8 @@ AutoplayResult AutoPlayer::result() {
     // Hits is the rating once the result table has rated the run (the finish's last phase);
     // a run cut short before that is rated as the table would rate it.
     if (res.finished)
-      res.stars = value_or(found().finish_process, 0) >= 3 ? res.star_hits
-                                                           : Stars::rating(res.star_hits);
+      res.stars =
+          value_or(found().finish_process, 0) >= 3 ? res.star_hits : Stars::rating(res.star_hits);
   }
   say("result " + outcome_text(res));
   return res;

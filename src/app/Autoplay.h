@@ -174,9 +174,9 @@ AutoplayResult autoplay_world(World& world, const AutoplayOptions& opts, std::FI
 AutoplayOptions autoplay_for(const PlayOptions& play);
 
 // Sets `world` up as `tapflight autoplay` does (content, advertising client, seed; the
-// preference store of --prefs is the caller's, see use_prefs_option), loads the starting scene (the level, or the menu: with `from_menu` it also gets
-// to the level through its button) and names it in `label` for dumps. Returns an error text,
-// empty on success.
+// preference store of --prefs is the caller's, see use_prefs_option), loads the starting scene (the
+// level, or the menu: with `from_menu` it also gets to the level through its button) and names it
+// in `label` for dumps. Returns an error text, empty on success.
 std::string start_autoplay(World& world, Content& content, const AutoplayOptions& opts,
                            std::string& label, std::FILE* out, std::FILE* err);
 

@@ -12,7 +12,9 @@ namespace tf::app {
 
 namespace {
 
-void vec3(JsonOut& out, const Vec3& v) { out.begin_array().value(v.x).value(v.y).value(v.z).end_array(); }
+void vec3(JsonOut& out, const Vec3& v) {
+  out.begin_array().value(v.x).value(v.y).value(v.z).end_array();
+}
 void vec2(JsonOut& out, float x, float y) { out.begin_array().value(x).value(y).end_array(); }
 
 void write_object(JsonOut& out, const Object& o, bool fields) {
@@ -110,7 +112,8 @@ std::string dump_line(World& w, const DumpRequest& req, const std::string& scene
     for (const std::string& name : req.objects) {
       Object* o = find_object(w, name);
       if (!o) {
-        if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+        if (std::find(missing.begin(), missing.end(), name) == missing.end())
+          missing.push_back(name);
         continue;
       }
       for (std::size_t i = 0; i < keys.size(); ++i)

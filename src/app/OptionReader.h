@@ -1,6 +1,6 @@
 // The command line of one command, read the same way by every command (play, sim, check,
-// autoplay, balance, schema): options "--name VALUE" or "--name=VALUE", flags "--name", and positional
-// arguments; "--" ends the options, so what follows it is positional.
+// autoplay, balance, schema): options "--name VALUE" or "--name=VALUE", flags "--name", and
+// positional arguments; "--" ends the options, so what follows it is positional.
 //
 // Strict: an option the command does not know, a flag given a value, an option without
 // its value, an option given twice, and any other argument that starts with '-' (including

@@ -126,9 +126,14 @@ std::string parse_sim_options(const std::vector<std::string>& args, SimOptions& 
   out = SimOptions{};
   out.content_dir = default_content_dir();
   OptionReader r;
-  std::string e = r.read(args, {{"--content", true}, {"--prefs", true}, {"--seed", true},
-                                {"--script", true}, {"--script-json", true}, {"--size", true},
-                                {"--ad-load-delay", true}, {"--ad-fail"}});
+  std::string e = r.read(args, {{"--content", true},
+                                {"--prefs", true},
+                                {"--seed", true},
+                                {"--script", true},
+                                {"--script-json", true},
+                                {"--size", true},
+                                {"--ad-load-delay", true},
+                                {"--ad-fail"}});
   if (e.empty()) e = path_value(r, "--content", "a directory", out.content_dir);
   if (e.empty()) e = path_value(r, "--prefs", "a file path", out.prefs_path);
   if (e.empty()) e = path_value(r, "--script", "a file path", out.script_path);

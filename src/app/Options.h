@@ -1,12 +1,12 @@
 // Command line of the tapflight executable: the command and its options.
 #pragma once
 
-#include "app/AdsSetup.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/AdsSetup.h"
 
 namespace tf {
 class World;
@@ -35,7 +35,7 @@ struct SimOptions {
   std::string script_path;  // empty with script_json empty: no script
   std::string script_json;  // inline script text
   bool has_script_json = false;
-  std::optional<int> width, height;  // screen size in pixels
+  std::optional<int> width, height;   // screen size in pixels
   ScreenshotFn screenshot = nullptr;  // the runner's screenshot step
   AdsOverrides ads;                   // --ad-load-delay, --ad-fail
 };
@@ -55,13 +55,13 @@ struct PlayOptions {
   std::optional<bool> vsync;  // --vsync / --no-vsync; the window's default otherwise
   bool hidden = false;
   bool mute = false;
-  std::string screenshot;  // PNG after `frames` frames
-  int frames = 0;          // 0: until the window closes
-  bool frame_stats = false;  // frames of 1/60 s, average frame work and draw time at the end
-  std::string frame_times;   // file for each frame's wall time (ms); empty: none
+  std::string screenshot;      // PNG after `frames` frames
+  int frames = 0;              // 0: until the window closes
+  bool frame_stats = false;    // frames of 1/60 s, average frame work and draw time at the end
+  std::string frame_times;     // file for each frame's wall time (ms); empty: none
   std::optional<int> quality;  // graphics quality 1..3 over the saved choice
-  bool autoplay = false;   // the level plays itself in the window
-  AdsOverrides ads;        // --ad-load-delay, --ad-fail
+  bool autoplay = false;       // the level plays itself in the window
+  AdsOverrides ads;            // --ad-load-delay, --ad-fail
 };
 
 // Frames `play --frames` may run.
@@ -97,8 +97,8 @@ std::string parse_play_options(const std::vector<std::string>& args, PlayOptions
 
 // Reads the SCENE argument: at most one, none leaves `scene` as it is. `command` names
 // the command in the message.
-std::string read_scene_argument(const std::vector<std::string>& positional, const std::string& command,
-                                std::string& scene);
+std::string read_scene_argument(const std::vector<std::string>& positional,
+                                const std::string& command, std::string& scene);
 
 // The text of `tapflight --help`.
 const char* usage_text();

@@ -1,10 +1,10 @@
 #include "app/Script.h"
 
-#include "engine/content/Content.h"
-#include "engine/core/World.h"
-
 #include <climits>
 #include <cmath>
+
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
 
 namespace tf::app {
 
@@ -12,8 +12,8 @@ using json = nlohmann::json;
 
 namespace {
 
-const char* const kCommands[] = {"frames", "steps",      "press",   "press_on", "pointer",
-                                 "set",    "set_active", "time_scale", "gravity", "quality",
+const char* const kCommands[] = {"frames", "steps",      "press",      "press_on",   "pointer",
+                                 "set",    "set_active", "time_scale", "gravity",    "quality",
                                  "dump",   "load",       "call",       "screenshot", "focus"};
 
 bool is_command(const std::string& k) {
@@ -149,7 +149,8 @@ std::string read_command(const json& step, const json& v, Step& s) {
   } else if (c == "set" && v.is_object() && !v.contains("component")) {
     // An object's transform: any of position, rotation (Euler degrees), local_scale.
     s.kind = Step::Kind::SetTransform;
-    if (auto e = only_keys(v, {"object", "position", "rotation", "local_scale"}); !e.empty()) return e;
+    if (auto e = only_keys(v, {"object", "position", "rotation", "local_scale"}); !e.empty())
+      return e;
     if (auto e = need_string(v, "object", s.object); !e.empty()) return e;
     std::optional<Vec3>* slots[] = {&s.position, &s.rotation, &s.scale};
     const char* keys[] = {"position", "rotation", "local_scale"};

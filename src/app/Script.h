@@ -3,11 +3,10 @@
 // anything runs; names of objects, components and fields are checked when the step runs.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
 
@@ -19,27 +18,27 @@ constexpr long long kMaxStepFrames = 1'000'000;
 
 struct Step {
   enum class Kind {
-    Frames,     // count frames of dt seconds (dt < 0: the world's fixed step)
-    Steps,      // count frames of exactly one fixed step
-    Press,      // queue a press at point
-    PressOn,    // queue a press on object
-    Pointer,    // move the pointer to point
-    Set,        // object.component.field = value
+    Frames,        // count frames of dt seconds (dt < 0: the world's fixed step)
+    Steps,         // count frames of exactly one fixed step
+    Press,         // queue a press at point
+    PressOn,       // queue a press on object
+    Pointer,       // move the pointer to point
+    Set,           // object.component.field = value
     SetTransform,  // object's position / rotation / local_scale
     SetEnabled,    // object.component enabled flag = flag
-    SetActive,  // object active flag = flag
-    TimeScale,  // number
-    Gravity,    // vector
-    Quality,    // count
-    Dump,       // objects (all_objects: every object), fields
-    Load,       // scene name
-    Call,       // object.component.op(arg)
-    Screenshot, // name: PNG file of the scene as it is now
-    Focus,      // flag: the window has the focus (false: suspended, as a window out of focus)
+    SetActive,     // object active flag = flag
+    TimeScale,     // number
+    Gravity,       // vector
+    Quality,       // count
+    Dump,          // objects (all_objects: every object), fields
+    Load,          // scene name
+    Call,          // object.component.op(arg)
+    Screenshot,    // name: PNG file of the scene as it is now
+    Focus,         // flag: the window has the focus (false: suspended, as a window out of focus)
   };
   Kind kind = Kind::Frames;
-  std::size_t index = 0;   // position in the script, counted from 0
-  std::string command;     // the command's key, for messages
+  std::size_t index = 0;  // position in the script, counted from 0
+  std::string command;    // the command's key, for messages
   long long count = 0;
   double dt = -1;
   double number = 0;
@@ -47,7 +46,7 @@ struct Step {
   Vec2 point;
   Vec3 vector;
   std::optional<Vec3> position, rotation, scale;  // SetTransform: world position, Euler degrees
-  std::string object, component, name;  // name: field, operation or scene
+  std::string object, component, name;            // name: field, operation or scene
   nlohmann::json value;
   bool has_arg = false;
   int arg = 0;

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ends_with(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Loads a scene of the index; when the name is missing because the index (or its entry for the
@@ -115,7 +116,11 @@ class Runner {
  public:
   Runner(World& w, Content& c, std::string label, std::FILE* out, std::FILE* err,
          ScreenshotFn screenshot)
-      : world_(w), content_(c), label_(std::move(label)), out_(out), err_(err),
+      : world_(w),
+        content_(c),
+        label_(std::move(label)),
+        out_(out),
+        err_(err),
         screenshot_(screenshot) {}
 
   // Runs one step; returns an exit code, kExitOk to go on.
@@ -191,9 +196,9 @@ class Runner {
         return call(s);
       case Step::Kind::Screenshot: {
         std::string e = screenshot_ ? screenshot_(world_, s.name,
-                                                    static_cast<int>(world_.input().screen_width()),
-                                                    static_cast<int>(world_.input().screen_height()))
-                                     : "this build has no renderer";
+                                                  static_cast<int>(world_.input().screen_width()),
+                                                  static_cast<int>(world_.input().screen_height()))
+                                    : "this build has no renderer";
         if (!e.empty()) return fail(s, e, kExitContent);
         return kExitOk;
       }
@@ -250,7 +255,8 @@ class Runner {
       return fail(s, s.component + "." + s.name + ": " + decode_message(decoded.error()));
     RunnerRefs refs(world_);
     f->codec->apply(f->address(*c), value.get(), refs);
-    if (!refs.errors.empty()) return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
+    if (!refs.errors.empty())
+      return fail(s, s.component + "." + s.name + ": " + refs.errors.front());
     c->on_fields_written();
     return kExitOk;
   }
@@ -323,7 +329,8 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err) {
   if (opts.seed) world.random().reseed(*opts.seed);
   apply_saved_options(world);
   if (opts.width && opts.height) {
-    world.input().set_screen_size(static_cast<float>(*opts.width), static_cast<float>(*opts.height));
+    world.input().set_screen_size(static_cast<float>(*opts.width),
+                                  static_cast<float>(*opts.height));
     world.input().move_pointer({*opts.width * 0.5f, *opts.height * 0.5f});
   }
 

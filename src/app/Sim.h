@@ -21,6 +21,7 @@ int run_sim(const SimOptions& opts, std::FILE* out, std::FILE* err);
 // file ending in .json (looked for relative to the working directory, then to the content
 // directory). `label` receives the scene's name for dumps. Returns the loader's message, empty
 // on success.
-std::string load_start_scene(World& world, Content& content, const std::string& scene, std::string& label);
+std::string load_start_scene(World& world, Content& content, const std::string& scene,
+                             std::string& label);
 
 }  // namespace tf::app

@@ -11,12 +11,14 @@ namespace {
 TEST(AppAutoplayFromMenu, EntersTheLevelThroughItsButtonOrSaysWhyNot) {
   AppRun locked = run_app({"autoplay", "Level1", "--from-menu", "--max-time", "3"});
   EXPECT_EQ(locked.code, 1);
-  EXPECT_EQ(locked.err, "tapflight: autoplay: level 'Level1' is locked in the menu (index 1, progress 0)\n");
+  EXPECT_EQ(locked.err,
+            "tapflight: autoplay: level 'Level1' is locked in the menu (index 1, progress 0)\n");
 
   // With the tutorial finished, Level1 is open: the autoplayer pages to it and presses it.
   TempDir tmp;
   write_all(tmp / "prefs.json", R"({"AssembleL": 1})");
-  AppRun ok = run_app({"autoplay", "Level1", "--from-menu", "--max-time", "3", "--prefs", tmp / "prefs.json"});
+  AppRun ok = run_app(
+      {"autoplay", "Level1", "--from-menu", "--max-time", "3", "--prefs", tmp / "prefs.json"});
   EXPECT_EQ(ok.code, 0) << ok.err;
   auto lines = ok.out_lines();
   ASSERT_GE(lines.size(), 2u);

@@ -42,21 +42,27 @@ TEST(AppCheck, EachFaultGivesOneMessageWithFileAndPointer) {
   };
   const Case cases[] = {
       {"malformed JSON",
-       [](const std::string& d) { write_all(d + "/scenes/Other.json", "{\"objects\": [\n  {\"name\": \"Lonely\"\n]}"); },
+       [](const std::string& d) {
+         write_all(d + "/scenes/Other.json", "{\"objects\": [\n  {\"name\": \"Lonely\"\n]}");
+       },
        "scenes/Other.json: /: malformed JSON at line 3, column 1"},
       {"unknown component type",
        [](const std::string& d) {
-         edit(d, "scenes/Small.json", [](json& j) { j["objects"][0]["components"].push_back({{"type", "Warp"}}); });
+         edit(d, "scenes/Small.json", [](json& j) {
+           j["objects"][0]["components"].push_back({{"type", "Warp"}});
+         });
        },
        "scenes/Small.json: /objects/0/components/1/type: unknown component type 'Warp'"},
       {"unknown field",
        [](const std::string& d) {
-         edit(d, "scenes/Small.json", [](json& j) { j["objects"][0]["components"][0]["zoom"] = 2; });
+         edit(d, "scenes/Small.json",
+              [](json& j) { j["objects"][0]["components"][0]["zoom"] = 2; });
        },
        "scenes/Small.json: /objects/0/components/0/zoom: unknown field 'zoom' of Camera"},
       {"wrong value type",
        [](const std::string& d) {
-         edit(d, "scenes/Small.json", [](json& j) { j["objects"][0]["components"][0]["field_of_view"] = "wide"; });
+         edit(d, "scenes/Small.json",
+              [](json& j) { j["objects"][0]["components"][0]["field_of_view"] = "wide"; });
        },
        "scenes/Small.json: /objects/0/components/0/field_of_view: expected a number, got a string"},
       {"dangling reference",
@@ -64,14 +70,18 @@ TEST(AppCheck, EachFaultGivesOneMessageWithFileAndPointer) {
          edit(d, "scenes/Small.json",
               [](json& j) { j["objects"][6]["children"][0]["components"][2]["target"] = "ghost"; });
        },
-       "scenes/Small.json: /objects/6/children/0/components/2/target: dangling reference: no object with id 'ghost'"},
+       "scenes/Small.json: /objects/6/children/0/components/2/target: dangling reference: no "
+       "object with id 'ghost'"},
       {"unknown asset",
        [](const std::string& d) {
-         edit(d, "scenes/Small.json", [](json& j) { j["objects"][2]["components"][0]["clip"] = "sounds/none.wav"; });
+         edit(d, "scenes/Small.json",
+              [](json& j) { j["objects"][2]["components"][0]["clip"] = "sounds/none.wav"; });
        },
        "scenes/Small.json: /objects/2/components/0/clip: unknown sound 'sounds/none.wav'"},
       {"index names a missing scene file",
-       [](const std::string& d) { edit(d, "index.json", [](json& j) { j["scenes"]["Gone"] = "scenes/Gone.json"; }); },
+       [](const std::string& d) {
+         edit(d, "index.json", [](json& j) { j["scenes"]["Gone"] = "scenes/Gone.json"; });
+       },
        "index.json: /scenes/Gone: unknown scene 'scenes/Gone.json'"},
       {"scene file past the size limit",
        [](const std::string& d) {

@@ -44,7 +44,9 @@ TEST(Schema, DefaultsTypesAndEnumerationsComeFromTheRegistry) {
       {"Stars", "Hits", {{"type", "integer"}, {"default", 5}}},
       {"CamAnim", "Go", {{"type", "boolean"}, {"default", false}}},
       {"Image", "fill_method", {{"enum", {0, 1, 2, 3}}, {"default", 0}}},
-      {"MeshRenderer", "mesh", {{"enum", {"cube", "plane", "quad", "cylinder", "sphere", "shard"}}}},
+      {"MeshRenderer",
+       "mesh",
+       {{"enum", {"cube", "plane", "quad", "cylinder", "sphere", "shard"}}}},
       {"Finish", "AssembleName", {{"type", "string"}, {"default", ""}}},
       {"Force", "ForceVel", {{"type", "array"}, {"minItems", 3}, {"maxItems", 3}}},
   };

@@ -103,16 +103,19 @@ TEST(AppSimDump, ShowsEngineObjectsPrefsAndNewEvents) {
 
   // Events since the last dump only: the load's sound and scene, then nothing new.
   std::vector<std::string> kinds;
-  for (auto& e : d["events"]) kinds.push_back(e["kind"].get<std::string>() + ":" + e["detail"].get<std::string>());
+  for (auto& e : d["events"])
+    kinds.push_back(e["kind"].get<std::string>() + ":" + e["detail"].get<std::string>());
   EXPECT_EQ(kinds, (std::vector<std::string>{"sound:Speaker: sounds/beep.wav", "scene:Small"}));
   EXPECT_TRUE(lines[1]["events"].empty());
 
   // fields: false keeps the components' types and flags only.
   const json& twin = lines[1]["objects"]["Pair/Twin"];
   EXPECT_EQ(twin["position"], json::parse("[1, 0, 0]"));
-  EXPECT_EQ(lines[1]["objects"]["Crate"]["components"], json::parse(R"([{"type": "MeshRenderer", "enabled": true}])"));
+  EXPECT_EQ(lines[1]["objects"]["Crate"]["components"],
+            json::parse(R"([{"type": "MeshRenderer", "enabled": true}])"));
 
-  EXPECT_EQ(lines[2], json::parse(R"({"end": {"frames": 10, "time": 0.1, "steps": 5, "scene": "Small"}})"));
+  EXPECT_EQ(lines[2],
+            json::parse(R"({"end": {"frames": 10, "time": 0.1, "steps": 5, "scene": "Small"}})"));
 }
 
 TEST(AppSimSteps, SetFieldsActiveFlagsAndReferences) {
@@ -136,7 +139,8 @@ TEST(AppSimSteps, SetFieldsActiveFlagsAndReferences) {
   for (const Case& c : cases)
     script += std::string(R"({"set": {"object": ")") + c.object + R"(", "component": ")" +
               c.component + R"(", "field": ")" + c.field + R"(", "value": )" + c.value + "}},";
-  script += R"({"set_active": {"object": "Pair", "active": false}}, {"steps": 20}, {"dump": "all"}])";
+  script +=
+      R"({"set_active": {"object": "Pair", "active": false}}, {"steps": 20}, {"dump": "all"}])";
   AppRun r = sim(script);
   ASSERT_EQ(r.code, 0) << r.err;
   json d = r.json_lines().at(0);
@@ -144,7 +148,8 @@ TEST(AppSimSteps, SetFieldsActiveFlagsAndReferences) {
     json comp;
     for (auto& x : d["objects"][c.object]["components"])
       if (x["type"] == c.component) comp = x;
-    EXPECT_EQ(comp[c.field], json::parse(c.expected)) << c.object << " " << c.component << "." << c.field;
+    EXPECT_EQ(comp[c.field], json::parse(c.expected))
+        << c.object << " " << c.component << "." << c.field;
   }
   // A stopped animation no longer moves its object.
   EXPECT_EQ(d["objects"]["Mover"]["position"], json::parse("[0, 1, 0]"));
@@ -153,7 +158,8 @@ TEST(AppSimSteps, SetFieldsActiveFlagsAndReferences) {
   EXPECT_EQ(d["objects"]["Pair/Twin"]["active_in_hierarchy"], false);
 
   // A null reference clears the field.
-  AppRun n = sim(R"([{"set": {"object": "Btn", "component": "Button", "field": "target", "value": null}},
+  AppRun n =
+      sim(R"([{"set": {"object": "Btn", "component": "Button", "field": "target", "value": null}},
                      {"dump": ["Btn"]}])");
   ASSERT_EQ(n.code, 0) << n.err;
   EXPECT_TRUE(n.json_lines()[0]["objects"]["Canvas/Btn"]["components"][2]["target"].is_null());
@@ -195,11 +201,15 @@ TEST(AppSimSteps, PressesReachUiAndTheSceneCamera) {
   ASSERT_EQ(r.code, 0) << r.err;
   auto lines = r.json_lines();
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0]["engine"]["input"], json::parse(R"({"screen": [540, 960], "pointer": [320, 580], "pressed": true, "over_ui": true})"));
+  EXPECT_EQ(
+      lines[0]["engine"]["input"],
+      json::parse(
+          R"({"screen": [540, 960], "pointer": [320, 580], "pressed": true, "over_ui": true})"));
   // The button's target has no operation "Nope": the press reached the button.
   bool button_error = false;
   for (auto& e : lines[0]["events"])
-    button_error = button_error || (e["kind"] == "error" && e["detail"].get<std::string>().find("Button") != std::string::npos);
+    button_error = button_error || (e["kind"] == "error" && e["detail"].get<std::string>().find(
+                                                                "Button") != std::string::npos);
   EXPECT_TRUE(button_error);
   EXPECT_EQ(lines[1]["engine"]["input"]["over_ui"], false);
   EXPECT_EQ(lines[1]["engine"]["input"]["pointer"], json::parse("[10, 10]"));
@@ -232,7 +242,9 @@ TEST(AppSimSteps, LoadAndCall) {
   EXPECT_EQ(lines[0]["engine"]["scene"], "Other");
   EXPECT_EQ(lines[0]["objects"].size(), 1u);
   EXPECT_EQ(lines[0]["objects"]["Lonely"]["layer"], 3);
-  EXPECT_NE(r.err.find("script step 2 (call): unknown component type 'Transform'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("script step 2 (call): unknown component type 'Transform'"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(AppSimErrors, BadScriptStepsNameTheStepAndExitTwo) {
@@ -255,23 +267,35 @@ TEST(AppSimErrors, BadScriptStepsNameTheStepAndExitTwo) {
        "script step 0 (set): Button.target: no object"},
       {R"([{"set": {"object": "Speaker", "component": "SoundSource", "field": "clip", "value": "sounds/none.wav"}}])",
        "script step 0 (set): SoundSource.clip: unknown sound 'sounds/none.wav'"},
-      {R"([{"set_active": {"object": "Ghost", "active": true}}])", "script step 0 (set_active): no object named 'Ghost'"},
+      {R"([{"set_active": {"object": "Ghost", "active": true}}])",
+       "script step 0 (set_active): no object named 'Ghost'"},
       {R"([{"press_on": "Behind"}])", "script step 0 (press_on): 'Behind' is behind the camera"},
       {R"([{"call": {"object": "Mover", "component": "Animation", "op": "Spin"}}])",
        "script step 0 (call): Animation has no bindable operation 'Spin'"},
       {R"([{"steps": 1}, {"jump": 3}])", "script step 1: unknown command \"jump\""},
       {R"([{"steps": 1, "frames": 2}])", "script step 0: two commands"},
-      {R"([{"frames": -1}])", "script step 0 (frames): \"frames\" must be an integer from 0 to 1000000"},
-      {R"([{"frames": 1000001}])", "script step 0 (frames): \"frames\" must be an integer from 0 to 1000000"},
-      {R"([{"steps": 1e7}])", "script step 0 (steps): \"steps\" must be an integer from 0 to 1000000"},
-      {R"([{"frames": 1, "dt": 1e300}])", "script step 0 (frames): \"dt\" must be a number of seconds from 0 to 0.1"},
-      {R"([{"frames": 1, "dt": 0.11}])", "script step 0 (frames): \"dt\" must be a number of seconds from 0 to 0.1"},
-      {R"([{"set": {"object": "Drop", "position": [1, 2]}}])", "script step 0 (set): \"position\" must be a vector"},
-      {R"([{"set": {"object": "Drop"}}])", "script step 0 (set): needs \"component\" and \"field\""},
-      {R"([{"set": {"object": "Drop", "position": [1, 2, 3], "field": "x"}}])", "script step 0 (set): unknown key \"field\""},
-      {R"([{"set": {"object": "Ghost", "position": [1, 2, 3]}}])", "script step 0 (set): no object named 'Ghost'"},
-      {R"([{"set": {"object": "Drop", "component": "RigidBody", "enabled": 1}}])", "script step 0 (set): \"enabled\" must be a boolean"},
-      {R"([{"set": {"object": "Drop", "component": "Camera", "enabled": false}}])", "script step 0 (set): object 'Drop' has no Camera"},
+      {R"([{"frames": -1}])",
+       "script step 0 (frames): \"frames\" must be an integer from 0 to 1000000"},
+      {R"([{"frames": 1000001}])",
+       "script step 0 (frames): \"frames\" must be an integer from 0 to 1000000"},
+      {R"([{"steps": 1e7}])",
+       "script step 0 (steps): \"steps\" must be an integer from 0 to 1000000"},
+      {R"([{"frames": 1, "dt": 1e300}])",
+       "script step 0 (frames): \"dt\" must be a number of seconds from 0 to 0.1"},
+      {R"([{"frames": 1, "dt": 0.11}])",
+       "script step 0 (frames): \"dt\" must be a number of seconds from 0 to 0.1"},
+      {R"([{"set": {"object": "Drop", "position": [1, 2]}}])",
+       "script step 0 (set): \"position\" must be a vector"},
+      {R"([{"set": {"object": "Drop"}}])",
+       "script step 0 (set): needs \"component\" and \"field\""},
+      {R"([{"set": {"object": "Drop", "position": [1, 2, 3], "field": "x"}}])",
+       "script step 0 (set): unknown key \"field\""},
+      {R"([{"set": {"object": "Ghost", "position": [1, 2, 3]}}])",
+       "script step 0 (set): no object named 'Ghost'"},
+      {R"([{"set": {"object": "Drop", "component": "RigidBody", "enabled": 1}}])",
+       "script step 0 (set): \"enabled\" must be a boolean"},
+      {R"([{"set": {"object": "Drop", "component": "Camera", "enabled": false}}])",
+       "script step 0 (set): object 'Drop' has no Camera"},
       // A value nested deeper than any scene may be is refused before anything runs.
       {R"([{"set": {"object": "Drop", "component": "RigidBody", "field": "velocity", "value": )" +
            std::string(20000, '[') + std::string(20000, ']') + "}}]",
@@ -289,7 +313,8 @@ TEST(AppSimErrors, BadScriptStepsNameTheStepAndExitTwo) {
        "script step 0 (set): \"rotation\" z 1e+39 is out of the 32-bit float range"},
       {R"([{"set": {"object": "Drop", "component": "RigidBody", "field": "mass", "value": 1e38}}])",
        "script step 0 (set): RigidBody.mass: must be from 0 to 1000000"},
-      {R"([{"dump": {"objects": "all", "colour": true}}])", "script step 0 (dump): unknown key \"colour\""},
+      {R"([{"dump": {"objects": "all", "colour": true}}])",
+       "script step 0 (dump): unknown key \"colour\""},
       {R"([{"steps": 1}, 3])", "script step 1: expected an object with one command"},
       {R"({"steps": 1})", "a script is a JSON array of steps"},
       {"[\n  {\"steps\": 1},\n  {\"steps\" 2}\n]", "malformed JSON at line 3, column 12"},
@@ -343,7 +368,8 @@ TEST(AppSimErrors, ABrokenIndexEntryIsNamedAndTheOtherScenesStillRun) {
             R"({"scenes": {"Small": "scenes/Small.json", "Gone": "scenes/Gone.json"}})");
   AppRun gone = run_app({"sim", "Gone", "--content", dir});
   EXPECT_EQ(gone.code, 1);
-  EXPECT_NE(gone.err.find("index.json: /scenes/Gone: unknown scene 'scenes/Gone.json'"), std::string::npos)
+  EXPECT_NE(gone.err.find("index.json: /scenes/Gone: unknown scene 'scenes/Gone.json'"),
+            std::string::npos)
       << gone.err;
   AppRun small = run_app({"sim", "Small", "--content", dir, "--script-json", "[]"});
   EXPECT_EQ(small.code, 0) << small.err;

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "AudioClip.h"
-#include "engine/world/LocalAdsClient.h"
 #include "engine/render/OpenAlAudio.h"
+#include "engine/world/LocalAdsClient.h"
 #include "support/RenderHarness.h"
 
 namespace tf {
@@ -87,12 +87,32 @@ TEST(AudioClip, ReadsPcmWavesAndRefusesWhatItCannotPlay) {
   };
   const Case cases[] = {
       {"16-bit mono", layout([](WavLayout&) {}), "", 10},
-      {"8-bit stereo", layout([](WavLayout& s) { s.bits = 8; s.channels = 2; }), "", 10},
-      {"extensible PCM", layout([](WavLayout& s) { s.extensible = true; s.channels = 2; }), "", 10},
+      {"8-bit stereo", layout([](WavLayout& s) {
+         s.bits = 8;
+         s.channels = 2;
+       }),
+       "", 10},
+      {"extensible PCM", layout([](WavLayout& s) {
+         s.extensible = true;
+         s.channels = 2;
+       }),
+       "", 10},
       {"padded odd chunk first", layout([](WavLayout& s) { s.odd_chunk_first = true; }), "", 10},
-      {"data cut short keeps whole frames", layout([](WavLayout& s) { s.claimed_extra = 1000; s.channels = 2; }), "", 10},
-      {"float samples", layout([](WavLayout& s) { s.tag = 3; s.bits = 32; }), "encoding", 0},
-      {"extensible float", layout([](WavLayout& s) { s.extensible = true; s.tag = 3; }), "encoding", 0},
+      {"data cut short keeps whole frames", layout([](WavLayout& s) {
+         s.claimed_extra = 1000;
+         s.channels = 2;
+       }),
+       "", 10},
+      {"float samples", layout([](WavLayout& s) {
+         s.tag = 3;
+         s.bits = 32;
+       }),
+       "encoding", 0},
+      {"extensible float", layout([](WavLayout& s) {
+         s.extensible = true;
+         s.tag = 3;
+       }),
+       "encoding", 0},
       {"24-bit", layout([](WavLayout& s) { s.bits = 24; }), "sample size", 0},
       {"three channels", layout([](WavLayout& s) { s.channels = 3; }), "channel", 0},
       {"data before fmt", layout([](WavLayout& s) { s.data_first = true; }), "before", 0},
@@ -250,9 +270,9 @@ TEST_F(OpenAl, OneShotsOverlapAndTheGlobalPauseHoldsEverything) {
   instant.load_delay = 0;
   instant.close_delay = 0;
   ads.set_config(instant);
-  for (const Hold& h : {Hold{"audio pause", true, false, false},
-                        Hold{"window out of focus", false, true, false},
-                        Hold{"full-screen advertisement", false, false, true}}) {
+  for (const Hold& h :
+       {Hold{"audio pause", true, false, false}, Hold{"window out of focus", false, true, false},
+        Hold{"full-screen advertisement", false, false, true}}) {
     SCOPED_TRACE(h.what);
     rw.world.set_audio_paused(h.paused);
     rw.world.set_suspended(h.suspended);

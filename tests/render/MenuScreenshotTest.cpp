@@ -53,7 +53,8 @@ std::string menu_with_probe() {
   ov["BaseOpen"]["LevelsListName"].push_back("Probe");
   tile["id"] = "probe";
   tile["name"] = "LockedProbe";
-  tile["overrides"]["label"]["components"]["Text"] = {{"text", std::to_string(n + 1)}, {"font_size", 112}};
+  tile["overrides"]["label"]["components"]["Text"] = {{"text", std::to_string(n + 1)},
+                                                      {"font_size", 112}};
   bo["Levels"].push_back("probe");
   bo["OpenLevels"].push_back(bo["OpenLevels"][0]);
   bo["BlokLevels"].push_back(bo["BlokLevels"][0]);

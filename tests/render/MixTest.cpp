@@ -33,16 +33,23 @@ TEST(OneShotGate, DropsRepeatsOfASourceCrowdsOfAClipAndMoreThanAFewAClipASecond)
   };
   // Clip "a" lasts 1 s, clip "c" (a clack) 0.05 s.
   const std::vector<Play> plays = {
-      {1, "a", 0.00, true},  {1, "a", 0.05, false},  // the same source again within the interval
-      {1, "b", 0.05, true},                          // another clip of that source
-      {2, "a", 0.05, true},                          // another source
-      {1, "a", 0.20, true},                          // past the interval
-      {3, "a", 0.21, true},                          // the fourth "a" sounding
-      {4, "a", 0.22, false},                         // a fifth while four still sound
-      {4, "a", 1.01, true},                          // the first has ended
+      {1, "a", 0.00, true},
+      {1, "a", 0.05, false},  // the same source again within the interval
+      {1, "b", 0.05, true},   // another clip of that source
+      {2, "a", 0.05, true},   // another source
+      {1, "a", 0.20, true},   // past the interval
+      {3, "a", 0.21, true},   // the fourth "a" sounding
+      {4, "a", 0.22, false},  // a fifth while four still sound
+      {4, "a", 1.01, true},   // the first has ended
       // Clacks of many balls: four in a second, whatever their sources, then one per gap.
-      {10, "c", 2.0, true}, {11, "c", 2.1, true}, {12, "c", 2.2, true}, {13, "c", 2.3, true},
-      {14, "c", 2.4, false}, {15, "c", 2.9, false}, {16, "c", 3.0, true}, {17, "c", 3.05, false},
+      {10, "c", 2.0, true},
+      {11, "c", 2.1, true},
+      {12, "c", 2.2, true},
+      {13, "c", 2.3, true},
+      {14, "c", 2.4, false},
+      {15, "c", 2.9, false},
+      {16, "c", 3.0, true},
+      {17, "c", 3.05, false},
       {18, "c", 1.0, true},  // time began again (a new world)
   };
   audio::OneShotGate gate;
@@ -77,11 +84,11 @@ TEST(OutputLimiter, ReadsTheEnvelopeAroundAVoiceAndHoldsTheSumUnderTheCeiling) {
     float peak;
   };
   const Read reads[] = {
-      {0.000, 0.005, false, 0.0f}, {0.000, 0.015, false, 0.8f},  // the attack ahead
-      {0.025, 0.045, false, 0.1f},                               // past it
-      {0.045, 0.065, false, 0.1f}, {0.055, 0.090, false, 0.0f},  // after the end: silence
-      {0.045, 0.065, true, 0.8f},                                // a loop comes round again
-      {-0.02, -0.001, false, 0.0f}, {-0.02, 0.001, true, 0.1f},  // before the start
+      {0.000, 0.005, false, 0.0f},  {0.000, 0.015, false, 0.8f},  // the attack ahead
+      {0.025, 0.045, false, 0.1f},                                // past it
+      {0.045, 0.065, false, 0.1f},  {0.055, 0.090, false, 0.0f},  // after the end: silence
+      {0.045, 0.065, true, 0.8f},                                 // a loop comes round again
+      {-0.02, -0.001, false, 0.0f}, {-0.02, 0.001, true, 0.1f},   // before the start
   };
   for (const Read& r : reads) {
     SCOPED_TRACE(std::to_string(r.from) + ".." + std::to_string(r.to));
@@ -90,7 +97,7 @@ TEST(OutputLimiter, ReadsTheEnvelopeAroundAVoiceAndHoldsTheSumUnderTheCeiling) {
 
   audio::OutputLimiter lim;
   const float share = audio::OutputLimiter::kChannelShare;
-  EXPECT_EQ(lim.gain(0.5f, 0), 1.0f);  // room to spare
+  EXPECT_EQ(lim.gain(0.5f, 0), 1.0f);     // room to spare
   const float low = lim.gain(2.0f, 0.1);  // down at once, to exactly the ceiling
   EXPECT_NEAR(2.0f * share * low, audio::OutputLimiter::kCeiling, 1e-5);
   // Back up no faster than the release, however quiet it gets.

@@ -11,8 +11,8 @@
 #include "UiBuilder.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/World.h"
-#include "engine/ui/Ui.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Ui.h"
 
 namespace tf {
 namespace {
@@ -25,7 +25,9 @@ using render::PoseTracker;
 class StepMover : public Component {
  public:
   Vec3 per_step{1, 0, 0};
-  void fixed_update() override { object().set_local_position(object().local_position() + per_step); }
+  void fixed_update() override {
+    object().set_local_position(object().local_position() + per_step);
+  }
 };
 class FrameMover : public Component {
  public:
@@ -186,7 +188,8 @@ TEST(Particles, SameEmitterSameTimeStepsSameParticles) {
   std::vector<float> z;
   for (const auto& p : big.particles()) z.push_back(p.position.z);
   ASSERT_EQ(z.size(), 10u);
-  EXPECT_NEAR(*std::max_element(z.begin(), z.end()) - *std::min_element(z.begin(), z.end()), 0.45f, 0.06f);
+  EXPECT_NEAR(*std::max_element(z.begin(), z.end()) - *std::min_element(z.begin(), z.end()), 0.45f,
+              0.06f);
 }
 
 TEST(Particles, FlyAlongTheEmitterAxisAndFall) {
@@ -251,7 +254,8 @@ TEST(Particles, StoppedEmittersFadeOutAndGoneOnesVanish) {
 TEST(Particles, WalkTheLiveEmittersInCreationOrder) {
   World world;
   ParticleEmitter* e[3];
-  for (int i = 0; i < 3; ++i) e[i] = &world.create_object("E" + std::to_string(i)).add<ParticleEmitter>();
+  for (int i = 0; i < 3; ++i)
+    e[i] = &world.create_object("E" + std::to_string(i)).add<ParticleEmitter>();
   auto live = [&] { return ParticleEmitter::live_emitters(world); };
   using List = std::vector<ParticleEmitter*>;
   EXPECT_EQ(live(), (List{e[0], e[1], e[2]}));
@@ -280,38 +284,39 @@ TEST(Particles, WalkTheLiveEmittersInCreationOrder) {
 
 TEST(Meshes, PrimitivesAreUnitSizedAndFaceOutward) {
   for (const char* name : {"cube", "sphere", "plane", "quad", "cylinder", "shard"})
-  for (int detail = 0; detail < render::kMeshDetailLevels; ++detail) {
-    SCOPED_TRACE(std::string(name) + " detail " + std::to_string(detail));
-    render::MeshKind k;
-    ASSERT_TRUE(render::mesh_kind_from_name(name, k));
-    render::MeshData m = render::make_mesh(k, detail);
-    ASSERT_FALSE(m.indices.empty());
-    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-    for (const auto& v : m.vertices) {
-      const float p[3] = {v.px, v.py, v.pz};
-      for (int i = 0; i < 3; ++i) {
-        lo[i] = std::min(lo[i], p[i]);
-        hi[i] = std::max(hi[i], p[i]);
+    for (int detail = 0; detail < render::kMeshDetailLevels; ++detail) {
+      SCOPED_TRACE(std::string(name) + " detail " + std::to_string(detail));
+      render::MeshKind k;
+      ASSERT_TRUE(render::mesh_kind_from_name(name, k));
+      render::MeshData m = render::make_mesh(k, detail);
+      ASSERT_FALSE(m.indices.empty());
+      float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+      for (const auto& v : m.vertices) {
+        const float p[3] = {v.px, v.py, v.pz};
+        for (int i = 0; i < 3; ++i) {
+          lo[i] = std::min(lo[i], p[i]);
+          hi[i] = std::max(hi[i], p[i]);
+        }
+        EXPECT_LE(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), m.bounding_radius + 1e-5f);
       }
-      EXPECT_LE(std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz), m.bounding_radius + 1e-5f);
+      for (int i = 0; i < 3; ++i) {
+        float extent = hi[i] - lo[i];
+        // Coarser round meshes may fall a little short of the unit size.
+        float slack = detail == 0 ? 1e-5f : 0.1f;
+        EXPECT_TRUE((extent <= 1 + 1e-5f && extent > 1 - slack) || extent < 1e-6f)
+            << "axis " << i << " spans " << extent;
+        EXPECT_NEAR(lo[i] + hi[i], 0, slack);
+      }
+      int wrong = 0;
+      for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                   &c = m.vertices[m.indices[t + 2]];
+        Vec3 n = cross(Vec3{b.px - a.px, b.py - a.py, b.pz - a.pz},
+                       Vec3{c.px - a.px, c.py - a.py, c.pz - a.pz});
+        if (dot(n, Vec3{a.nx, a.ny, a.nz}) <= 0) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
     }
-    for (int i = 0; i < 3; ++i) {
-      float extent = hi[i] - lo[i];
-      // Coarser round meshes may fall a little short of the unit size.
-      float slack = detail == 0 ? 1e-5f : 0.1f;
-      EXPECT_TRUE((extent <= 1 + 1e-5f && extent > 1 - slack) || extent < 1e-6f)
-          << "axis " << i << " spans " << extent;
-      EXPECT_NEAR(lo[i] + hi[i], 0, slack);
-    }
-    int wrong = 0;
-    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-      const auto &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
-                 &c = m.vertices[m.indices[t + 2]];
-      Vec3 n = cross(Vec3{b.px - a.px, b.py - a.py, b.pz - a.pz}, Vec3{c.px - a.px, c.py - a.py, c.pz - a.pz});
-      if (dot(n, Vec3{a.nx, a.ny, a.nz}) <= 0) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0);
-  }
   render::MeshKind k;
   EXPECT_FALSE(render::mesh_kind_from_name("teapot", k));
   // The quad faces a camera looking along +z.
@@ -348,7 +353,7 @@ TEST(TextLayout, DecodesUtf8AndReplacesBrokenBytes) {
       {"\xE2\x98\x85", {0x2605}},
       {"\xF0\x9F\x8E\x88", {0x1F388}},
       {"a\xFFz", {'a', 0xFFFD, 'z'}},
-      {"\xC3", {0xFFFD}},        // cut short
+      {"\xC3", {0xFFFD}},  // cut short
       {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},
   };
   for (const Case& c : cases) EXPECT_EQ(render::decode_utf8(c.in), c.out) << c.in;
@@ -629,7 +634,7 @@ TEST(WindowInput, WindowPositionsBecomeScreenPoints) {
     Vec2 want;
   };
   const Case cases[] = {
-      {0, 0, 540, 960, 540, 960, {0, 960}},        // top left -> y flipped
+      {0, 0, 540, 960, 540, 960, {0, 960}},  // top left -> y flipped
       {540, 960, 540, 960, 540, 960, {540, 0}},
       {100, 200, 540, 960, 1080, 1920, {200, 1520}},  // framebuffer twice the window
       {10, 10, 400, 300, 600, 450, {15, 435}},

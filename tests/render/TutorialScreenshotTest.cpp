@@ -16,7 +16,9 @@ namespace {
 constexpr int kW = 540, kH = 960;
 
 // The message colour: warm yellow, far from the corridor's blues and greys.
-bool message_yellow(const std::array<uint8_t, 4>& c) { return c[0] > 200 && c[1] > 170 && c[2] < 150; }
+bool message_yellow(const std::array<uint8_t, 4>& c) {
+  return c[0] > 200 && c[1] > 170 && c[2] < 150;
+}
 
 TEST(TutorialScreenshot, ShowsMessageOneOverTheLevel) {
   TF_REQUIRE_RENDERER(r);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/World.h"
-#include "engine/world/LocalAdsClient.h"
 #include "engine/ui/Ui.h"
+#include "engine/world/LocalAdsClient.h"
 
 namespace tf::test {
 

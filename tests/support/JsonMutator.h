@@ -6,12 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace tf::test {
 
@@ -65,10 +64,10 @@ class JsonMutator {
   }
 
   std::string mutate_text(const std::string& text) {
-    static const char* const kTokens[] = {"{",    "}",     "[",  "]",      ",",      ":",
-                                          "\"",   "\\",    "-",  "null",   "1e999",  "-1e999",
-                                          "\n",   "\xff",  "/*", "tru",    "\\u0000", "0x10",
-                                          "NaN",  "\"\":", "{}", "[[[[[[", "\"a:b\"", "\\ud800"};
+    static const char* const kTokens[] = {"{",   "}",     "[",  "]",      ",",       ":",
+                                          "\"",  "\\",    "-",  "null",   "1e999",   "-1e999",
+                                          "\n",  "\xff",  "/*", "tru",    "\\u0000", "0x10",
+                                          "NaN", "\"\":", "{}", "[[[[[[", "\"a:b\"", "\\ud800"};
     std::string s = text;
     std::size_t n = s.size();
     switch (pick(6)) {
@@ -108,7 +107,7 @@ class JsonMutator {
  private:
   struct Node {
     json* value;
-    json* parent;       // null for the root
+    json* parent;            // null for the root
     const std::string* key;  // the key in the parent object, else null
   };
 
@@ -138,7 +137,8 @@ class JsonMutator {
     return false;
   }
 
-  void strings_of(const json& j, std::vector<std::string>& strings, std::vector<std::string>& keys) {
+  void strings_of(const json& j, std::vector<std::string>& strings,
+                  std::vector<std::string>& keys) {
     if (j.is_string()) strings.push_back(j.get<std::string>());
     if (j.is_object())
       for (auto it = j.begin(); it != j.end(); ++it) {
@@ -177,29 +177,52 @@ class JsonMutator {
 
   json other_value(const std::vector<std::string>& strings) {
     switch (pick(9)) {
-      case 0: return nullptr;
-      case 1: return chance(2);
-      case 2: return extreme_number();
-      case 3: return strings.empty() ? json("") : json(strings[pick(strings.size())]);
-      case 4: return json::array();
-      case 5: return json::object();
+      case 0:
+        return nullptr;
+      case 1:
+        return chance(2);
+      case 2:
+        return extreme_number();
+      case 3:
+        return strings.empty() ? json("") : json(strings[pick(strings.size())]);
+      case 4:
+        return json::array();
+      case 5:
+        return json::object();
       case 6: {
         json a = json::array();
         std::size_t n = pick(5);
         for (std::size_t i = 0; i < n; ++i) a.push_back(extreme_number());
         return a;
       }
-      case 7: return garbage_string();
-      default: return json::array({json::array({0, 1}), json::array({1, -1e30, 1e30, 0})});
+      case 7:
+        return garbage_string();
+      default:
+        return json::array({json::array({0, 1}), json::array({1, -1e30, 1e30, 0})});
     }
   }
 
   json garbage_string() {
-    static const char* const kGarbage[] = {"",         "garbage", "a:b",     "a: b",   "x/y",
-                                           "~",        "~1",      "..",      "/etc",   "#12",
-                                           "#zzzzzz",  "\n",      "\t:\r",   "%3A",    " ",
-                                           "sprites/", "sounds/x.wav", "clips/none.json",
-                                           "templates/none.json", "scenes/none.json"};
+    static const char* const kGarbage[] = {"",
+                                           "garbage",
+                                           "a:b",
+                                           "a: b",
+                                           "x/y",
+                                           "~",
+                                           "~1",
+                                           "..",
+                                           "/etc",
+                                           "#12",
+                                           "#zzzzzz",
+                                           "\n",
+                                           "\t:\r",
+                                           "%3A",
+                                           " ",
+                                           "sprites/",
+                                           "sounds/x.wav",
+                                           "clips/none.json",
+                                           "templates/none.json",
+                                           "scenes/none.json"};
     return kGarbage[pick(std::size(kGarbage))];
   }
 

@@ -304,8 +304,8 @@ Sdf music_off_glyph(float cx, float cy, float r) {
 Sdf bolt(float cx, float cy, float r) {
   auto X = [&](float u) { return cx + u * r; };
   auto Y = [&](float v) { return cy + v * r; };
-  return polygon({X(0.08f), Y(-0.42f), X(-0.26f), Y(0.06f), X(-0.03f), Y(0.06f), X(-0.1f),
-                  Y(0.42f), X(0.26f), Y(-0.08f), X(0.03f), Y(-0.08f)},
+  return polygon({X(0.08f), Y(-0.42f), X(-0.26f), Y(0.06f), X(-0.03f), Y(0.06f), X(-0.1f), Y(0.42f),
+                  X(0.26f), Y(-0.08f), X(0.03f), Y(-0.08f)},
                  0.03f * r);
 }
 

@@ -162,16 +162,17 @@ bool parse_json(const std::string& file, const std::string& text, json& out, std
     what = "arrays and objects nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
   } else if (JsonReader::read(text, out)) {
     return true;
-  } else try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    byte = e.byte;
-    what = e.what();
-  } catch (const json::exception& e) {
-    byte = json_error_offset(text);
-    what = e.what();
-  }
+  } else
+    try {
+      out = json::parse(text);
+      return true;
+    } catch (const json::parse_error& e) {
+      byte = e.byte;
+      what = e.what();
+    } catch (const json::exception& e) {
+      byte = json_error_offset(text);
+      what = e.what();
+    }
   // Work out the line and column of the byte offset ourselves: the message wording varies.
   std::size_t pos = byte > 0 ? byte - 1 : 0;
   int line = 1, col = 1;
@@ -193,8 +194,8 @@ bool parse_json(const std::string& file, const std::string& text, json& out, std
   } else if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) {
     detail = what.substr(what.find("] ") + 2);
   }
-  err = printable_text(file + ": /: malformed JSON at line " + std::to_string(line) +
-                       ", column " + std::to_string(col) + ": " + detail);
+  err = printable_text(file + ": /: malformed JSON at line " + std::to_string(line) + ", column " +
+                       std::to_string(col) + ": " + detail);
   return false;
 }
 
@@ -568,7 +569,8 @@ Result<json> parse_json_text(const std::string& file, const std::string& text) {
   return j;
 }
 
-Content::Content(std::string root, const Registry& registry) : root_(std::move(root)), registry_(registry) {
+Content::Content(std::string root, const Registry& registry)
+    : root_(std::move(root)), registry_(registry) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   // Messages name files relative to the content directory, as every other content error does;
   // a directory that cannot be read at all is named in full.
@@ -640,7 +642,8 @@ Result<void> Content::check_asset(const std::string& path, const char* kind) con
   std::string k = kind;
   using R = Result<void>;
   if (path.empty()) return R::fail("empty " + k + " path");
-  if (path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+  if (path[0] == '/' || path.find('\\') != std::string::npos ||
+      path.find('\0') != std::string::npos)
     return R::fail(k + " path '" + path + "' must be relative to the content directory");
   // Every part between slashes is a name: none empty, "." or "..". A trailing slash ends the
   // last part and starts none.
@@ -705,13 +708,20 @@ Result<std::shared_ptr<const SceneDef>> Content::parse_scene(const std::string& 
       SceneSettings& s = def->settings;
       for (auto st = it->begin(); it->is_object() && st != it->end(); ++st) {
         const std::string& sk = st.key();
-        if (sk == "ambient") fp.read_simple(*st, "ambient", s.ambient);
-        else if (sk == "clear_color") fp.read_simple(*st, "clear_color", s.clear_color);
-        else if (sk == "fog_color") fp.read_simple(*st, "fog_color", s.fog_color);
-        else if (sk == "fog_start") fp.read_simple(*st, "fog_start", s.fog_start);
-        else if (sk == "fog_end") fp.read_simple(*st, "fog_end", s.fog_end);
-        else if (sk == "light_direction") fp.read_simple(*st, "light_direction", s.light_direction);
-        else if (sk == "light_color") fp.read_simple(*st, "light_color", s.light_color);
+        if (sk == "ambient")
+          fp.read_simple(*st, "ambient", s.ambient);
+        else if (sk == "clear_color")
+          fp.read_simple(*st, "clear_color", s.clear_color);
+        else if (sk == "fog_color")
+          fp.read_simple(*st, "fog_color", s.fog_color);
+        else if (sk == "fog_start")
+          fp.read_simple(*st, "fog_start", s.fog_start);
+        else if (sk == "fog_end")
+          fp.read_simple(*st, "fog_end", s.fog_end);
+        else if (sk == "light_direction")
+          fp.read_simple(*st, "light_direction", s.light_direction);
+        else if (sk == "light_color")
+          fp.read_simple(*st, "light_color", s.light_color);
         else {
           fp.ctx.push(sk);
           fp.ctx.error("unknown setting '" + sk + "'");
@@ -826,9 +836,10 @@ std::vector<std::string> Content::files_to_check() const {
   std::map<fs::path, std::string> name_of;  // canonical file -> name it is checked under
   std::set<fs::path> dirs;                  // canonical directories walked (symlink loops)
   std::error_code ec;
-  auto walk = fs::recursive_directory_iterator(
-      root_, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied,
-      ec);
+  auto walk = fs::recursive_directory_iterator(root_,
+                                               fs::directory_options::follow_directory_symlink |
+                                                   fs::directory_options::skip_permission_denied,
+                                               ec);
   std::vector<std::pair<std::string, fs::path>> found;
   for (auto it = walk; !ec && it != fs::end(it); it.increment(ec)) {
     std::error_code e;

@@ -177,8 +177,7 @@ Object& ObjRef::deref() const {
 }
 
 void throw_missing_reference(const char* field, const char* what) {
-  throw ContentError(std::string(field ? field : "reference") + ": missing " + what +
-                     " reference");
+  throw ContentError(std::string(field ? field : "reference") + ": missing " + what + " reference");
 }
 
 // ---- component -------------------------------------------------------------------------------

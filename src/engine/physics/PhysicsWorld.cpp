@@ -28,29 +28,35 @@ namespace tf {
 namespace {
 
 // ---- collision groups ------------------------------------------------------------------------
-constexpr int kDynamic = 1 << 0;         // solid colliders of dynamic bodies
-constexpr int kKinematic = 1 << 1;       // solid colliders of kinematic bodies
-constexpr int kStatic = 1 << 2;          // solid colliders without a body
-constexpr int kTriggerMoving = 1 << 3;   // triggers of bodies
-constexpr int kTriggerStatic = 1 << 4;   // triggers without a body
-constexpr int kQuery = 1 << 5;           // rays and sweeps
+constexpr int kDynamic = 1 << 0;        // solid colliders of dynamic bodies
+constexpr int kKinematic = 1 << 1;      // solid colliders of kinematic bodies
+constexpr int kStatic = 1 << 2;         // solid colliders without a body
+constexpr int kTriggerMoving = 1 << 3;  // triggers of bodies
+constexpr int kTriggerStatic = 1 << 4;  // triggers without a body
+constexpr int kQuery = 1 << 5;          // rays and sweeps
 constexpr int kTriggers = kTriggerMoving | kTriggerStatic;
 constexpr int kSolids = kDynamic | kKinematic | kStatic;
 
 // Symmetric: a meets b exactly when b meets a.
 int mask_of(int group) {
   switch (group) {
-    case kDynamic: return kSolids | kTriggers | kQuery;
-    case kKinematic: return kDynamic | kTriggers | kQuery;
-    case kStatic: return kDynamic | kTriggerMoving | kQuery;
-    case kTriggerMoving: return kSolids | kTriggers | kQuery;
-    case kTriggerStatic: return kDynamic | kKinematic | kTriggerMoving | kQuery;
-    default: return 0;
+    case kDynamic:
+      return kSolids | kTriggers | kQuery;
+    case kKinematic:
+      return kDynamic | kTriggers | kQuery;
+    case kStatic:
+      return kDynamic | kTriggerMoving | kQuery;
+    case kTriggerMoving:
+      return kSolids | kTriggers | kQuery;
+    case kTriggerStatic:
+      return kDynamic | kKinematic | kTriggerMoving | kQuery;
+    default:
+      return 0;
   }
 }
 
-constexpr float kMinExtent = 1e-4f;   // smallest box half extent or sphere radius, world units
-constexpr float kMinMass = 1e-4f;     // kg
+constexpr float kMinExtent = 1e-4f;     // smallest box half extent or sphere radius, world units
+constexpr float kMinMass = 1e-4f;       // kg
 constexpr float kCcdSweepAbove = 0.5f;  // continuous bodies sweep when a substep moves them
                                         // farther than this fraction of their probe radius
 constexpr float kSlowContact = 1;       // units per second: bodies in contact no faster than
@@ -129,7 +135,7 @@ struct ColliderRec : RecBase {
   ColliderConfig cfg;
   bool built = false;
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleMesh> triangles;  // data of a triangle mesh shape
+  std::unique_ptr<btTriangleMesh> triangles;        // data of a triangle mesh shape
   btTransform offset = btTransform::getIdentity();  // shape frame in the object's frame
   BodyRec* body = nullptr;
   bool chain_known = false;
@@ -138,12 +144,12 @@ struct ColliderRec : RecBase {
   // Collider object in the owner body's frame (identity on the body's own object).
   Pose rel;
   btTransform local = btTransform::getIdentity();  // shape frame in the body's frame
-  int child_index = -1;                             // index in the body's compound
+  int child_index = -1;                            // index in the body's compound
   // Own collision object: static solids and every trigger.
   std::unique_ptr<btCollisionObject> co;
   int group = 0;
-  Pose synced;     // standalone: object pose in Bullet
-  Pose step_pose;  // standalone: object pose at the end of the last step
+  Pose synced;         // standalone: object pose in Bullet
+  Pose step_pose;      // standalone: object pose at the end of the last step
   bool moved = false;  // standalone: moved since the last step (set during a step)
   bool fresh = true;   // standalone: not stepped yet; placing it is not moving it
   bool mesh_error_reported = false;
@@ -257,7 +263,8 @@ bool WakeCallback::process(const btBroadphaseProxy* proxy) {
   }
   RecBase* r = rec_of(co);
   if (!r) return true;
-  BodyRec* b = r->kind == RecKind::Body ? static_cast<BodyRec*>(r) : static_cast<ColliderRec*>(r)->body;
+  BodyRec* b =
+      r->kind == RecKind::Body ? static_cast<BodyRec*>(r) : static_cast<ColliderRec*>(r)->body;
   if (b && b->kinematic) b->wake = true;
   return true;
 }
@@ -416,7 +423,8 @@ struct PhysicsWorld::Impl {
 
   // Room for one more collision object (a sweep-and-prune broadphase has a fixed number).
   void make_room() {
-    if (broadphase_kind == Broadphase::AxisSweep && dw.getNumCollisionObjects() >= broadphase_capacity)
+    if (broadphase_kind == Broadphase::AxisSweep &&
+        dw.getNumCollisionObjects() >= broadphase_capacity)
       rebuild_broadphase(2 * broadphase_capacity);
   }
 
@@ -428,7 +436,7 @@ struct PhysicsWorld::Impl {
   }
 
   World& world;
-  Filter filter;            // outlives the Bullet world that refers to it
+  Filter filter;             // outlives the Bullet world that refers to it
   btEmptyShape empty_shape;  // shape of bodies without solid colliders
   btDefaultCollisionConfiguration config{physics::pool_sizes()};
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box, box_sphere;  // outlive the dispatcher
@@ -451,8 +459,8 @@ struct PhysicsWorld::Impl {
   bool empty_slots = false;
   // Regions to wake, left by removals between syncs (world boxes, as the removed objects had
   // them); sync() wakes the dynamic bodies overlapping them before anything else.
-  std::vector<btVector3> pending_wakes;  // lo, hi pairs
-  std::unordered_map<const Object*, BodyRec*> body_of;  // lookup only, never iterated
+  std::vector<btVector3> pending_wakes;                            // lo, hi pairs
+  std::unordered_map<const Object*, BodyRec*> body_of;             // lookup only, never iterated
   std::unordered_map<const Component*, ColliderRec*> collider_of;  // lookup only, never iterated
 
   std::vector<PairKey> state;     // pairs touching at the end of the last step, sorted
@@ -638,7 +646,7 @@ struct PhysicsWorld::Impl {
   void wake_region(const btVector3& lo, const btVector3& hi) {
     WakeCallback cb;
     broadphase->aabbTest(lo - btVector3(0.05f, 0.05f, 0.05f), hi + btVector3(0.05f, 0.05f, 0.05f),
-                        cb);
+                         cb);
   }
 
   // ---- ownership -----------------------------------------------------------------------------
@@ -672,8 +680,9 @@ struct PhysicsWorld::Impl {
     if (owner) {
       c.body = owner;
       c.owner_id = owner->id;
-      auto pos = std::upper_bound(owner->colliders.begin(), owner->colliders.end(), &c,
-                                  [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+      auto pos = std::upper_bound(
+          owner->colliders.begin(), owner->colliders.end(), &c,
+          [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
       owner->colliders.insert(pos, &c);
       take_out(*owner);
     }
@@ -687,12 +696,26 @@ struct PhysicsWorld::Impl {
     ColliderConfig k;
     switch (c.shape_kind) {
       case ShapeKind::Box:
-        k = {set.is_trigger, set.restitution, set.friction, c.parts.box->center,
-             c.parts.box->size, 0, {}, {}, false};
+        k = {set.is_trigger,
+             set.restitution,
+             set.friction,
+             c.parts.box->center,
+             c.parts.box->size,
+             0,
+             {},
+             {},
+             false};
         break;
       case ShapeKind::Sphere:
-        k = {set.is_trigger, set.restitution, set.friction, c.parts.sphere->center, {},
-             c.parts.sphere->radius, {}, {}, false};
+        k = {set.is_trigger,
+             set.restitution,
+             set.friction,
+             c.parts.sphere->center,
+             {},
+             c.parts.sphere->radius,
+             {},
+             {},
+             false};
         break;
       case ShapeKind::Mesh:
         k = {set.is_trigger, set.restitution, set.friction, {}, {}, 0, c.parts.mesh->mesh, {},
@@ -712,9 +735,8 @@ struct PhysicsWorld::Impl {
     switch (c.shape_kind) {
       case ShapeKind::Box: {
         Vec3 h = scale(abs3(k.size), s) * 0.5f;
-        c.shape = std::make_unique<btBoxShape>(btVector3(std::max(h.x, kMinExtent),
-                                                         std::max(h.y, kMinExtent),
-                                                         std::max(h.z, kMinExtent)));
+        c.shape = std::make_unique<btBoxShape>(btVector3(
+            std::max(h.x, kMinExtent), std::max(h.y, kMinExtent), std::max(h.z, kMinExtent)));
         break;
       }
       case ShapeKind::Sphere: {
@@ -1410,7 +1432,8 @@ struct PhysicsWorld::Impl {
 
   // ---- queries -------------------------------------------------------------------------------
 
-  ColliderRec* hit_collider(const btCollisionObject* co, const btCollisionWorld::LocalShapeInfo* info) {
+  ColliderRec* hit_collider(const btCollisionObject* co,
+                            const btCollisionWorld::LocalShapeInfo* info) {
     RecBase* r = rec_of(co);
     if (!r) return nullptr;
     if (r->kind == RecKind::Collider) return static_cast<ColliderRec*>(r);
@@ -1437,7 +1460,8 @@ struct RayNearest : btCollisionWorld::RayResultCallback {
     if (!RayResultCallback::needsCollision(proxy)) return false;
     RecBase* r = rec_of(proxy);
     if (!r) return false;
-    if (r->kind == RecKind::Collider) return !ignored(static_cast<ColliderRec*>(r)->obj, ignore_layers);
+    if (r->kind == RecKind::Collider)
+      return !ignored(static_cast<ColliderRec*>(r)->obj, ignore_layers);
     return true;  // a body's colliders are checked one by one
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
@@ -1446,8 +1470,9 @@ struct RayNearest : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     collider = c;
-    normal = normal_in_world ? r.m_hitNormalLocal
-                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normal_in_world
+                 ? r.m_hitNormalLocal
+                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
 };

@@ -15,14 +15,14 @@ class Crash : public Component {
   static constexpr const char* kTypeName = "Crash";
   static void reflect(TypeBuilder<Crash>& b);
 
-  ObjRef Add;                            // enabled at the break
-  ObjRef Effect_to;                      // shown while whole; disabled at the break
-  ObjRef Effect_after;                   // enabled at the break
-  TemplateRef PrefabShards;              // copied at the break, attached to the target
-  Array<SoundRef> AudioSound;            // break sounds under strong gravity (|y| > 1)
-  Array<SoundRef> AudioSoundNoGravity;   // break sounds under weak or no gravity (|y| < 1)
-  bool LessonsBool = false;              // the break counts toward the tutorial
-  Ref<Lessons> LessonsGO;                // the tutorial controller it counts for (when counting)
+  ObjRef Add;                           // enabled at the break
+  ObjRef Effect_to;                     // shown while whole; disabled at the break
+  ObjRef Effect_after;                  // enabled at the break
+  TemplateRef PrefabShards;             // copied at the break, attached to the target
+  Array<SoundRef> AudioSound;           // break sounds under strong gravity (|y| > 1)
+  Array<SoundRef> AudioSoundNoGravity;  // break sounds under weak or no gravity (|y| < 1)
+  bool LessonsBool = false;             // the break counts toward the tutorial
+  Ref<Lessons> LessonsGO;               // the tutorial controller it counts for (when counting)
 
   // Breaks the target; later calls do nothing. A counting target's break ends by adding 1 to
   // the controller's Message.

@@ -15,12 +15,13 @@ class CrashBox : public Component {
   static constexpr const char* kTypeName = "CrashBox";
   static void reflect(TypeBuilder<CrashBox>& b);
 
-  bool ExplosionNoCollider = false;     // true: breaks on a press, ignores contacts; false: the reverse
-  bool NoRotationRandom = false;        // true: no random turn at start-up
-  ObjRef Effect_to;                     // disabled at the break
-  ObjRef Effect_after;                  // enabled at the break
-  ObjRef PrefabShards;                  // shards placed in the scene (inactive); enabled at the break
-  Array<SoundRef> AudioSound;           // break sounds under strong gravity (|y| > 1)
+  bool ExplosionNoCollider =
+      false;                      // true: breaks on a press, ignores contacts; false: the reverse
+  bool NoRotationRandom = false;  // true: no random turn at start-up
+  ObjRef Effect_to;               // disabled at the break
+  ObjRef Effect_after;            // enabled at the break
+  ObjRef PrefabShards;            // shards placed in the scene (inactive); enabled at the break
+  Array<SoundRef> AudioSound;     // break sounds under strong gravity (|y| > 1)
   Array<SoundRef> AudioSoundNoGravity;  // break sounds under weak or no gravity (|y| < 1)
 
   void start() override;

@@ -17,12 +17,12 @@ class RopeSett : public Component {
   static constexpr const char* kTypeName = "RopeSett";
   static void reflect(TypeBuilder<RopeSett>& b);
 
-  ObjRef Rope;               // the rope object; enabled at start-up
+  ObjRef Rope;                 // the rope object; enabled at start-up
   Ref<LineRenderer> LineRope;  // the drawn rope, points 0 to 10 follow ArrayPoint
-  Array<ObjRef> ArrayPoint;  // anchor points; entries 0 to 10 are used
-  Vec3 AddForce;             // velocity change per press, world units per second
-  SoundRef Sound;            // played at every press
-  bool OneForce = false;     // true: always +AddForce; false: -AddForce when local z < 0
+  Array<ObjRef> ArrayPoint;    // anchor points; entries 0 to 10 are used
+  Vec3 AddForce;               // velocity change per press, world units per second
+  SoundRef Sound;              // played at every press
+  bool OneForce = false;       // true: always +AddForce; false: -AddForce when local z < 0
 
   // Number of rope points that follow the anchors.
   static constexpr int kRopePoints = 11;

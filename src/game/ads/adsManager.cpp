@@ -12,10 +12,14 @@ constexpr int32_t kRewardReset = 5;  // the rewarded counter's reset value and m
 }  // namespace
 
 void adsManager::reflect(TypeBuilder<adsManager>& b) {
-  b.field("isMenu", &adsManager::isMenu, "the menu's schedule: banners at the top edge, else bottom")
-      .field("RegularAdTime", &adsManager::RegularAdTime, "interstitial counter's reset value and its missing default")
-      .state("rewardADtime", &adsManager::rewardADtime, "rewarded-video counter; lowered by the end-of-run count")
-      .state("showIntersititalAdTime", &adsManager::showIntersititalAdTime, "interstitial counter; lowered by ButtonAd")
+  b.field("isMenu", &adsManager::isMenu,
+          "the menu's schedule: banners at the top edge, else bottom")
+      .field("RegularAdTime", &adsManager::RegularAdTime,
+             "interstitial counter's reset value and its missing default")
+      .state("rewardADtime", &adsManager::rewardADtime,
+             "rewarded-video counter; lowered by the end-of-run count")
+      .state("showIntersititalAdTime", &adsManager::showIntersititalAdTime,
+             "interstitial counter; lowered by ButtonAd")
       .op("restInterAd", &adsManager::restInterAd)
       .op("restRewardAd", &adsManager::restRewardAd);
 }

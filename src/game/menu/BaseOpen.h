@@ -17,8 +17,8 @@
 #include <string>
 
 #include "engine/audio/SoundSource.h"
-#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 

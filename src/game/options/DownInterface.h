@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/audio/SoundSource.h"
-#include "engine/core/Assets.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 
 namespace tf {

@@ -11,9 +11,7 @@ void DestroyAll::reflect(TypeBuilder<DestroyAll>& b) {
       .state("Rest", &DestroyAll::Rest, "0 no check pending, 1 a check is waiting");
 }
 
-void DestroyAll::start() {
-  Cam_Object = world().find("Main Camera");
-}
+void DestroyAll::start() { Cam_Object = world().find("Main Camera"); }
 
 void DestroyAll::update() {
   if (Rest != 0) return;

@@ -26,9 +26,9 @@ class StartPanel : public Component {
   Ref<Image> ContinieRT;  // its image: takes the background's colour every fade step
   ObjRef New;             // new-run button
   Ref<Image> NewRT;
-  ObjRef Menu;            // menu button
+  ObjRef Menu;  // menu button
   Ref<Image> MenuRT;
-  ObjRef Cam;             // the flying camera: moved to layer 2 when the panel is to be shown
+  ObjRef Cam;  // the flying camera: moved to layer 2 when the panel is to be shown
 
   void start() override;
   void fixed_update() override;
@@ -38,7 +38,7 @@ class StartPanel : public Component {
   bool holds_screen() const;
 
  private:
-  bool Stat = false;  // the fade-in is running
+  bool Stat = false;    // the fade-in is running
   bool asked_ = false;  // the store held 1: the panel is waiting to show or has shown
   bool shown_ = false;  // the panel's root has been enabled
 };

@@ -150,12 +150,11 @@ TEST(Dump, StateFieldsArraysAndCurves) {
   r.target = t.obj("O").children()[0];
   JsonOut out;
   dump_component(r, out);
-  EXPECT_EQ(
-      out.str(),
-      R"({"type":"Recorder","enabled":true,"label":"L","deactivate_in_awake":false,)"
-      R"("target":"O/Kid","amount":3,"curve":[[0,0.5,0,0],[1,2,0.25,-1]],"counts":[4,5],)"
-      R"("targets":[],)"
-      R"("pressed":2})");
+  EXPECT_EQ(out.str(),
+            R"({"type":"Recorder","enabled":true,"label":"L","deactivate_in_awake":false,)"
+            R"("target":"O/Kid","amount":3,"curve":[[0,0.5,0,0],[1,2,0.25,-1]],"counts":[4,5],)"
+            R"("targets":[],)"
+            R"("pressed":2})");
   t.world.destroy(t.obj("Kid"));
   JsonOut after;
   dump_component(r, after);

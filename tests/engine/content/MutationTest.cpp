@@ -129,8 +129,8 @@ TEST(ContentMutation, MutatedScenesAndTemplatesLoadAndRunOrGiveLocatedMessages) 
       const float w = t.world.input().screen_width(), h = t.world.input().screen_height();
       for (int f = 0; f < kFrames; f += 20) {
         t.world.input().queue_press({w * 0.5f, h * 0.5f});
-        t.world.input().queue_press({static_cast<float>(m.pick(600)) - 30,
-                                     static_cast<float>(m.pick(1020)) - 30});
+        t.world.input().queue_press(
+            {static_cast<float>(m.pick(600)) - 30, static_cast<float>(m.pick(1020)) - 30});
         t.world.run_steps(20);
       }
     }

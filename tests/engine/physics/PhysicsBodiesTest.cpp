@@ -83,9 +83,9 @@ TEST(RigidBody, ConstraintsFreezeAxesUntilCleared) {
   rb.set_velocity({1, 3, 0});
   rb.set_angular_velocity({0, 2, 0});
   w.run_steps(50);
-  EXPECT_EQ(ball.position().y, 5);                 // neither gravity nor the set velocity
-  EXPECT_NEAR(ball.position().x, 1.0f, 1e-3f);     // x is free
-  EXPECT_EQ(ball.rotation(), Quat{});              // no turning
+  EXPECT_EQ(ball.position().y, 5);              // neither gravity nor the set velocity
+  EXPECT_NEAR(ball.position().x, 1.0f, 1e-3f);  // x is free
+  EXPECT_EQ(ball.rotation(), Quat{});           // no turning
   EXPECT_EQ(rb.velocity().y, 0);
 
   rb.clear_constraints();

@@ -364,7 +364,8 @@ Log run_pile(bool scramble_memory) {
     Object& o = i % 3 ? make_ball(*w, "P" + std::to_string(i), {x, y, 0.1f * (i % 4)}, 0.22f)
                       : make_box(*w, "P" + std::to_string(i), {x, y, 0}, {0.4f, 0.4f, 0.4f});
     auto& rb = make_body(o);
-    rb.set_velocity({0.3f * static_cast<float>(i % 5 - 2), 0, 0.2f * static_cast<float>(i % 3 - 1)});
+    rb.set_velocity(
+        {0.3f * static_cast<float>(i % 5 - 2), 0, 0.2f * static_cast<float>(i % 3 - 1)});
     record(o, log, true);
   }
   w->run_steps(150);

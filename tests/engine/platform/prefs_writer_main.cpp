@@ -4,23 +4,24 @@
 //
 // Loads <path>, then for generation g = (stored "k0") + 1, + 2, ...: sets keys
 // "k0".."k49" all to g, "saves" to 1 when it holds the file's lock (0 when it does not, so a
-// file showing 0 was written by a copy that should not write) and commits. With <report-file>, writes the last generation
-// committed to disk there (an int32 at offset 0, after each commit), or -1 once when
-// the store does not save because another process holds the file. Runs until killed;
+// file showing 0 was written by a copy that should not write) and commits. With <report-file>,
+// writes the last generation committed to disk there (an int32 at offset 0, after each commit), or
+// -1 once when the store does not save because another process holds the file. Runs until killed;
 // exits on its own when its parent process goes away, so a crashed test leaves no
 // stray writer behind.
 
-#include <cstdio>
-#include <string>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "engine/platform/PrefStore.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s <prefs-path> [<report-file>]\n", argc > 0 ? argv[0] : "prefs_writer");
+    std::fprintf(stderr, "usage: %s <prefs-path> [<report-file>]\n",
+                 argc > 0 ? argv[0] : "prefs_writer");
     return 2;
   }
   const pid_t parent = ::getppid();

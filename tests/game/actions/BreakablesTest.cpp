@@ -5,9 +5,9 @@
 #include <map>
 
 #include "engine/anim/Animation.h"
+#include "game/actions/ActionsFixture.h"
 #include "game/actions/Crash.h"
 #include "game/actions/CrashBox.h"
-#include "game/actions/ActionsFixture.h"
 
 namespace tf::test {
 namespace {

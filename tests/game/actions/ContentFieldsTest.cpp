@@ -29,9 +29,10 @@ TEST(ActionsContent, RunStateCannotBeSetInContent) {
   TestWorld t;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.field);
-    const std::string text = std::string(R"({"objects": [{"id": "o", "name": "O", "components": [)") +
-                             R"({"type": "Camera"}, {"type": ")" + c.type + R"(", ")" + c.field +
-                             R"(": )" + c.value + "}]}]}";
+    const std::string text =
+        std::string(R"({"objects": [{"id": "o", "name": "O", "components": [)") +
+        R"({"type": "Camera"}, {"type": ")" + c.type + R"(", ")" + c.field + R"(": )" + c.value +
+        "}]}]}";
     auto parsed = content_of(t.world)->parse_scene("scenes/fields.json", text);
     const std::vector<std::string>& errs = parsed.errors();
     if (!c.state) {

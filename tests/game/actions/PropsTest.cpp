@@ -19,7 +19,9 @@ struct PropsWorld : ActionsWorld {
   PropsWorld() : ActionsWorld("scenes/actions/props.json", {0, 0, 0}) { world.run_steps(1); }
   RigidBody& body(const char* name) { return get<RigidBody>(name); }
   // The press sound played on `name`.
-  int press_sounds(const char* name) { return sounds(std::string(name) + ": sounds/actions/press.wav once"); }
+  int press_sounds(const char* name) {
+    return sounds(std::string(name) + ": sounds/actions/press.wav once");
+  }
 };
 
 // Real presses on each prop: what the first press does, and what the second adds.
@@ -90,8 +92,10 @@ TEST(RopeSett, PushSignByLocalZ) {
     bool one_force;
     float sign;
   };
-  const Case cases[] = {{"RopeNeg", -0.1f, false, -1}, {"RopeZero", 0, false, 1},
-                        {"RopeNeg", 0.1f, false, 1},   {"RopeOne", -0.1f, true, 1}};
+  const Case cases[] = {{"RopeNeg", -0.1f, false, -1},
+                        {"RopeZero", 0, false, 1},
+                        {"RopeNeg", 0.1f, false, 1},
+                        {"RopeOne", -0.1f, true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.prop << " z " << c.local_z);
     PropsWorld t;
@@ -116,7 +120,9 @@ TEST(RopeSett, RopeEnabledAndLineFollowsAnchors) {
   t.world.run_steps(1);
   const LineRenderer& line = t.get<LineRenderer>("Rope");
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(line.points[static_cast<std::size_t>(i)], t.obj("Anchor" + std::to_string(i)).position()) << i;
+    EXPECT_EQ(line.points[static_cast<std::size_t>(i)],
+              t.obj("Anchor" + std::to_string(i)).position())
+        << i;
   EXPECT_EQ(line.points[10], (Vec3{7, 8, 9}));
   EXPECT_TRUE(t.errors.empty()) << t.errors.front();
 }

@@ -51,7 +51,8 @@ TEST(Projectile, AimsAtHalfTheCameraDistanceAlongTheTapRay) {
     Vec3 shot;
     Vec2 tap;
   };
-  const Case cases[] = {{{0, 0, -2}, kFieldPoint}, {{0.5f, -1, -1}, {120, 300}}, {{0, 0, -2}, kCentre}};
+  const Case cases[] = {
+      {{0, 0, -2}, kFieldPoint}, {{0.5f, -1, -1}, {120, 300}}, {{0, 0, -2}, kCentre}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "shot " << c.shot.x << "," << c.shot.y << "," << c.shot.z);
     ActionsWorld t("scenes/actions/throw.json", {0, 0, 0});
@@ -232,7 +233,8 @@ TEST(Bullet, HazardStrikeSpawnsEffectsAndRemovesTheHazard) {
     EXPECT_EQ(t.get<RigidBody>(name).is_kinematic(), blocked);
     EXPECT_FLOAT_EQ(t.get<SoundSource>(name).volume, blocked ? 1.0f : 0.3f);
     Object* sfx = t.world.find("GlassSFX");
-    Object* fx = t.world.find("HitEffectA") ? t.world.find("HitEffectA") : t.world.find("HitEffectB");
+    Object* fx =
+        t.world.find("HitEffectA") ? t.world.find("HitEffectA") : t.world.find("HitEffectB");
     ASSERT_NE(sfx, nullptr);
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->rotation(), Quat{});

@@ -32,7 +32,8 @@ TEST(Level1Determinism, SameSeedAndPressesGiveTheSameDumps) {
   auto a = play(20, 7);
   auto b = play(20, 7);
   ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "first difference at second " << 2 * (i + 1);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    ASSERT_EQ(a[i], b[i]) << "first difference at second " << 2 * (i + 1);
   // The run did something worth comparing: balls were thrown and targets broken.
   EXPECT_NE(a.back().find("InsProjectile"), std::string::npos);
 }

@@ -60,9 +60,7 @@ struct Level1 : TestWorld {
   Finish& finish() { return component_of<Finish>(obj("Finish")); }
   Prefs& prefs() { return world.prefs(); }
   // Content errors met while loading or running, with the first one for the message.
-  int content_errors() {
-    return static_cast<int>(errors.size()) + world.events().count("error");
-  }
+  int content_errors() { return static_cast<int>(errors.size()) + world.events().count("error"); }
   std::string first_error() {
     if (!errors.empty()) return errors.front();
     for (auto& e : world.events().all())

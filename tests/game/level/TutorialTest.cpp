@@ -89,7 +89,8 @@ TEST(TutorialLevel, GameOverSwitchesTheTutorialOffForTheRun) {
   ASSERT_EQ(l.process(), 1);
   ASSERT_TRUE(ctl.TextPGO->active_in_hierarchy());
   l.sk().Convertation = 0.02f;  // the reserve runs out within a few steps
-  for (int i = 0; i < 200 && field_of<int32_t>(l.sk(), "CycleGameOver") == 0; ++i) l.world.frame(0.02);
+  for (int i = 0; i < 200 && field_of<int32_t>(l.sk(), "CycleGameOver") == 0; ++i)
+    l.world.frame(0.02);
   ASSERT_GE(field_of<int32_t>(l.sk(), "CycleGameOver"), 1);
   EXPECT_FALSE(ctl.object().active_self());
   EXPECT_FALSE(ctl.TextPGO->active_in_hierarchy());  // the message goes with it
@@ -158,7 +159,8 @@ TEST(TutorialLevel, SceneWiresItsTutorial) {
   int scene_buttons = 0;
   for (PauseGame* p : l.world.find_components<PauseGame>())
     if (p->DefaultGo) {
-      EXPECT_TRUE(game_content().has_scene(p->NameLevel)) << p->object().path() << ": " << p->NameLevel;
+      EXPECT_TRUE(game_content().has_scene(p->NameLevel))
+          << p->object().path() << ": " << p->NameLevel;
       ++scene_buttons;
     }
   EXPECT_GE(scene_buttons, 5);

@@ -101,7 +101,8 @@ TEST(ResetFloatShift, ResetByFiveHundredLeavesTheRunAsWithoutIt) {
           << "step " << i;
     }
     EXPECT_TRUE(reset_seen);
-    EXPECT_EQ(field_of<int32_t>(shifted.sk(), "ScoreNaw"), field_of<int32_t>(plain.sk(), "ScoreNaw"));
+    EXPECT_EQ(field_of<int32_t>(shifted.sk(), "ScoreNaw"),
+              field_of<int32_t>(plain.sk(), "ScoreNaw"));
     EXPECT_EQ(shifted.world.prefs().get_int("Run1Best"), plain.world.prefs().get_int("Run1Best"));
     EXPECT_GT(plain.world.prefs().get_int("Run1Best"), 50);
     EXPECT_EQ(field_of<int32_t>(plain.finish(), "process"), c.game_over ? 0 : 3);

@@ -10,8 +10,8 @@
 #include "engine/ui/Ui.h"
 #include "game/actions/Shooting.h"
 #include "game/screens/PauseGame.h"
-#include "support/TestWorld.h"
 #include "game/screens/ScreensTestSupport.h"
+#include "support/TestWorld.h"
 
 namespace tf::test {
 namespace {
@@ -232,7 +232,8 @@ TEST_F(PauseGameTest, SceneChangeCoversWithBothCurtainsThenLoads) {
     tap(t, c.button);
     EXPECT_EQ(wd.time_scale(), 1.0);
     EXPECT_EQ(field_of<int32_t>(*t.obj(c.button).get<PauseGame>(), "NoLoop"), 2);
-    EXPECT_EQ(wd.events().count("sound", std::string(c.button) + ": sounds/screens/click.wav once"), 1);
+    EXPECT_EQ(wd.events().count("sound", std::string(c.button) + ": sounds/screens/click.wav once"),
+              1);
 
     // First curtain covers over steps 1..10 while the table fades (when it was up).
     for (int i = 1; i <= 10; ++i) {

@@ -6,8 +6,8 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/screens/PauseGame.h"
-#include "game/screens/StartPanel.h"
 #include "game/screens/ScreensTestSupport.h"
+#include "game/screens/StartPanel.h"
 #include "support/TestWorld.h"
 
 namespace tf::test {
@@ -51,7 +51,8 @@ TEST(StartPanel, FadesInOverTwentyStepsAndFreezesInTheTwentyFirst) {
   EXPECT_EQ(t.obj("Main Camera").layer(), 2);
   for (int i = 0; i < 100 && !t.obj("Panel").active_self(); ++i) w.run_steps(1);
   EXPECT_NEAR(w.game_time() - started, 0.5, 1e-9);
-  for (const char* o : {"Panel", "Continie", "New", "Menu"}) EXPECT_TRUE(t.obj(o).active_self()) << o;
+  for (const char* o : {"Panel", "Continie", "New", "Menu"})
+    EXPECT_TRUE(t.obj(o).active_self()) << o;
   EXPECT_TRUE(stat(t));
 
   Image& table = *t.obj("PanelImage").get<Image>();

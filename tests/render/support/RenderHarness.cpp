@@ -1,6 +1,7 @@
 #include "support/RenderHarness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,8 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "engine/render/GlContext.h"
@@ -54,8 +53,8 @@ class Display {
       }
       std::string fd = std::to_string(fds[1]);
       // Xvfb picks a free display number itself and writes it to the descriptor.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -158,7 +157,8 @@ Pixels play_and_draw(Renderer& r, World& world, int frames, int w, int h) {
   return p;
 }
 
-std::array<uint8_t, 4> ui_pixel(const Pixels& p, World& world, const char* name, float fx, float fy) {
+std::array<uint8_t, 4> ui_pixel(const Pixels& p, World& world, const char* name, float fx,
+                                float fy) {
   Object* o = world.find(name);
   RectTransform* rt = o ? o->get<RectTransform>() : nullptr;
   EXPECT_NE(rt, nullptr) << name << " is not a UI object";

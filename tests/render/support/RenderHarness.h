@@ -19,9 +19,9 @@ namespace tf::test {
 Renderer* gl_renderer(std::string& why);
 
 // Skips the calling test when there is no renderer.
-#define TF_REQUIRE_RENDERER(r)                                           \
-  std::string tf_why_;                                                   \
-  ::tf::Renderer* r = ::tf::test::gl_renderer(tf_why_);                  \
+#define TF_REQUIRE_RENDERER(r)                                     \
+  std::string tf_why_;                                             \
+  ::tf::Renderer* r = ::tf::test::gl_renderer(tf_why_);            \
   if (!r) GTEST_SKIP() << "no OpenGL ES 3.0 context: " << tf_why_; \
   r->reset()
 

@@ -95,7 +95,7 @@ FontAtlas::Glyph FontAtlas::glyph(int face, uint32_t cp) {
   g.advance = static_cast<float>(adv) * f.scale;
   int w = 0, h = 0, xo = 0, yo = 0;
   unsigned char* sdf = cp > 32 ? stbtt_GetCodepointSDF(&f.info, f.scale, cpi, kPadding, 128,
-                                                        128.0f / kPadding, &w, &h, &xo, &yo)
+                                                       128.0f / kPadding, &w, &h, &xo, &yo)
                                : nullptr;
   if (sdf && w > 0 && h > 0) {
     int x = 0, y = 0;
@@ -126,8 +126,8 @@ FontAtlas::Glyph FontAtlas::glyph(int face, uint32_t cp) {
 float FontAtlas::kerning(int face, uint32_t a, uint32_t b) const {
   const Face& f = faces_[face & 1];
   if (!f.ok) return 0;
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a),
-                                                          static_cast<int>(b))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b))) *
          f.scale;
 }
 

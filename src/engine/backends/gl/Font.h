@@ -19,8 +19,8 @@ inline constexpr const char* kFontBold = "fonts/DejaVuSans-Bold.ttf";
 class FontAtlas {
  public:
   static constexpr int kDefaultSize = 2048;  // atlas pixels per side
-  static constexpr float kBaseSize = 48;   // em size in pixels the glyphs are rasterised at
-  static constexpr int kPadding = 8;       // distance field reach, pixels at the base size
+  static constexpr float kBaseSize = 48;     // em size in pixels the glyphs are rasterised at
+  static constexpr int kPadding = 8;         // distance field reach, pixels at the base size
   // The field's value (0..1; 128/255 on the outline of a letter, higher inside) changes by
   // this much per base-size pixel, down to 0 at kPadding outside.
   static constexpr float kFieldPerPixel = 128.0f / kPadding / 255;

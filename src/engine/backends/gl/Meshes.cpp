@@ -8,8 +8,7 @@
 namespace tf::render {
 
 bool mesh_kind_from_name(const std::string& name, MeshKind& out) {
-  static const char* const kNames[] = {"cube", "sphere", "plane", "quad", "cylinder",
-                                       "shard"};
+  static const char* const kNames[] = {"cube", "sphere", "plane", "quad", "cylinder", "shard"};
   for (int i = 0; i < static_cast<int>(MeshKind::Count); ++i)
     if (name == kNames[i]) {
       out = static_cast<MeshKind>(i);
@@ -82,9 +81,9 @@ MeshData cylinder(int seg) {
   }
   for (int j = 0; j < seg; ++j) {
     auto a = static_cast<uint16_t>(2 * j);
-    m.indices.insert(m.indices.end(), {a, static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 1),
-                                       static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
-                                       static_cast<uint16_t>(a + 3)});
+    m.indices.insert(m.indices.end(), {a, static_cast<uint16_t>(a + 2),
+                                       static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1),
+                                       static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3)});
   }
   for (int cap = 0; cap < 2; ++cap) {
     float y = cap == 0 ? h : -h;
@@ -144,8 +143,12 @@ MeshData make_mesh(MeshKind kind, int detail) {
   int d = detail < 0 ? 0 : detail >= kMeshDetailLevels ? kMeshDetailLevels - 1 : detail;
   MeshData m;
   switch (kind) {
-    case MeshKind::Cube: m = cube(); break;
-    case MeshKind::Sphere: m = sphere(kSlices[d], kStacks[d]); break;
+    case MeshKind::Cube:
+      m = cube();
+      break;
+    case MeshKind::Sphere:
+      m = sphere(kSlices[d], kStacks[d]);
+      break;
     case MeshKind::Plane:
       add_face(m, {0, 0, 0}, {0, 1, 0}, {0.5f, 0, 0}, {0, 0, -0.5f});
       m.two_sided = true;
@@ -156,9 +159,14 @@ MeshData make_mesh(MeshKind kind, int detail) {
       m.two_sided = true;
       m.bounding_radius = std::sqrt(0.5f);
       break;
-    case MeshKind::Cylinder: m = cylinder(kSegments[d]); break;
-    case MeshKind::Shard: m = shard(); break;
-    case MeshKind::Count: break;
+    case MeshKind::Cylinder:
+      m = cylinder(kSegments[d]);
+      break;
+    case MeshKind::Shard:
+      m = shard();
+      break;
+    case MeshKind::Count:
+      break;
   }
   orient(m);
   return m;

@@ -21,7 +21,7 @@ struct MeshVertex {
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint16_t> indices;
-  bool two_sided = false;   // flat meshes are seen from both sides
+  bool two_sided = false;        // flat meshes are seen from both sides
   float bounding_radius = 0.5f;  // around the origin, unit scale
 };
 

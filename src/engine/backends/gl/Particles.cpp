@@ -72,8 +72,8 @@ void ParticleSystem::advance(World& world, double dt_d, float fraction) {
       continue;
     }
     float rate = std::max(0.0f, pe->rate) * fraction;
-    auto cap = static_cast<std::size_t>(
-        std::max(0.0f, std::ceil(static_cast<float>(std::max<int32_t>(pe->max_particles, 0)) * fraction)));
+    auto cap = static_cast<std::size_t>(std::max(
+        0.0f, std::ceil(static_cast<float>(std::max<int32_t>(pe->max_particles, 0)) * fraction)));
     e.pending += static_cast<double>(rate) * dt;
     auto due = static_cast<int>(std::floor(e.pending));
     e.pending -= due;
@@ -83,7 +83,11 @@ void ParticleSystem::advance(World& world, double dt_d, float fraction) {
     float cos_spread = std::cos(std::clamp(pe->spread, 0.0f, 180.0f) * kDegToRad);
     for (int i = 0; i < due; ++i) {
       // Spread over the frame: the i-th particle of the frame was born this long ago.
-      float born_ago = rate > 0 ? std::min(dt, (static_cast<float>(due - 1 - i) + static_cast<float>(e.pending)) / rate) : 0;
+      float born_ago =
+          rate > 0
+              ? std::min(dt,
+                         (static_cast<float>(due - 1 - i) + static_cast<float>(e.pending)) / rate)
+              : 0;
       float u = uniform01(e.rng), v = uniform01(e.rng);
       if (e.particles.size() >= cap) continue;  // draws stay in sequence when capped
       float ct = 1 - u * (1 - cos_spread);
@@ -92,7 +96,8 @@ void ParticleSystem::advance(World& world, double dt_d, float fraction) {
       Vec3 dir = rot.rotate({st * std::cos(ph), st * std::sin(ph), ct});
       Particle p;
       p.velocity = dir * pe->start_speed + accel * born_ago;
-      p.position = origin + dir * (pe->start_speed * born_ago) + accel * (0.5f * born_ago * born_ago);
+      p.position =
+          origin + dir * (pe->start_speed * born_ago) + accel * (0.5f * born_ago * born_ago);
       p.age = born_ago;
       p.life = pe->start_lifetime;
       p.size = pe->start_size;

@@ -14,7 +14,7 @@
 namespace tf {
 class World;
 class ParticleEmitter;
-}
+}  // namespace tf
 
 namespace tf::render {
 

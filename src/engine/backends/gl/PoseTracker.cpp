@@ -38,7 +38,8 @@ void PoseTracker::record_step(World& world) {
   uint64_t step = world.physics_step_count();
   for_each_posed(world, [&](Object& o, const Pose& p) {
     ObjectHandle h = o.handle();
-    if (h.index >= records_.size()) records_.resize(std::max<std::size_t>(h.index + 1, records_.size() * 2));
+    if (h.index >= records_.size())
+      records_.resize(std::max<std::size_t>(h.index + 1, records_.size() * 2));
     Record& r = records_[h.index];
     bool continues = r.generation == h.generation && r.step + 1 == step;
     r.has_prev = continues;

@@ -54,8 +54,8 @@ inline Mat4 model_matrix(const Pose& p) {
   Vec3 y = p.rotation.rotate({0, p.scale.y, 0});
   Vec3 z = p.rotation.rotate({0, 0, p.scale.z});
   Mat4 r;
-  r.m = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0,
-         p.position.x, p.position.y, p.position.z, 1};
+  r.m = {x.x, x.y, x.z, 0, y.x,          y.y,          y.z,          0,
+         z.x, z.y, z.z, 0, p.position.x, p.position.y, p.position.z, 1};
   return r;
 }
 

@@ -213,7 +213,7 @@ struct Frame {
   Mat4 light_tex;   // world -> shadow map coordinates and depth, 0..1
   float shadow_texel_world = 0;
   std::vector<LineVertex> lines;
-  std::vector<Billboard> billboards;    // alpha-blended (back to front), additive, flares
+  std::vector<Billboard> billboards;  // alpha-blended (back to front), additive, flares
   std::size_t n_alpha = 0, n_additive = 0, n_flares = 0;
   LightPicker light_candidates;
   std::vector<float> lights;  // the chosen point lights, 12 floats each (see the mesh shader)
@@ -377,20 +377,22 @@ void Renderer::Impl::init() {
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   for (int variant = 0; variant < 2; ++variant) {
     const GLuint mesh_prog = mesh_progs[variant];
-    mesh_uniforms[variant] = {
-        u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),           u(mesh_prog, "u_cam_pos"),
-        u(mesh_prog, "u_to_light"),     u(mesh_prog, "u_light_color"),   u(mesh_prog, "u_ambient"),
-        u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),     u(mesh_prog, "u_fog"),
-        u(mesh_prog, "u_specular"),     u(mesh_prog, "u_transparent"),   u(mesh_prog, "u_shadow_map"),
-        u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),   u(mesh_prog, "u_shadow_texel"),
-        u(mesh_prog, "u_shadow_offset"), u(mesh_prog, "u_lights"),       u(mesh_prog, "u_light_count"),
-        u(mesh_prog, "u_light_mode"),   u(mesh_prog, "u_env_up"),        u(mesh_prog, "u_env_mid"),
-        u(mesh_prog, "u_env_down")};
+    mesh_uniforms[variant] = {u(mesh_prog, "u_view_proj"),    u(mesh_prog, "u_tex"),
+                              u(mesh_prog, "u_cam_pos"),      u(mesh_prog, "u_to_light"),
+                              u(mesh_prog, "u_light_color"),  u(mesh_prog, "u_ambient"),
+                              u(mesh_prog, "u_sky"),          u(mesh_prog, "u_fog_color"),
+                              u(mesh_prog, "u_fog"),          u(mesh_prog, "u_specular"),
+                              u(mesh_prog, "u_transparent"),  u(mesh_prog, "u_shadow_map"),
+                              u(mesh_prog, "u_light_vp"),     u(mesh_prog, "u_shadow_taps"),
+                              u(mesh_prog, "u_shadow_texel"), u(mesh_prog, "u_shadow_offset"),
+                              u(mesh_prog, "u_lights"),       u(mesh_prog, "u_light_count"),
+                              u(mesh_prog, "u_light_mode"),   u(mesh_prog, "u_env_up"),
+                              u(mesh_prog, "u_env_mid"),      u(mesh_prog, "u_env_down")};
   }
   shadow_light_clip = u(shadow_prog, "u_light_clip");
-  su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),   u(sky_prog, "u_up"),
-        u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"),  u(sky_prog, "u_horizon"),
-        u(sky_prog, "u_ground"),  u(sky_prog, "u_to_sun"),  u(sky_prog, "u_sun_color")};
+  su = {u(sky_prog, "u_forward"), u(sky_prog, "u_right"),  u(sky_prog, "u_up"),
+        u(sky_prog, "u_tan"),     u(sky_prog, "u_zenith"), u(sky_prog, "u_horizon"),
+        u(sky_prog, "u_ground"),  u(sky_prog, "u_to_sun"), u(sky_prog, "u_sun_color")};
   bu = {u(bb_prog, "u_view_proj"), u(bb_prog, "u_right"),     u(bb_prog, "u_up"),
         u(bb_prog, "u_cam_pos"),   u(bb_prog, "u_fog"),       u(bb_prog, "u_shape"),
         u(bb_prog, "u_additive"),  u(bb_prog, "u_fog_color"), u(bb_prog, "u_fog_on")};
@@ -406,7 +408,8 @@ void Renderer::Impl::init() {
 
   glGenBuffers(1, &instance_vbo);
   for (int slot = 0; slot < kMeshSlots; ++slot) {
-    MeshData d = make_mesh(static_cast<MeshKind>(slot / kMeshDetailLevels), slot % kMeshDetailLevels);
+    MeshData d =
+        make_mesh(static_cast<MeshKind>(slot / kMeshDetailLevels), slot % kMeshDetailLevels);
     GpuMesh& m = meshes[slot];
     m.index_count = static_cast<GLsizei>(d.indices.size());
     m.two_sided = d.two_sided;
@@ -564,7 +567,8 @@ void Renderer::Impl::ensure_scene_target(int w, int h, int samples) {
     if (!scene_color_rb) glGenRenderbuffers(1, &scene_color_rb);
     glBindRenderbuffer(GL_RENDERBUFFER, scene_color_rb);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene_color_rb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              scene_color_rb);
   } else {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolve_tex, 0);
   }
@@ -795,9 +799,8 @@ void Renderer::Impl::frustum_planes(Plane (&planes)[6]) const {
   }
 }
 
-void Renderer::Impl::collect_drawables(World& world, const Plane (&planes)[6],
-                                       const ShadowBox& box, uint64_t step, float alpha,
-                                       std::vector<Billboard>& flares) {
+void Renderer::Impl::collect_drawables(World& world, const Plane (&planes)[6], const ShadowBox& box,
+                                       uint64_t step, float alpha, std::vector<Billboard>& flares) {
   const float px_per_unit =
       static_cast<float>(frame.sh) * 0.5f / std::tan(frame.fov * 0.5f * kDegToRad);
   for_each_posed(world, [&](Object& o, const Pose& now) {
@@ -817,9 +820,9 @@ void Renderer::Impl::collect_drawables(World& world, const Plane (&planes)[6],
   });
 }
 
-void Renderer::Impl::collect_mesh(World& world, Object& o, const MeshRenderer& mr,
-                                  LazyPose& pose, const Plane (&planes)[6],
-                                  const ShadowBox& box, float px_per_unit) {
+void Renderer::Impl::collect_mesh(World& world, Object& o, const MeshRenderer& mr, LazyPose& pose,
+                                  const Plane (&planes)[6], const ShadowBox& box,
+                                  float px_per_unit) {
   Frame& f = frame;
   MeshKind kind;
   if (!mesh_kind_from_name(mr.mesh, kind)) {
@@ -833,8 +836,8 @@ void Renderer::Impl::collect_mesh(World& world, Object& o, const MeshRenderer& m
   float radius = meshes[slot].radius * smax;
   // A small mesh at the lens (a hazard or a ball passing through the eye: nearer than its
   // diameter, so it would fill the whole view with one flat colour for a frame) is not drawn.
-  bool visible = smax > 0 && !(radius <= kLensMeshRadius &&
-                               length(p.position - f.eye) < 2 * radius + f.near_p);
+  bool visible = smax > 0 &&
+                 !(radius <= kLensMeshRadius && length(p.position - f.eye) < 2 * radius + f.near_p);
   for (const Plane& pl : planes)
     if (pl.a * p.position.x + pl.b * p.position.y + pl.c * p.position.z + pl.d < -radius) {
       visible = false;
@@ -901,8 +904,12 @@ void Renderer::Impl::collect_line(const LineRenderer& line) {
   for (std::size_t i = 0; i + 1 < n; ++i) {
     Vec3 s1 = side(i + 1);
     Vec3 a0 = pts[i] - s0, a1 = pts[i] + s0, b0 = pts[i + 1] - s1, b1 = pts[i + 1] + s1;
-    v(a0); v(b0); v(b1);
-    v(a0); v(b1); v(a1);
+    v(a0);
+    v(b0);
+    v(b1);
+    v(a0);
+    v(b1);
+    v(a1);
     s0 = s1;
   }
   ++stats.lines;
@@ -947,12 +954,12 @@ void Renderer::Impl::pick_lights(const Plane (&planes)[6]) {
   const bool lines = f.q.per_pixel_lights;
   std::vector<PickedLight> picked =
       f.light_candidates.pick(focus, max, [&](const LightSource& s, float r) {
-    if (!lines && s.half_length > 0) return false;
-    const Vec3& c = s.center;
-    for (const Plane& pl : planes)
-      if (pl.a * c.x + pl.b * c.y + pl.c * c.z + pl.d < -r) return false;
-    return true;
-  });
+        if (!lines && s.half_length > 0) return false;
+        const Vec3& c = s.center;
+        for (const Plane& pl : planes)
+          if (pl.a * c.x + pl.b * c.y + pl.c * c.z + pl.d < -r) return false;
+        return true;
+      });
   f.light_ambient = {0, 0, 0, 1};
   for (const PickedLight& l : picked) {
     const LightSource& s = l.source;
@@ -964,9 +971,9 @@ void Renderer::Impl::pick_lights(const Plane (&planes)[6]) {
       f.light_ambient.g += s.color.g * w * kLightAmbientShare;
       f.light_ambient.b += s.color.b * w * kLightAmbientShare;
     }
-    f.lights.insert(f.lights.end(), {s.center.x, s.center.y, s.center.z, s.range,
-                                     s.color.r * w, s.color.g * w, s.color.b * w, s.half_length,
-                                     s.axis.x, s.axis.y, s.axis.z, 0});
+    f.lights.insert(f.lights.end(),
+                    {s.center.x, s.center.y, s.center.z, s.range, s.color.r * w, s.color.g * w,
+                     s.color.b * w, s.half_length, s.axis.x, s.axis.y, s.axis.z, 0});
   }
   f.n_lights = static_cast<int>(picked.size());
   stats.lights = f.n_lights;
@@ -1078,7 +1085,8 @@ void Renderer::Impl::submit_scene() {
     while (i < items.size()) {
       std::size_t j = i + 1;
       while (j < items.size() && items[j].mesh == items[i].mesh &&
-             (!shading || (items[j].texture == items[i].texture && items[j].mirrored == items[i].mirrored)))
+             (!shading ||
+              (items[j].texture == items[i].texture && items[j].mirrored == items[i].mirrored)))
         ++j;
       const GpuMesh& gm = meshes[items[i].mesh];
       if (shading) {
@@ -1250,7 +1258,8 @@ void Renderer::Impl::submit_scene() {
       glUniform1i(bu.fog_on, shape == 0 ? 1 : 0);
       glUniform1f(bu.additive, additive ? 1.0f : 0.0f);
       const auto off = first * sizeof(Billboard);
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard), reinterpret_cast<void*>(off));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
+                            reinterpret_cast<void*>(off));
       glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Billboard),
                             reinterpret_cast<void*>(off + 16));
       glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
@@ -1272,7 +1281,8 @@ void Renderer::Impl::submit_ui() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int y0 = font.dirty_begin(), y1 = font.dirty_end();
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, font.size(), y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
-                    font.pixels().data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(font.size()));
+                    font.pixels().data() +
+                        static_cast<std::size_t>(y0) * static_cast<std::size_t>(font.size()));
     font.mark_clean();
   }
   glDisable(GL_DEPTH_TEST);
@@ -1344,7 +1354,8 @@ void Renderer::advance(World& world, double real_dt) {
     impl_->particles = ParticleSystem{};
     impl_->particle_world = &world;
   }
-  impl_->particles.advance(world, real_dt, quality_settings(world.quality_level()).particle_fraction);
+  impl_->particles.advance(world, real_dt,
+                           quality_settings(world.quality_level()).particle_fraction);
 }
 
 void Renderer::reset() {

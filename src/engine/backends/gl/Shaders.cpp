@@ -5,33 +5,34 @@ namespace tf::render::shaders {
 // The point lights, shared by both stages of the mesh program: three vec4 per light (centre
 // and range; colour and half length; unit axis), u_light_count of them; u_light_mode 0 none,
 // 1 diffuse per vertex, 2 per pixel.
-#define TF_POINT_LIGHTS                                                                   \
-  "const int kMaxLights = 8;\n"                                                           \
-  "uniform vec4 u_lights[kMaxLights * 3];\n"                                              \
-  "uniform highp int u_light_count;\n"                                                    \
-  "uniform highp int u_light_mode;\n"                                                     \
-  "// Direction to light i from p (unit, xyz) and its falloff (w): 1 at the light, 0 at\n"  \
-  "// its range and beyond, smooth in between.\n"                                          \
-  "vec4 toward_light(int i, vec3 p) {\n"                                                  \
-  "  vec4 a = u_lights[i * 3];\n"                                                          \
-  "  vec3 axis = u_lights[i * 3 + 2].xyz;\n"                                               \
-  "  float h = u_lights[i * 3 + 1].w;\n"                                                   \
-  "  vec3 q = a.xyz + axis * clamp(dot(p - a.xyz, axis), -h, h);\n"                        \
-  "  vec3 d = q - p;\n"                                                                    \
-  "  float d2 = dot(d, d);\n"                                                              \
-  "  float w = clamp(1.0 - d2 / (a.w * a.w), 0.0, 1.0);\n"                                 \
-  "  return vec4(d * inversesqrt(max(d2, 1e-4)), w * w);\n"                                \
-  "}\n"                                                                                    \
-  "// Diffuse light of the point lights at p with normal n (half wrapped, so that a light\n" \
-  "// just behind a surface still reaches it a little).\n"                                 \
-  "vec3 point_diffuse(vec3 p, vec3 n) {\n"                                                 \
-  "  vec3 sum = vec3(0.0);\n"                                                              \
-  "  for (int i = 0; i < u_light_count; ++i) {\n"                                          \
-  "    vec4 l = toward_light(i, p);\n"                                                     \
-  "    float ndl = dot(n, l.xyz);\n"                                                       \
-  "    sum += u_lights[i * 3 + 1].rgb * (l.w * (max(ndl, 0.0) * 0.8 + max(ndl * 0.5 + 0.5, 0.0) * 0.2));\n" \
-  "  }\n"                                                                                  \
-  "  return sum;\n"                                                                        \
+#define TF_POINT_LIGHTS                                                                           \
+  "const int kMaxLights = 8;\n"                                                                   \
+  "uniform vec4 u_lights[kMaxLights * 3];\n"                                                      \
+  "uniform highp int u_light_count;\n"                                                            \
+  "uniform highp int u_light_mode;\n"                                                             \
+  "// Direction to light i from p (unit, xyz) and its falloff (w): 1 at the light, 0 at\n"        \
+  "// its range and beyond, smooth in between.\n"                                                 \
+  "vec4 toward_light(int i, vec3 p) {\n"                                                          \
+  "  vec4 a = u_lights[i * 3];\n"                                                                 \
+  "  vec3 axis = u_lights[i * 3 + 2].xyz;\n"                                                      \
+  "  float h = u_lights[i * 3 + 1].w;\n"                                                          \
+  "  vec3 q = a.xyz + axis * clamp(dot(p - a.xyz, axis), -h, h);\n"                               \
+  "  vec3 d = q - p;\n"                                                                           \
+  "  float d2 = dot(d, d);\n"                                                                     \
+  "  float w = clamp(1.0 - d2 / (a.w * a.w), 0.0, 1.0);\n"                                        \
+  "  return vec4(d * inversesqrt(max(d2, 1e-4)), w * w);\n"                                       \
+  "}\n"                                                                                           \
+  "// Diffuse light of the point lights at p with normal n (half wrapped, so that a light\n"      \
+  "// just behind a surface still reaches it a little).\n"                                        \
+  "vec3 point_diffuse(vec3 p, vec3 n) {\n"                                                        \
+  "  vec3 sum = vec3(0.0);\n"                                                                     \
+  "  for (int i = 0; i < u_light_count; ++i) {\n"                                                 \
+  "    vec4 l = toward_light(i, p);\n"                                                            \
+  "    float ndl = dot(n, l.xyz);\n"                                                              \
+  "    sum += u_lights[i * 3 + 1].rgb * (l.w * (max(ndl, 0.0) * 0.8 + max(ndl * 0.5 + 0.5, 0.0) " \
+  "* 0.2));\n"                                                                                    \
+  "  }\n"                                                                                         \
+  "  return sum;\n"                                                                               \
   "}\n"
 
 const char* const kMeshVertex = "#version 300 es\n" TF_POINT_LIGHTS R"(

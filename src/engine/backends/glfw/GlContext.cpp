@@ -1,6 +1,7 @@
+#include "engine/render/GlContext.h"
+
 #include <GLFW/glfw3.h>
 
-#include "engine/render/GlContext.h"
 #include "GlfwLibrary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,7 +26,8 @@ namespace render {
 static void keep_loaded_modules() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOLOAD | RTLD_NODELETE | RTLD_LAZY);
+        if (info->dlpi_name && info->dlpi_name[0])
+          dlopen(info->dlpi_name, RTLD_NOLOAD | RTLD_NODELETE | RTLD_LAZY);
         return 0;
       },
       nullptr);
@@ -67,7 +69,8 @@ GLFWwindow* create_gl_window(int w, int h, const char* title, bool visible, bool
 
 std::unique_ptr<GlContext> GlContext::create_hidden(std::string& error) {
   if (!render::glfw_acquire(error)) return nullptr;
-  GLFWwindow* w = render::create_gl_window(64, 64, "tapflight offscreen", false, false, nullptr, error);
+  GLFWwindow* w =
+      render::create_gl_window(64, 64, "tapflight offscreen", false, false, nullptr, error);
   if (!w) {
     render::glfw_release();
     return nullptr;

@@ -5,9 +5,8 @@
 #include <cstring>
 
 #define STB_VORBIS_HEADER_ONLY
-#include "stb_vorbis.h"
-
 #include "engine/content/Files.h"
+#include "stb_vorbis.h"
 
 namespace tf::audio {
 
@@ -21,7 +20,8 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 
 std::string decode_wav(const std::vector<uint8_t>& b, PcmClip& out) {
   out = PcmClip{};
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WAVE", 4) != 0)
     return "not a RIFF/WAVE file";
   std::size_t pos = 12;
   bool have_fmt = false;
@@ -44,8 +44,10 @@ std::string decode_wav(const std::vector<uint8_t>& b, PcmClip& out) {
         tag = u16(f + 24);
       }
       if (tag != 1) return "unsupported encoding " + std::to_string(tag) + " (PCM only)";
-      if (bits != 8 && bits != 16) return "unsupported sample size " + std::to_string(bits) + " bits";
-      if (channels != 1 && channels != 2) return "unsupported channel count " + std::to_string(channels);
+      if (bits != 8 && bits != 16)
+        return "unsupported sample size " + std::to_string(bits) + " bits";
+      if (channels != 1 && channels != 2)
+        return "unsupported channel count " + std::to_string(channels);
       if (rate <= 0) return "bad sample rate";
       if (block != channels * bits / 8) return "bad block alignment";
       have_fmt = true;
@@ -73,7 +75,8 @@ std::string decode_ogg(const std::vector<uint8_t>& b, PcmClip& out) {
   out = PcmClip{};
   int channels = 0, rate = 0;
   short* samples = nullptr;
-  int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &samples);
+  int frames =
+      stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &samples);
   if (frames <= 0 || !samples) {
     std::free(samples);
     return "not a readable Ogg Vorbis file";

@@ -8,9 +8,9 @@
 namespace tf::audio {
 
 struct PcmClip {
-  int channels = 0;     // 1 or 2
-  int sample_rate = 0;  // frames per second
-  int bits = 16;        // 8 (unsigned) or 16 (signed, little endian)
+  int channels = 0;           // 1 or 2
+  int sample_rate = 0;        // frames per second
+  int bits = 16;              // 8 (unsigned) or 16 (signed, little endian)
   std::vector<uint8_t> data;  // interleaved frames
   std::size_t frames() const {
     std::size_t fb = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8);

@@ -55,7 +55,7 @@ struct OpenAlAudio::Impl {
   ALCcontext* context = nullptr;
   bool loopback = false;  // a loopback device: mixed by render(), never heard
   std::map<std::string, ALuint> buffers;
-  std::map<ALuint, double> lengths;  // seconds per buffer
+  std::map<ALuint, double> lengths;             // seconds per buffer
   std::map<ALuint, audio::PeakEnvelope> peaks;  // per buffer
   audio::OneShotGate gate;
   audio::OutputLimiter limiter;

@@ -17,8 +17,6 @@ EM_JS(int, tf_web_window_open, (const char* url), {
 
 namespace tf {
 
-bool WebLinkOpener::open(const std::string& url) {
-  return tf_web_window_open(url.c_str()) != 0;
-}
+bool WebLinkOpener::open(const std::string& url) { return tf_web_window_open(url.c_str()) != 0; }
 
 }  // namespace tf

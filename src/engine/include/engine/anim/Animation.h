@@ -40,7 +40,7 @@ class Animation : public Component {
   static void reflect(TypeBuilder<Animation>& b);
 
   Array<AnimClipRef> clips;
-  AnimClipRef clip;            // the default clip
+  AnimClipRef clip;  // the default clip
   bool play_automatically = true;
 
   // Plays the clip called `name` from its start; unknown names raise a ContentError.
@@ -77,8 +77,8 @@ class ParticleEmitter : public Component {
   int32_t max_particles = 100;
   Color start_color{1, 0.8f, 0.4f, 1};
   Color end_color{1, 0.3f, 0.1f, 0};
-  float spread = 30;         // cone half-angle, degrees, around the object's +z
-  float gravity = 0;         // fraction of the world's gravity
+  float spread = 30;  // cone half-angle, degrees, around the object's +z
+  float gravity = 0;  // fraction of the world's gravity
   bool additive = true;
   bool playing = true;
 
@@ -115,6 +115,5 @@ class LensFlare : public Component {
   Color color{1, 0.85f, 0.6f, 1};
   float size = 3;  // world units at brightness 1
 };
-
 
 }  // namespace tf

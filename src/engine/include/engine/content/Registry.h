@@ -17,14 +17,13 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/ComponentTypes.h"
@@ -109,10 +108,10 @@ class FieldCodec {
 template <class M>
 struct CodecFor;  // specialised per field type below and in Registry.cpp
 
-#define TF_DECLARE_CODEC(M)                    \
-  template <>                                  \
-  struct CodecFor<M> {                         \
-    static const FieldCodec& get();            \
+#define TF_DECLARE_CODEC(M)         \
+  template <>                       \
+  struct CodecFor<M> {              \
+    static const FieldCodec& get(); \
   }
 TF_DECLARE_CODEC(bool);
 TF_DECLARE_CODEC(int32_t);
@@ -209,8 +208,8 @@ class ArrayCodec : public ArrayCodecBase {
   }
 };
 
-void dump_array_items(const FieldCodec& elem, const void* first, std::size_t n,
-                      std::size_t stride, JsonOut& out);
+void dump_array_items(const FieldCodec& elem, const void* first, std::size_t n, std::size_t stride,
+                      JsonOut& out);
 
 template <class E>
 void ArrayCodec<E>::dump(const void* member, JsonOut& out) const {

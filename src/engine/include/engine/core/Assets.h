@@ -13,10 +13,10 @@ struct AssetPath {
   bool operator==(const AssetPath& o) const { return path == o.path; }
 };
 
-struct SpriteRef : AssetPath {};     // an image under sprites/ (.png)
-struct SoundRef : AssetPath {};      // a clip under sounds/ (.wav, .ogg)
+struct SpriteRef : AssetPath {};  // an image under sprites/ (.png)
+struct SoundRef : AssetPath {};   // a clip under sounds/ (.wav, .ogg)
 struct AnimClip;
-struct AnimClipRef : AssetPath {     // an animation clip under clips/ (.json)
+struct AnimClipRef : AssetPath {  // an animation clip under clips/ (.json)
   // The clip's name, as the animation component plays it (the file name without extension).
   std::string name() const;
   // The clip as the content read it when the field was loaded: null with `error` set when the
@@ -24,7 +24,7 @@ struct AnimClipRef : AssetPath {     // an animation clip under clips/ (.json)
   std::shared_ptr<const AnimClip> clip;
   std::string error;
 };
-struct FontRef : AssetPath {};       // a font under fonts/ (.ttf)
+struct FontRef : AssetPath {};  // a font under fonts/ (.ttf)
 
 struct ObjectDef;
 

@@ -53,5 +53,4 @@ class MeshRenderer : public Component {
   float draw_scale = 1;
 };
 
-
 }  // namespace tf

@@ -54,9 +54,10 @@ class Array {
 
  private:
   [[noreturn]] void throw_index(std::size_t i) const {
-    std::string idx = i == static_cast<std::size_t>(-1) ? "negative index" : "index " + std::to_string(i);
-    throw ContentError(std::string(field_ ? field_ : "array") + ": " + idx + " outside an array of " +
-                       std::to_string(items_.size()));
+    std::string idx =
+        i == static_cast<std::size_t>(-1) ? "negative index" : "index " + std::to_string(i);
+    throw ContentError(std::string(field_ ? field_ : "array") + ": " + idx +
+                       " outside an array of " + std::to_string(items_.size()));
   }
   std::vector<T> items_;
   const char* field_ = nullptr;

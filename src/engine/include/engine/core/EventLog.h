@@ -11,9 +11,9 @@
 namespace tf {
 
 struct Event {
-  uint64_t frame = 0;    // frame counter when it happened
-  double time = 0;       // game time in seconds
-  std::string kind;      // "sound", "scene", "link", "ad", "error", "warning"
+  uint64_t frame = 0;  // frame counter when it happened
+  double time = 0;     // game time in seconds
+  std::string kind;    // "sound", "scene", "link", "ad", "error", "warning"
   std::string detail;
 };
 

@@ -21,7 +21,9 @@ class World;
 struct ObjectHandle {
   uint32_t index = 0;
   uint32_t generation = 0;
-  bool operator==(const ObjectHandle& o) const { return index == o.index && generation == o.generation; }
+  bool operator==(const ObjectHandle& o) const {
+    return index == o.index && generation == o.generation;
+  }
 };
 
 class Object {

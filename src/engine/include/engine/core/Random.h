@@ -28,7 +28,8 @@ class Random {
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(hi) - lo);
     uint32_t limit = UINT32_MAX - UINT32_MAX % span;
     uint32_t r;
-    do r = next_u32(); while (r >= limit);
+    do r = next_u32();
+    while (r >= limit);
     return static_cast<int>(static_cast<int64_t>(lo) + (r % span));
   }
   // Uniform float in [0, 1).

@@ -15,9 +15,9 @@ class Routine {
   struct Step {
     enum class Kind { Call, Check, WaitSeconds, WaitFrame };
     Kind kind = Kind::Call;
-    std::function<void()> call;    // Kind::Call
-    std::function<bool()> check;   // Kind::Check: false ends the routine
-    double seconds = 0;            // Kind::WaitSeconds
+    std::function<void()> call;   // Kind::Call
+    std::function<bool()> check;  // Kind::Check: false ends the routine
+    double seconds = 0;           // Kind::WaitSeconds
   };
 
   // Runs `fn`.

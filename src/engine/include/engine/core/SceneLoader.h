@@ -20,8 +20,8 @@ class SceneLoader {
   virtual std::string load_scene(const std::string& name) = 0;
   virtual std::string load_scene_file(const std::string& path) = 0;
   // Copies a template into the world; returns its root. Throws ContentError.
-  virtual Object* instantiate(const TemplateRef& t, const Vec3& position,
-                              const Quat& rotation, Object* parent) = 0;
+  virtual Object* instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation,
+                              Object* parent) = 0;
 };
 
 }  // namespace tf

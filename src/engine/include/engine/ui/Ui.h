@@ -23,7 +23,7 @@ class Canvas final : public Component {
   static void reflect(TypeBuilder<Canvas>& b);
 
   Vec2 reference_resolution{1080, 1920};
-  float match = 0.5f;   // 0 scales with the screen width, 1 with its height
+  float match = 0.5f;      // 0 scales with the screen width, 1 with its height
   int32_t sort_order = 0;  // higher draws on top
   // Scale so that the whole reference rectangle fits on the screen (the smaller of the width
   // and height ratios): the canvas is then at least the reference size in both directions,
@@ -46,10 +46,10 @@ class RectTransform : public Component {
   Vec2 anchor_min{0.5f, 0.5f};
   Vec2 anchor_max{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 position;  // of the pivot, relative to the anchors
+  Vec2 position;        // of the pivot, relative to the anchors
   Vec2 size{100, 100};  // added to the anchors' span
 
-  float width() const;   // current width in reference units, from the last layout
+  float width() const;  // current width in reference units, from the last layout
   float height() const;
   void set_width(float w);   // keeps the height
   void set_height(float h);  // keeps the width
@@ -93,8 +93,8 @@ class Text : public Component {
 
   std::string text;
   Color color{1, 1, 1, 1};
-  float font_size = 48;     // reference units
-  int32_t alignment = 1;    // 0 left, 1 centre, 2 right
+  float font_size = 48;   // reference units
+  int32_t alignment = 1;  // 0 left, 1 centre, 2 right
   bool bold = false;
   bool raycast_target = false;
   // Drawn around the letters (0.06 of the letter height out) so the text reads on any
@@ -149,6 +149,5 @@ void set_layout_position(Object& o, const Vec3& p);
 Object* ui_press_target(World& world, Vec2 p);
 // Every UI element of the world in drawing order (canvases by sort order, then depth first).
 std::vector<RectTransform*> ui_draw_order(World& world);
-
 
 }  // namespace tf

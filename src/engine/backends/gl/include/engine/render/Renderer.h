@@ -14,34 +14,34 @@ class World;
 
 // What a graphics quality level (World::quality_level, 1..3; others clamp) draws.
 struct QualitySettings {
-  float render_scale = 1;       // 3D picture resolution relative to the framebuffer
-  int msaa_samples = 0;         // requested multisampling of the 3D picture (0 = none)
-  float particle_fraction = 1;  // share of each emitter's rate and particle cap
-  bool specular = false;        // specular highlights on every surface
-  int shadow_map_size = 0;      // shadow map pixels per side (0 = no shadows)
-  int shadow_taps = 0;          // filtered shadow map samples per pixel (soft edges)
-  float shadow_distance = 50;   // world units in front of the camera that get shadows
-  int point_lights = 0;         // most point lights lighting a frame (the nearest; 0 = none)
+  float render_scale = 1;         // 3D picture resolution relative to the framebuffer
+  int msaa_samples = 0;           // requested multisampling of the 3D picture (0 = none)
+  float particle_fraction = 1;    // share of each emitter's rate and particle cap
+  bool specular = false;          // specular highlights on every surface
+  int shadow_map_size = 0;        // shadow map pixels per side (0 = no shadows)
+  int shadow_taps = 0;            // filtered shadow map samples per pixel (soft edges)
+  float shadow_distance = 50;     // world units in front of the camera that get shadows
+  int point_lights = 0;           // most point lights lighting a frame (the nearest; 0 = none)
   bool per_pixel_lights = false;  // point lights lit per pixel (else per vertex, diffuse only)
 };
 QualitySettings quality_settings(int level);
 
 struct RenderStats {
   int draw_calls = 0;
-  int meshes = 0;         // mesh instances drawn
-  int culled = 0;         // mesh instances outside the view
-  int transparent = 0;    // of the meshes, drawn as transparent
-  int triangles = 0;      // mesh triangles submitted (shadow casters included)
+  int meshes = 0;       // mesh instances drawn
+  int culled = 0;       // mesh instances outside the view
+  int transparent = 0;  // of the meshes, drawn as transparent
+  int triangles = 0;    // mesh triangles submitted (shadow casters included)
   int shadow_casters = 0;
   int particles = 0;
   int lines = 0;
   int flares = 0;
-  int lights = 0;         // point lights lighting the frame
-  int ui_elements = 0;    // images and texts
-  int scene_width = 0;    // 3D picture size in pixels
+  int lights = 0;       // point lights lighting the frame
+  int ui_elements = 0;  // images and texts
+  int scene_width = 0;  // 3D picture size in pixels
   int scene_height = 0;
-  int samples = 0;        // multisampling in effect
-  bool camera = false;    // a live camera was found
+  int samples = 0;      // multisampling in effect
+  bool camera = false;  // a live camera was found
   // Textures read and glyphs rasterised for a scene new to the renderer (its load, or the
   // first frame drawn of a world): everything its objects and templates can show.
   int prepared = 0;
