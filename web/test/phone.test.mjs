@@ -63,10 +63,12 @@ test('held sideways, a hint a screen reader reads covers the paused game; uprigh
   assert.deepEqual(errors, []);
   await ctx.close();
 
-  // The hint is a part of the page: it shows before the game has loaded.
+  // The hint is a part of the page: it shows although the game never loads (its code is held
+  // back here).
   const early = await (await browser.newContext({ ...PHONE, viewport: { width: 844, height: 390 } })).newPage();
+  await early.route(/\.wasm$/, (route) => route.abort());
   await early.goto(base + '?scene=Level1', { waitUntil: 'domcontentloaded' });
-  assert.ok(await early.getByRole('alert').isVisible());
+  await early.getByRole('alert').waitFor({ state: 'visible', timeout: 5000 });
   assert.ok(await early.evaluate(() => !document.getElementById('cover').classList.contains('hidden')));
   await early.context().close();
 });

@@ -74,6 +74,9 @@ test('a change made 0, 20 or 100 ms before the tab closes is kept, 20 closes out
         await setPref(page, key, round);
         if (delay) await page.waitForTimeout(delay);
         await page.close();
+        // What the closed page committed lands in the browser's store after the page is gone;
+        // a player's next start is never within a few milliseconds of the close.
+        await new Promise((r) => setTimeout(r, 250));
         assert.deepEqual(errors, []);
       }
       const { page } = await openGame(ctx, base + '?scene=Menu');
