@@ -21,12 +21,29 @@ void expect_rect(const Rect& r, const Rect& want) {
   EXPECT_NEAR(r.h, want.h, 1e-3);
 }
 
+// One element of a layout table, and the rectangle it must take.
+struct ElementCase {
+  const char* what;
+  Vec2 amin, amax, pivot, pos, size;
+  Rect canvas;  // reference units of a 1080 x 1920 canvas
+};
+
+// The case's element, placed on a fresh canvas of `w`.
+RectTransform& add_element(World& w, const ElementCase& c) {
+  Object& canvas = w.create_object("Canvas");
+  canvas.add<Canvas>();
+  Object& o = w.create_object("O", &canvas);
+  auto& rt = o.add<RectTransform>();
+  rt.anchor_min = c.amin;
+  rt.anchor_max = c.amax;
+  rt.pivot = c.pivot;
+  rt.position = c.pos;
+  rt.size = c.size;
+  return rt;
+}
+
 TEST(UiLayout, RectFromAnchorsPivotAndSize) {
-  struct Case {
-    const char* what;
-    Vec2 amin, amax, pivot, pos, size;
-    Rect canvas;  // reference units of a 1080 x 1920 canvas
-  };
+  using Case = ElementCase;
   std::vector<Case> cases = {
       {"centred point anchors",
        {.5f, .5f},
@@ -59,15 +76,7 @@ TEST(UiLayout, RectFromAnchorsPivotAndSize) {
     SCOPED_TRACE(c.what);
     World w;
     w.input().set_screen_size(540, 960);  // half the reference resolution
-    Object& canvas = w.create_object("Canvas");
-    canvas.add<Canvas>();
-    Object& o = w.create_object("O", &canvas);
-    auto& rt = o.add<RectTransform>();
-    rt.anchor_min = c.amin;
-    rt.anchor_max = c.amax;
-    rt.pivot = c.pivot;
-    rt.position = c.pos;
-    rt.size = c.size;
+    RectTransform& rt = add_element(w, c);
     expect_rect(rt.canvas_rect(), c.canvas);
     expect_rect(rt.screen_rect(540, 960),
                 {c.canvas.x / 2, c.canvas.y / 2, c.canvas.w / 2, c.canvas.h / 2});
@@ -79,11 +88,7 @@ TEST(UiLayout, RectFromAnchorsPivotAndSize) {
 TEST(UiLayout, ElementsOfTheCanvasKeepInsideTheSafeInsetsUnlessStretchedAcross) {
   // Insets of 10, 40, 20, 30 screen pixels (left, top, right, bottom) on a 540 x 960 screen:
   // 20, 80, 40, 60 reference units, a safe area from (20, 60) to (1040, 1840).
-  struct Case {
-    const char* what;
-    Vec2 amin, amax, pivot, pos, size;
-    Rect canvas;
-  };
+  using Case = ElementCase;
   std::vector<Case> cases = {
       {"top right button", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {930, 1780, 100, 50}},
       {"bottom left label", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}, {30, 80, 200, 100}},
@@ -114,18 +119,10 @@ TEST(UiLayout, ElementsOfTheCanvasKeepInsideTheSafeInsetsUnlessStretchedAcross) 
     World w;
     w.input().set_screen_size(540, 960);
     w.input().set_safe_insets({10, 40, 20, 30});
-    Object& canvas = w.create_object("Canvas");
-    canvas.add<Canvas>();
-    Object& o = w.create_object("O", &canvas);
-    auto& rt = o.add<RectTransform>();
-    rt.anchor_min = c.amin;
-    rt.anchor_max = c.amax;
-    rt.pivot = c.pivot;
-    rt.position = c.pos;
-    rt.size = c.size;
+    RectTransform& rt = add_element(w, c);
     expect_rect(rt.canvas_rect(), c.canvas);
     // A child of the element follows it.
-    Object& child = w.create_object("Child", &o);
+    Object& child = w.create_object("Child", &rt.object());
     auto& crt = child.add<RectTransform>();
     crt.anchor_min = {0, 0};
     crt.anchor_max = {1, 1};
